@@ -1,0 +1,86 @@
+#pragma once
+// A text screen like VGA text memory: per cell a code page 437 character and
+// an attribute byte (background in the high nibble, text colour in the low).
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace zorpel::cells {
+
+// Colours 0-15 in the classic text-mode order.
+enum Colour : std::uint8_t {
+    kBlack, kBlue, kGreen, kCyan, kRed, kMagenta, kBrown, kWhite,
+    kDarkGrey, kLightBlue, kLightGreen, kLightCyan, kLightRed, kLightMagenta, kYellow, kBrightWhite
+};
+
+constexpr std::uint8_t make_attr(std::uint8_t back, std::uint8_t fore) {
+    return static_cast<std::uint8_t>(((back & 0x0f) << 4) | (fore & 0x0f));
+}
+constexpr std::uint8_t attr_back(std::uint8_t attr) { return attr >> 4; }
+constexpr std::uint8_t attr_fore(std::uint8_t attr) { return attr & 0x0f; }
+
+struct Cell {
+    std::uint8_t ch = ' ';     // code page 437
+    std::uint8_t attr = make_attr(kBlack, kWhite);
+    friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+constexpr int kScreenRows = 50;
+constexpr int kScreenCols = 80;
+
+class CellGrid {
+public:
+    CellGrid(int rows = kScreenRows, int cols = kScreenCols);
+
+    int rows() const { return rows_; }
+    int cols() const { return cols_; }
+    bool contains(int row, int col) const {
+        return row >= 0 && row < rows_ && col >= 0 && col < cols_;
+    }
+
+    const Cell& at(int row, int col) const { return cells_[index(row, col)]; }
+    // Writes outside the grid are clipped silently.
+    void put(int row, int col, Cell cell);
+    void put_text(int row, int col, std::string_view cp437, std::uint8_t attr);
+    void fill(int row, int col, int height, int width, Cell cell);
+    void clear(Cell cell = {});
+
+    // One line per row of characters, code page 437 mapped to UTF-8; for
+    // snapshots and debugging.
+    std::vector<std::string> text_lines() const;
+    // One line per row of attributes as two hex digits per cell ("70" = black on white).
+    std::vector<std::string> attr_lines() const;
+
+    friend bool operator==(const CellGrid&, const CellGrid&) = default;
+
+private:
+    std::size_t index(int row, int col) const {
+        return static_cast<std::size_t>(row) * static_cast<std::size_t>(cols_) +
+               static_cast<std::size_t>(col);
+    }
+    int rows_;
+    int cols_;
+    std::vector<Cell> cells_;
+};
+
+// Code page 437 <-> Unicode.
+char32_t cp437_to_unicode(std::uint8_t ch);
+// 0 when the code point has no code page 437 character.
+std::uint8_t unicode_to_cp437(char32_t cp);
+std::string cp437_to_utf8(std::string_view cp437);
+// Characters without a code page 437 form become '?'.
+std::string utf8_to_cp437(std::string_view utf8);
+
+// Box-drawing characters used by the renderer.
+namespace box {
+constexpr std::uint8_t kSingleH = 0xC4, kSingleV = 0xB3, kSingleTL = 0xDA, kSingleTR = 0xBF,
+                       kSingleBL = 0xC0, kSingleBR = 0xD9;
+constexpr std::uint8_t kDoubleH = 0xCD, kDoubleV = 0xBA, kDoubleTL = 0xC9, kDoubleTR = 0xBB,
+                       kDoubleBL = 0xC8, kDoubleBR = 0xBC;
+constexpr std::uint8_t kArrowRight = 16, kArrowLeft = 17, kArrowUp = 24, kArrowDown = 25,
+                       kTriangleUp = 30, kTriangleDown = 31, kMusicNote = 14;
+constexpr std::uint8_t kShadeLight = 0xB0, kShadeMedium = 0xB1, kBlock = 0xDB;
+}  // namespace box
+
+}  // namespace zorpel::cells
