@@ -3,6 +3,7 @@
 // an attribute byte (background in the high nibble, text colour in the low).
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -51,6 +52,8 @@ public:
     std::vector<std::string> text_lines() const;
     // One line per row of attributes as two hex digits per cell ("70" = black on white).
     std::vector<std::string> attr_lines() const;
+    // `width` cells of one row from `col` on, as UTF-8 (clipped to the grid).
+    std::string text(int row, int col, int width) const;
 
     friend bool operator==(const CellGrid&, const CellGrid&) = default;
 
@@ -69,6 +72,11 @@ char32_t cp437_to_unicode(std::uint8_t ch);
 // 0 when the code point has no code page 437 character.
 std::uint8_t unicode_to_cp437(char32_t cp);
 std::string cp437_to_utf8(std::string_view cp437);
+// Appends the UTF-8 form of one code point (invalid ones become U+FFFD).
+void append_utf8(std::string& out, char32_t cp);
+// Decodes the code point at `pos` and moves `pos` past it; a malformed or
+// truncated sequence yields U+FFFD and skips one byte.
+char32_t decode_utf8(std::string_view utf8, std::size_t& pos);
 // Characters without a code page 437 form become '?'.
 std::string utf8_to_cp437(std::string_view utf8);
 
