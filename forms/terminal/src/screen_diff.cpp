@@ -1,0 +1,58 @@
+#include "zorpel/terminal/screen_diff.h"
+
+#include <algorithm>
+
+namespace zorpel::terminal {
+
+std::vector<CellRun> diff_cells(const cells::CellGrid& shown, const cells::CellGrid& next) {
+    std::vector<CellRun> runs;
+    const int rows = std::min(shown.rows(), next.rows());
+    const int cols = std::min(shown.cols(), next.cols());
+    for (int r = 0; r < rows; ++r) {
+        int c = 0;
+        while (c < cols) {
+            if (shown.at(r, c) == next.at(r, c)) {
+                ++c;
+                continue;
+            }
+            const int start = c;
+            while (c < cols && !(shown.at(r, c) == next.at(r, c))) ++c;
+            runs.push_back({r, start, c - start});
+        }
+    }
+    return runs;
+}
+
+ShadowScreen::ShadowScreen(int rows, int cols) : shown_(rows, cols) {}
+
+std::vector<CellRun> ShadowScreen::update(const cells::CellGrid& next) {
+    std::vector<CellRun> runs;
+    if (valid_) {
+        runs = diff_cells(shown_, next);
+    } else {
+        // Unknown screen contents: send every cell, the parts `next` does not
+        // cover as blanks.
+        for (int r = 0; r < shown_.rows(); ++r) runs.push_back({r, 0, shown_.cols()});
+        shown_.clear();
+        valid_ = true;
+    }
+    const int rows = std::min(shown_.rows(), next.rows());
+    const int cols = std::min(shown_.cols(), next.cols());
+    for (const auto& run : runs)
+        for (int c = run.col; c < run.col + run.length; ++c)
+            if (run.row < rows && c < cols) shown_.put(run.row, c, next.at(run.row, c));
+    return runs;
+}
+
+void ShadowScreen::resize(int rows, int cols) {
+    shown_ = cells::CellGrid(rows, cols);
+    valid_ = false;
+}
+
+std::size_t cell_count(const std::vector<CellRun>& runs) {
+    std::size_t n = 0;
+    for (const auto& run : runs) n += static_cast<std::size_t>(run.length);
+    return n;
+}
+
+}  // namespace zorpel::terminal
