@@ -1,0 +1,86 @@
+#pragma once
+// DOS names for host names: valid 8.3 names upper-cased, every other name a
+// stable short alias (LONGNA~1.ZIP) that resolves back; DOS wildcard matching.
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorpel::dos {
+
+// True for a name DOS can hold as it is (ignoring case): 1-8 characters, an
+// optional '.' and 1-3 more, from A-Z 0-9 ! # $ % ' ( ) - @ ^ _ ` { } ~ and
+// no blank. "." and ".." are not names.
+bool is_valid_short_name(std::string_view name);
+
+// ASCII upper case; other bytes unchanged.
+std::string to_upper_ascii(std::string_view text);
+bool iequals_ascii(std::string_view a, std::string_view b);
+
+// A character that can never be part of a DOS name component the user gives
+// (wildcards, separators, redirection and control characters).
+bool is_forbidden_name_char(char c);
+
+// DOS wildcard match of a pattern against a DOS name, both ignoring case.
+// Semantics of the DOS directory search: the name and the pattern split at
+// their last '.' into base and extension; '?' matches one character or the
+// end of the part; '*' matches the rest of its part (anything after it in
+// that part is ignored); a pattern without '.' matches only names without an
+// extension, except "*" alone, which matches everything (as does "*.*").
+bool wildcard_match(std::string_view pattern, std::string_view dos_name);
+bool has_wildcards(std::string_view text);
+
+struct NameEntry {
+    std::string dos_name;   // "DOOM.EXE", "LONGNA~1.ZIP"
+    std::string host_name;  // "doom.exe", "Long name.zip"
+    bool is_directory = false;
+    std::uint64_t size = 0;
+    std::time_t modified = 0;
+};
+
+// The DOS names of one host directory's entries. Host names are sorted by
+// byte order first; valid 8.3 names claim their upper-cased form (when two
+// fold to the same name, the byte-order first wins); then every remaining
+// name gets BASE~N.EXT with the lowest free N, in byte order. So the names
+// depend only on the directory's contents, not on the order the host lists
+// them, and two processes see the same aliases.
+class DirectoryNames {
+public:
+    static DirectoryNames build(std::vector<NameEntry> host_entries);
+
+    // Entries sorted by DOS name.
+    const std::vector<NameEntry>& entries() const { return entries_; }
+    const NameEntry* find_dos(std::string_view dos_name) const;  // ignoring case
+    // Case-insensitive host-name lookup; the exact spelling wins, then the
+    // byte-order first.
+    const NameEntry* find_host(std::string_view host_name) const;
+
+private:
+    std::vector<NameEntry> entries_;
+};
+
+// Reads a host directory into DOS names (skips "." and ".."; follows
+// symbolic links to decide file or directory).
+std::optional<DirectoryNames> read_directory_names(const std::filesystem::path& host_dir);
+
+// Per-directory cache of DirectoryNames, checked against the directory's
+// modification time; DOS-layer writes invalidate the directory they touch.
+class NameCache {
+public:
+    const DirectoryNames* get(const std::filesystem::path& host_dir);
+    void invalidate(const std::filesystem::path& host_dir);
+    void clear();
+
+private:
+    struct Slot {
+        std::int64_t mtime_ns = 0;
+        DirectoryNames names;
+    };
+    std::map<std::filesystem::path, Slot> slots_;
+};
+
+}  // namespace zorpel::dos
