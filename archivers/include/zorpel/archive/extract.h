@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+
+#include "zorpel/archive/members.h"
+#include "zorpel/archive/result.h"
+#include "zorpel/archive/zip_archive.h"
+
+namespace zorpel::archive {
+
+// Writes the member's data to `target`: first into a temporary file in the
+// same directory, which is renamed over `target` only once every byte was
+// written and the CRC-32 checked. On any failure the temporary file is
+// removed and `target` is left exactly as it was.
+Status extract_to_file(const ZipArchive& archive, const MemberInfo& member, const std::filesystem::path& target);
+
+}  // namespace zorpel::archive

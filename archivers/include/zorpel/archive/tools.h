@@ -1,0 +1,34 @@
+#pragma once
+// The two archiver programs as functions: the binaries only pass their
+// arguments and standard streams. Both return the process exit code.
+//
+//   pkunzip -v ARCHIVE                 verbose listing on `out`
+//   pkunzip [-e] [-o] ARCHIVE [NAME...] extract members (all when none named)
+//                                      into the current directory
+//   pkzip [-z] [-m] ARCHIVE [FILE...]   add or replace files; -z reads the
+//                                      comment from `in`, -m deletes the
+//                                      added files once the archive is written
+//
+// Options stand alone before the archive ("-e -o"), or together ("-eo");
+// case is not significant. An archive name without extension gets ".ZIP".
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace zorpel::archive {
+
+struct ToolStreams {
+  std::istream& in;
+  std::ostream& out;
+  std::ostream& err;
+  bool in_is_terminal = false;  // -z then prompts for the comment on `err`
+};
+
+int run_pkunzip(const std::vector<std::string>& args, ToolStreams streams);
+int run_pkzip(const std::vector<std::string>& args, ToolStreams streams);
+
+// "LEVELS" -> "LEVELS.ZIP"; a name whose last component has a dot is kept.
+std::string with_zip_extension(std::string archive_name);
+
+}  // namespace zorpel::archive

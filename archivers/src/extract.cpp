@@ -1,0 +1,131 @@
+#include "zorpel/archive/extract.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+namespace zorpel::archive {
+namespace {
+
+// An open temporary file that is removed unless kept.
+class TempFile {
+ public:
+  explicit TempFile(const std::filesystem::path& directory) {
+    std::string pattern = (directory / ".pkunzip-XXXXXX").string();
+    fd_ = mkstemp(pattern.data());
+    if (fd_ >= 0) path_ = pattern;
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  ~TempFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+  int fd() const { return fd_; }
+  const std::filesystem::path& path() const { return path_; }
+  bool close() {
+    const int fd = std::exchange(fd_, -1);
+    return ::close(fd) == 0;
+  }
+  void keep() { path_.clear(); }
+
+ private:
+  int fd_ = -1;
+  std::filesystem::path path_;
+};
+
+bool write_all(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+// A zip_file_t that is closed on every path.
+struct OpenMember {
+  zip_file_t* file;
+  ~OpenMember() {
+    if (file != nullptr) zip_fclose(file);
+  }
+};
+
+Error data_error(const MemberInfo& member, zip_error_t* error) {
+  const int code = zip_error_code_zip(error);
+  if (code == ZIP_ER_CRC) return Error{ErrorKind::bad_member, member.dos_name + ": CRC error, the member is damaged"};
+  if (code == ZIP_ER_ZLIB || code == ZIP_ER_COMPRESSED_DATA || code == ZIP_ER_INCONS || code == ZIP_ER_EOF)
+    return Error{ErrorKind::bad_member, member.dos_name + ": the member is damaged (" + zip_error_strerror(error) + ")"};
+  return Error{ErrorKind::read_failed, member.dos_name + ": cannot read the member (" + zip_error_strerror(error) + ")"};
+}
+
+mode_t creation_mode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+std::time_t host_time(DosTimestamp stamp) {
+  std::tm local{};
+  local.tm_year = (stamp.date >> 9) + 80;
+  local.tm_mon = ((stamp.date >> 5) & 0x0f) - 1;
+  local.tm_mday = stamp.date & 0x1f;
+  local.tm_hour = stamp.time >> 11;
+  local.tm_min = (stamp.time >> 5) & 0x3f;
+  local.tm_sec = (stamp.time & 0x1f) * 2;
+  local.tm_isdst = -1;
+  return std::mktime(&local);
+}
+
+}  // namespace
+
+Status extract_to_file(const ZipArchive& archive, const MemberInfo& member, const std::filesystem::path& target) {
+  if (member.encrypted) return Error{ErrorKind::bad_member, member.dos_name + ": encrypted members are not supported"};
+  if (!zip_compression_method_supported(member.method, 0))
+    return Error{ErrorKind::bad_member, member.dos_name + ": compression method " + method_name(member.method) +
+                                            " is not supported"};
+
+  OpenMember source{zip_fopen_index(archive.handle(), member.index, 0)};
+  if (source.file == nullptr) {
+    return Error{ErrorKind::bad_member, member.dos_name + ": cannot open the member (" + archive.last_error() + ")"};
+  }
+  const std::filesystem::path directory = target.has_parent_path() ? target.parent_path() : ".";
+  TempFile temp(directory);
+  if (temp.fd() < 0)
+    return Error{ErrorKind::write_failed, "Cannot create a file in " + directory.string() + ": " + std::strerror(errno)};
+
+  std::vector<char> buffer(std::size_t{1} << 18);
+  std::uint64_t total = 0;
+  for (;;) {
+    const zip_int64_t got = zip_fread(source.file, buffer.data(), buffer.size());
+    if (got < 0) return data_error(member, zip_file_get_error(source.file));
+    if (got == 0) break;
+    if (!write_all(temp.fd(), buffer.data(), static_cast<std::size_t>(got)))
+      return Error{ErrorKind::write_failed, "Cannot write " + target.filename().string() + ": " + std::strerror(errno)};
+    total += static_cast<std::uint64_t>(got);
+  }
+  if (total != member.length) return Error{ErrorKind::bad_member, member.dos_name + ": the member is damaged (wrong length)"};
+
+  // The copy is ours to change and delete, whatever attributes the member had.
+  ::fchmod(temp.fd(), creation_mode());
+  const std::time_t when = host_time(member.stamp);
+  const timespec times[2] = {{when, 0}, {when, 0}};
+  ::futimens(temp.fd(), times);
+  if (!temp.close())
+    return Error{ErrorKind::write_failed, "Cannot write " + target.filename().string() + ": " + std::strerror(errno)};
+  if (::rename(temp.path().c_str(), target.c_str()) != 0)
+    return Error{ErrorKind::write_failed, "Cannot create " + target.filename().string() + ": " + std::strerror(errno)};
+  temp.keep();
+  return success();
+}
+
+}  // namespace zorpel::archive

@@ -1,0 +1,44 @@
+#pragma once
+// How the archivers turn the DOS paths of their command lines into host
+// files: one function, so that the rest never sees how drives and names map.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "zorpel/archive/result.h"
+
+namespace zorpel::archive {
+
+struct FoundPath {
+  std::filesystem::path host;  // empty for a device
+  std::string dos_path;        // canonical, for messages
+  bool exists = false;
+  bool is_directory = false;
+  bool is_device = false;
+};
+
+enum class PathUse {
+  existing,   // the file must be there
+  creatable,  // the parent directory must be there; the file may be new
+};
+
+class PathResolver {
+ public:
+  // The DOS state this process was started with.
+  static PathResolver from_environment();
+  ~PathResolver();
+  PathResolver(PathResolver&&) noexcept;
+
+  // Errors: no_archive-style lookups report ErrorKind::no_member so that the
+  // caller picks the kind that fits; the message names the path.
+  Outcome<FoundPath> resolve(std::string_view dos_path, PathUse use) const;
+
+ private:
+  struct State;
+  explicit PathResolver(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace zorpel::archive

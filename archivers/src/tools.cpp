@@ -1,0 +1,257 @@
+#include "zorpel/archive/tools.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <istream>
+#include <ostream>
+#include <set>
+#include <system_error>
+
+#include "paths.h"
+#include "zorpel/archive/extract.h"
+#include "zorpel/archive/member_names.h"
+#include "zorpel/archive/members.h"
+#include "zorpel/archive/zip_archive.h"
+
+namespace zorpel::archive {
+namespace {
+
+constexpr std::uint32_t kDefaultDeflateLevel = 6;  // Info-ZIP zip's default
+
+// Options before the archive name, each a '-' followed by letters.
+struct ParsedLine {
+  std::set<char> options;
+  std::string archive;
+  std::vector<std::string> names;
+};
+
+Outcome<ParsedLine> parse_line(const std::vector<std::string>& args, std::string_view allowed) {
+  ParsedLine line;
+  std::size_t i = 0;
+  for (; i < args.size() && args[i].size() > 1 && (args[i][0] == '-' || args[i][0] == '/'); ++i) {
+    for (char c : std::string_view(args[i]).substr(1)) {
+      const char option = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+      if (allowed.find(option) == std::string_view::npos)
+        return Error{ErrorKind::usage, "Unknown option: " + args[i]};
+      line.options.insert(option);
+    }
+  }
+  if (i == args.size()) return Error{ErrorKind::usage, "No archive named"};
+  line.archive = with_zip_extension(args[i]);
+  line.names.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+  return line;
+}
+
+int fail(std::ostream& err, std::string_view program, const Error& error) {
+  err << program << ": " << error.message << '\n';
+  return exit_code(error.kind);
+}
+
+Outcome<FoundPath> find_archive(const PathResolver& resolver, const std::string& name, PathUse use) {
+  Outcome<FoundPath> found = resolver.resolve(name, use);
+  if (!found) return Error{ErrorKind::no_archive, "Archive not found: " + name + " (" + found.error().message + ")"};
+  if (found->is_device || found->is_directory) return Error{ErrorKind::not_zip, name + " is not a ZIP archive"};
+  return found;
+}
+
+// A name for a file of the current directory: no drive, no directory.
+bool is_bare_name(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string_view::npos &&
+         std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
+// ---- pkunzip -------------------------------------------------------------
+
+Status extract_one(const ZipArchive& archive, const MemberInfo& member, const std::string& name, bool overwrite,
+                   const PathResolver& resolver, std::ostream& out) {
+  if (!is_bare_name(name))
+    return Error{ErrorKind::usage, name + ": members are extracted into the current directory only"};
+  Outcome<FoundPath> target = resolver.resolve(name, PathUse::creatable);
+  if (!target) return Error{ErrorKind::write_failed, target.error().message};
+  if (target->is_device) return Error{ErrorKind::write_failed, name + " is a device, not a file name"};
+  if (target->is_directory) return Error{ErrorKind::write_failed, name + " is a directory"};
+  if (target->exists && !overwrite)
+    return Error{ErrorKind::write_failed, name + " already exists (use -o to overwrite)"};
+  out << "  Extracting: " << name << '\n';
+  return extract_to_file(archive, member, target->host);
+}
+
+int pkunzip(const std::vector<std::string>& args, ToolStreams streams) {
+  constexpr std::string_view program = "PKUNZIP";
+  Outcome<ParsedLine> line = parse_line(args, "veo");
+  if (!line) {
+    streams.err << program << ": " << line.error().message << "\n"
+                << "Usage: pkunzip -v ARCHIVE | pkunzip [-e] [-o] ARCHIVE [MEMBER...]\n";
+    return exit_code(line.error().kind);
+  }
+  const PathResolver resolver = PathResolver::from_environment();
+  Outcome<FoundPath> path = find_archive(resolver, line->archive, PathUse::existing);
+  if (!path) return fail(streams.err, program, path.error());
+  std::error_code size_error;
+  if (std::filesystem::file_size(path->host, size_error) == 0 && !size_error)
+    return fail(streams.err, program, Error{ErrorKind::not_zip, line->archive + " is not a ZIP archive (empty file)"});
+  Outcome<ZipArchive> archive = ZipArchive::open(path->host, OpenMode::read);
+  if (!archive) return fail(streams.err, program, archive.error());
+  Outcome<std::vector<MemberInfo>> members = read_members(*archive);
+  if (!members) return fail(streams.err, program, members.error());
+
+  if (line->options.contains('v')) {
+    streams.out << format_listing(line->archive, archive->comment(), *members);
+    streams.out.flush();
+    return streams.out ? 0 : fail(streams.err, program, Error{ErrorKind::write_failed, "Cannot write the listing"});
+  }
+
+  const bool overwrite = line->options.contains('o');
+  std::vector<std::pair<const MemberInfo*, std::string>> work;
+  if (line->names.empty()) {
+    for (const MemberInfo& member : *members) work.emplace_back(&member, member.dos_name);
+  }
+  for (const std::string& name : line->names) {
+    const MemberInfo* member = find_member(*members, name);
+    if (member == nullptr)
+      return fail(streams.err, program, Error{ErrorKind::no_member, "No member " + name + " in " + line->archive});
+    work.emplace_back(member, name);
+  }
+  int result = 0;
+  for (const auto& [member, name] : work) {
+    const Status status = extract_one(*archive, *member, name, overwrite, resolver, streams.out);
+    if (!status) result = fail(streams.err, program, status.error());
+  }
+  return result;
+}
+
+// ---- pkzip ---------------------------------------------------------------
+
+struct Source {
+  std::string given;        // as on the command line
+  std::string stored_name;  // the member name it is added under
+  std::filesystem::path host;
+  struct stat info {};
+};
+
+std::string stored_name_for(std::string_view given) {
+  const std::string_view base = base_name(given);
+  return is_valid_short_name(base) ? dos_upper(base) : std::string(base);
+}
+
+Outcome<std::vector<Source>> collect_sources(const std::vector<std::string>& names, const PathResolver& resolver,
+                                             const std::filesystem::path& archive_host) {
+  std::vector<Source> sources;
+  std::set<std::string> seen;
+  for (const std::string& given : names) {
+    Outcome<FoundPath> found = resolver.resolve(given, PathUse::existing);
+    if (!found) return Error{ErrorKind::no_member, found.error().message};
+    if (found->is_device || found->is_directory) return Error{ErrorKind::no_member, given + " is not a file"};
+    Source source{given, stored_name_for(given), found->host, {}};
+    if (::stat(source.host.c_str(), &source.info) != 0 || ::access(source.host.c_str(), R_OK) != 0)
+      return Error{ErrorKind::read_failed, "Cannot read " + given + ": " + std::strerror(errno)};
+    std::error_code error;
+    if (std::filesystem::equivalent(source.host, archive_host, error))
+      return Error{ErrorKind::usage, given + " is the archive itself"};
+    if (seen.insert(dos_upper(source.stored_name)).second) sources.push_back(std::move(source));
+  }
+  return sources;
+}
+
+Status add_source(ZipArchive& archive, const std::vector<MemberInfo>& members, const Source& source,
+                  std::ostream& out) {
+  zip_t* zip = archive.handle();
+  zip_source_t* data = zip_source_file(zip, source.host.c_str(), 0, -1);
+  if (data == nullptr) return Error{ErrorKind::read_failed, "Cannot read " + source.given + ": " + archive.last_error()};
+  zip_int64_t index = -1;
+  if (const MemberInfo* old = find_member(members, source.stored_name)) {
+    out << "  Updating: " << old->dos_name << '\n';
+    if (zip_file_replace(zip, old->index, data, 0) == 0) index = static_cast<zip_int64_t>(old->index);
+  } else {
+    out << "  Adding: " << source.stored_name << '\n';
+    index = zip_file_add(zip, source.stored_name.c_str(), data, ZIP_FL_ENC_CP437);
+  }
+  if (index < 0) {
+    zip_source_free(data);
+    return Error{ErrorKind::write_failed, "Cannot add " + source.given + ": " + archive.last_error()};
+  }
+  const auto at = static_cast<zip_uint64_t>(index);
+  const DosTimestamp stamp = to_dos_timestamp(source.info.st_mtime);
+  const std::uint8_t attributes = 0x20 | ((source.info.st_mode & S_IWUSR) ? 0 : 0x01);
+  if (zip_set_file_compression(zip, at, ZIP_CM_DEFLATE, kDefaultDeflateLevel) != 0 ||
+      zip_file_set_dostime(zip, at, stamp.time, stamp.date, 0) != 0 ||
+      zip_file_set_external_attributes(zip, at, 0, ZIP_OPSYS_DOS, attributes) != 0)
+    return Error{ErrorKind::write_failed, "Cannot add " + source.given + ": " + archive.last_error()};
+  return success();
+}
+
+std::string read_comment_line(std::istream& in) {
+  std::string comment;
+  std::getline(in, comment);
+  if (!comment.empty() && comment.back() == '\r') comment.pop_back();
+  return comment;
+}
+
+int pkzip(const std::vector<std::string>& args, ToolStreams streams) {
+  constexpr std::string_view program = "PKZIP";
+  Outcome<ParsedLine> line = parse_line(args, "zm");
+  if (!line) {
+    streams.err << program << ": " << line.error().message << "\n"
+                << "Usage: pkzip [-z] [-m] ARCHIVE [FILE...]\n";
+    return exit_code(line.error().kind);
+  }
+  const bool set_comment = line->options.contains('z');
+  const bool move = line->options.contains('m');
+  if (line->names.empty() && !set_comment)
+    return fail(streams.err, program, Error{ErrorKind::usage, "Nothing to do: no files named"});
+
+  const PathResolver resolver = PathResolver::from_environment();
+  Outcome<FoundPath> path = find_archive(resolver, line->archive,
+                                         line->names.empty() ? PathUse::existing : PathUse::creatable);
+  if (!path) return fail(streams.err, program, path.error());
+  Outcome<std::vector<Source>> sources = collect_sources(line->names, resolver, path->host);
+  if (!sources) return fail(streams.err, program, sources.error());
+
+  Outcome<ZipArchive> archive =
+      ZipArchive::open(path->host, path->exists ? OpenMode::update : OpenMode::update_or_create);
+  if (!archive) return fail(streams.err, program, archive.error());
+  Outcome<std::vector<MemberInfo>> members = read_members(*archive);
+  if (!members) return fail(streams.err, program, members.error());
+
+  if (set_comment) {
+    if (streams.in_is_terminal) streams.err << "Enter the archive comment (one line): " << std::flush;
+    if (const Status status = archive->set_comment(read_comment_line(streams.in)); !status)
+      return fail(streams.err, program, status.error());
+  }
+  for (const Source& source : *sources) {
+    if (const Status status = add_source(*archive, *members, source, streams.out); !status)
+      return fail(streams.err, program, status.error());
+  }
+  if (zip_get_num_entries(archive->handle(), 0) == 0)
+    return fail(streams.err, program, Error{ErrorKind::no_member, line->archive + " holds no members; nothing written"});
+  if (const Status status = archive->commit(); !status) return fail(streams.err, program, status.error());
+
+  int result = 0;
+  if (move) {
+    for (const Source& source : *sources) {
+      streams.out << "  Deleting: " << source.given << '\n';
+      if (::unlink(source.host.c_str()) != 0)
+        result = fail(streams.err, program,
+                      Error{ErrorKind::write_failed, "Cannot delete " + source.given + ": " + std::strerror(errno)});
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+std::string with_zip_extension(std::string archive_name) {
+  const std::size_t last = archive_name.find_last_of("\\/:");
+  const std::size_t start = last == std::string::npos ? 0 : last + 1;
+  if (archive_name.find('.', start) == std::string::npos) archive_name += ".ZIP";
+  return archive_name;
+}
+
+int run_pkunzip(const std::vector<std::string>& args, ToolStreams streams) { return pkunzip(args, streams); }
+int run_pkzip(const std::vector<std::string>& args, ToolStreams streams) { return pkzip(args, streams); }
+
+}  // namespace zorpel::archive

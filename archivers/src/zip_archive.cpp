@@ -1,0 +1,122 @@
+#include "zorpel/archive/zip_archive.h"
+
+#include <algorithm>
+#include <ctime>
+
+namespace zorpel::archive {
+
+int exit_code(ErrorKind kind) {
+  switch (kind) {
+    case ErrorKind::usage: return 1;
+    case ErrorKind::no_archive: return 2;
+    case ErrorKind::not_zip: return 3;
+    case ErrorKind::no_member: return 4;
+    case ErrorKind::bad_member: return 5;
+    case ErrorKind::read_failed: return 6;
+    case ErrorKind::write_failed: return 7;
+  }
+  return 1;
+}
+
+std::string zip_error_text(int zip_error_code, int system_error_code) {
+  zip_error_t error;
+  zip_error_init_with_code(&error, zip_error_code);
+  if (system_error_code != 0 && zip_error_system_type(&error) == ZIP_ET_SYS) {
+    zip_error_fini(&error);
+    zip_error_init(&error);
+    zip_error_set(&error, zip_error_code, system_error_code);
+  }
+  std::string text = zip_error_strerror(&error);
+  zip_error_fini(&error);
+  return text;
+}
+
+Outcome<ZipArchive> ZipArchive::open(const std::filesystem::path& path, OpenMode mode) {
+  int flags = 0;
+  switch (mode) {
+    case OpenMode::read: flags = ZIP_RDONLY; break;
+    case OpenMode::update: flags = 0; break;
+    case OpenMode::update_or_create: flags = ZIP_CREATE; break;
+  }
+  int code = 0;
+  zip_t* handle = zip_open(path.c_str(), flags, &code);
+  if (handle == nullptr) {
+    const std::string name = path.filename().string();
+    switch (code) {
+      case ZIP_ER_NOENT: return Error{ErrorKind::no_archive, "Archive not found: " + name};
+      case ZIP_ER_NOZIP:
+      case ZIP_ER_INCONS:
+      case ZIP_ER_SEEK:
+        return Error{ErrorKind::not_zip, name + " is not a ZIP archive or is damaged"};
+      case ZIP_ER_OPEN:
+      case ZIP_ER_READ:
+        return Error{ErrorKind::read_failed, "Cannot read " + name + ": " + zip_error_text(code, errno)};
+      default: return Error{ErrorKind::not_zip, "Cannot open " + name + ": " + zip_error_text(code)};
+    }
+  }
+  return ZipArchive(handle, path);
+}
+
+ZipArchive::ZipArchive(ZipArchive&& other) noexcept
+    : handle_(std::exchange(other.handle_, nullptr)), path_(std::move(other.path_)) {}
+
+ZipArchive& ZipArchive::operator=(ZipArchive&& other) noexcept {
+  if (this != &other) {
+    if (handle_ != nullptr) zip_discard(handle_);
+    handle_ = std::exchange(other.handle_, nullptr);
+    path_ = std::move(other.path_);
+  }
+  return *this;
+}
+
+ZipArchive::~ZipArchive() {
+  if (handle_ != nullptr) zip_discard(handle_);
+}
+
+Status ZipArchive::commit() {
+  if (zip_close(handle_) != 0) {
+    // A source file that vanished or cannot be read fails the same commit.
+    const int code = zip_error_code_zip(zip_get_error(handle_));
+    if (code == ZIP_ER_READ || code == ZIP_ER_OPEN || code == ZIP_ER_NOENT || code == ZIP_ER_CHANGED)
+      return Error{ErrorKind::read_failed, "Cannot read a file to add: " + last_error()};
+    return Error{ErrorKind::write_failed, "Cannot write " + path_.filename().string() + ": " + last_error()};
+  }
+  handle_ = nullptr;
+  return success();
+}
+
+std::string ZipArchive::comment() const {
+  int length = 0;
+  const char* text = zip_get_archive_comment(handle_, &length, ZIP_FL_ENC_RAW);
+  if (text == nullptr || length <= 0) return {};
+  return std::string(text, static_cast<std::size_t>(length));
+}
+
+Status ZipArchive::set_comment(std::string_view comment) {
+  if (comment.size() > 0xFFFF) return Error{ErrorKind::usage, "Comment too long"};
+  if (zip_set_archive_comment(handle_, comment.data(), static_cast<zip_uint16_t>(comment.size())) != 0) {
+    return Error{ErrorKind::usage, "Comment not accepted: " + last_error()};
+  }
+  return success();
+}
+
+std::string ZipArchive::last_error() const {
+  return zip_error_strerror(zip_get_error(handle_));
+}
+
+DosTimestamp to_dos_timestamp(std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  if (local.tm_year < 80) {  // DOS dates start in 1980
+    local = std::tm{};
+    local.tm_year = 80;
+    local.tm_mday = 1;
+  }
+  local.tm_year = std::min(local.tm_year, 80 + 127);
+  DosTimestamp stamp;
+  stamp.time = static_cast<std::uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+  stamp.date = static_cast<std::uint16_t>(((local.tm_year - 80) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+  return stamp;
+}
+
+}  // namespace zorpel::archive
