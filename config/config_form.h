@@ -1,0 +1,11 @@
+#pragma once
+// Form Config.
+
+#include "zorpel/forms/layout.h"
+
+namespace zorpel::config {
+
+// The form's controls, one row each, in the order of the form.
+const forms::Layout& config_layout();
+
+}  // namespace zorpel::config

@@ -1,0 +1,11 @@
+#pragma once
+// Form Viewwndo.
+
+#include "zorpel/forms/layout.h"
+
+namespace zorpel::dialogs {
+
+// The form's controls, one row each, in the order of the form.
+const forms::Layout& viewwndo_layout();
+
+}  // namespace zorpel::dialogs
