@@ -13,6 +13,7 @@ namespace zorpel::forms {
 enum class ControlKind : std::uint8_t {
     Label, TextBox, Button, CheckBox, OptionButton, Frame, ListBox, ComboBox,
     DriveList, DirList, FileList, PictureBox, Timer, Spin,
+    MenuItem,  // built from MenuSpec rows, never from a ControlSpec
 };
 
 enum class FormKind : std::uint8_t {
