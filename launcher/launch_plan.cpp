@@ -1,0 +1,246 @@
+#include "launcher/launch_plan.h"
+
+#include "launcher/listing.h"
+
+namespace zorpel::launcher {
+namespace {
+
+constexpr std::string_view kJustDoom = "Just DOOM";
+constexpr std::string_view kIdFilesMessage =
+    "\n\rHey! Ain't no way we're messing with id's files!\n\r\n\r        Let's not anger the gods, ok?";
+constexpr std::string_view kIdFilesTitle = "What Are You?  CRAZY??";
+
+LaunchPlanResult refuse(LaunchRefusalKind kind, std::string message, std::string title = {},
+                        bool bell = false) {
+    LaunchPlanResult result;
+    result.refusal = LaunchRefusal{kind, std::move(message), std::move(title), bell};
+    return result;
+}
+
+std::string before_first_dot(std::string_view text) {
+    return std::string(text.substr(0, text.find('.')));
+}
+
+bool is_digits(std::string_view text) {
+    if (text.empty()) return false;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
+// A member to extract: id files and names that are no DOS names are refused.
+std::optional<LaunchRefusal> check_member(const std::string& member, const std::string& archive) {
+    if (is_id_file(member)) {
+        return LaunchRefusal{LaunchRefusalKind::id_file, std::string(kIdFilesMessage),
+                             std::string(kIdFilesTitle), false};
+    }
+    if (!is_batch_safe_name(member)) {
+        return LaunchRefusal{LaunchRefusalKind::bad_name,
+                             "Can't launch with \"" + member + "\": not a DOS file name.", {}, false};
+    }
+    if (!archive.empty() && !is_dos_name(archive)) {
+        return LaunchRefusal{LaunchRefusalKind::bad_name,
+                             "Can't extract from \"" + archive + "\": not a DOS file name.", {}, false};
+    }
+    return std::nullopt;
+}
+
+struct PlanBuilder {
+    const LaunchInputs& in;
+    LaunchPlan plan;
+    std::optional<LaunchRefusal> refusal;
+
+    void add_extraction(MemberRole role, std::string archive, std::string member) {
+        if (refusal) return;
+        if ((refusal = check_member(member, archive))) return;
+        MemberExtraction extraction{role, std::move(archive), std::move(member), {}};
+        if (!extraction.archive.empty()) {
+            const auto command =
+                extract_member_command(plan.archive_directory, extraction.archive, extraction.member);
+            if (!command) {
+                refusal = LaunchRefusal{LaunchRefusalKind::bad_name,
+                                        "Can't extract from the directory \"" + plan.archive_directory +
+                                            "\": not a DOS path.",
+                                        {}, false};
+                return;
+            }
+            extraction.command = *command;
+        }
+        plan.extractions.push_back(std::move(extraction));
+    }
+
+    void wads() {
+        if (in.MultiWad) {
+            plan.options = " -file ";
+            for (std::size_t i = 0; i < in.lstWadSelection.size(); ++i) {
+                const std::string wad = trim_blanks(in.lstWadSelection[i]);
+                const std::string archive =
+                    i < in.lstZipSelection.size() ? trim_blanks(in.lstZipSelection[i]) : std::string();
+                plan.options += wad + " ";
+                add_extraction(MemberRole::wad, archive, wad);
+            }
+            return;
+        }
+        const std::string wad = trim_blanks(in.lblWadBox);
+        if (in.lblWadBox.substr(0, kJustDoom.size()) == kJustDoom) return;
+        plan.options = " -file " + wad;
+        add_extraction(MemberRole::wad, trim_blanks(in.wad_archive.empty() ? in.lblFileName : in.wad_archive),
+                       wad);
+    }
+
+    // The demo comes from the archive now shown, in either mode.
+    void demo_to_play(bool run_demo) {
+        if (!run_demo) return;
+        const std::string text = trim_blanks(in.txtLmpBox);
+        std::string demo = text;
+        if (text.size() < 4 || upper_ascii(text.substr(text.size() - 4)) != ".LMP") {
+            demo = upper_ascii(text) + ".LMP";
+        }
+        add_extraction(MemberRole::demo, trim_blanks(in.lblFileName), demo);
+        plan.options += " -playdemo " + before_first_dot(demo);
+    }
+
+    int chosen_slot() const { return in.saved_game_slot.value_or(0); }
+
+    std::string chosen_slot_text() const {
+        if (in.saved_game_slot) return in.cmboSavedGame;
+        const int slot = chosen_slot();
+        return static_cast<std::size_t>(slot) < in.saved_game_items.size() ? in.saved_game_items[slot]
+                                                                         : std::string();
+    }
+
+    void demo_to_record() {
+        if (refusal || !in.RecordDemo) return;
+        const std::string name = trim_blanks(before_first_dot(in.txtRecordDemo));
+        if (name.empty()) {
+            refusal = LaunchRefusal{LaunchRefusalKind::need_demo_filename, "Need Demo Filename.", {}, false};
+            return;
+        }
+        if (!is_dos_name(name)) {
+            refusal = LaunchRefusal{LaunchRefusalKind::bad_name,
+                                    "Can't record \"" + name + "\": not a DOS file name.", {}, false};
+            return;
+        }
+        if (in.LoadGameOn) {
+            plan.saved_game_slot = chosen_slot();
+            plan.options += " -recordfrom " + std::to_string(chosen_slot()) + " " + name;
+        } else {
+            plan.options += " -record " + name;
+        }
+        const std::string max_demo = trim_blanks(in.txtMaxDemo);
+        if (in.MaxDemoOn && is_digits(max_demo)) plan.options += " -maxdemo " + max_demo;
+    }
+
+    void saved_game() {
+        if (refusal || !in.LoadGameOn) return;
+        if (chosen_slot_text().find("[EMPTY]") != std::string::npos) {
+            refusal = LaunchRefusal{LaunchRefusalKind::no_saved_game, "There Is No Saved Game To Run.", {}, false};
+            return;
+        }
+        if (in.RecordDemo) return;
+        plan.saved_game_slot = chosen_slot();
+        plan.options += " -loadgame " + std::to_string(chosen_slot());
+    }
+
+    void level_and_switches() {
+        if (in.WarpOn) {
+            // DOOM II levels are numbered by map only: "-warp N/A 5" would
+            // start MAP01.
+            plan.options += " -warp ";
+            if (in.DoomVersion == 1) plan.options += trim_blanks(in.Episode) + " ";
+            plan.options += trim_blanks(in.Mission);
+        }
+        const std::string skill = trim_blanks(in.cmboSkillLevel);
+        if (in.SkillOn && !skill.empty()) plan.options += " -skill " + skill;
+        if (in.NoMonsters) plan.options += " -nomonsters";
+        if (in.Respawn) plan.options += " -respawn";
+        if (in.Fast) plan.options += " -fast";
+        if (in.NoMusic) plan.options += " -nomusic";
+        if (in.NoSfx) plan.options += " -nosfx";
+        if (in.NoMouse) plan.options += " -nomouse";
+        if (in.NoJoystick) plan.options += " -nojoy";
+        if (in.Turbo) plan.options += " -turbo";
+    }
+};
+
+}  // namespace
+
+LaunchPlanResult plan_launch(const LaunchInputs& inputs, const LaunchChecks& checks) {
+    if (inputs.DoomVersion != 1 && inputs.DoomVersion != 2) {
+        return refuse(LaunchRefusalKind::no_game_version,
+                      "No Game Chosen Yet: Pick DOOM Or DOOM II In Configure, Then Launch.");
+    }
+    PlanBuilder builder{inputs, {}, {}};
+    LaunchPlan& plan = builder.plan;
+    plan.work_directory = trim_blanks(inputs.DoomPath);
+    plan.archive_directory = trim_blanks(inputs.DirectoryBox);
+    plan.screen_lines = trim_blanks(inputs.ScreenLines);
+    plan.program = inputs.DoomVersion == 1 ? "doom" : "doom2";
+    plan.executable = upper_ascii(plan.program) + ".EXE";
+
+    builder.wads();
+    builder.demo_to_play(inputs.RunDemo && !trim_blanks(inputs.txtLmpBox).empty());
+    builder.demo_to_record();
+    builder.saved_game();
+    if (builder.refusal) {
+        LaunchPlanResult result;
+        result.refusal = std::move(builder.refusal);
+        return result;
+    }
+    builder.level_and_switches();
+
+    plan.game_command = plan.program + plan.options;
+    plan.arguments = plan.options.empty() ? std::string() : plan.options.substr(1);
+    if (plan.arguments.size() > kMaxGameArgumentChars) {
+        return refuse(LaunchRefusalKind::command_too_long,
+                      "Too Much To Launch: The Game Takes At Most 127 Characters Of Options.");
+    }
+    if (checks.game_executable_present && !checks.game_executable_present(plan.executable)) {
+        const std::string where = plan.work_directory.empty() ? "the current directory" : plan.work_directory;
+        return refuse(LaunchRefusalKind::game_executable_missing,
+                      "Can't Find " + plan.executable + " In " + where + ".", {}, true);
+    }
+    LaunchPlanResult result;
+    result.plan = std::move(plan);
+    return result;
+}
+
+ExtractionReport extract_members(const LaunchPlan& plan, const ExtractionHooks& hooks) {
+    ExtractionReport report;
+    for (const MemberExtraction& extraction : plan.extractions) {
+        const bool existed_before = hooks.file_exists(extraction.member);
+        if (!extraction.command.empty()) hooks.run_extraction(extraction);
+        const bool present = hooks.file_exists(extraction.member);
+        if (!present) {
+            report.ok = false;
+            report.failed = extraction;
+            for (std::size_t i = 0; i < report.created.size(); ++i) {
+                if (!report.created[i]) continue;
+                hooks.remove_file(plan.extractions[i].member);
+                report.removed.push_back(plan.extractions[i].member);
+            }
+            return report;
+        }
+        report.created.push_back(!existed_before);
+    }
+    return report;
+}
+
+std::vector<std::string> handoff_batch_lines(const LaunchPlan& plan, const std::vector<bool>& created) {
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < plan.extractions.size() && i < created.size(); ++i) {
+        if (created[i]) lines.push_back("del " + plan.extractions[i].member);
+    }
+    lines.push_back("mode con lines = " + plan.screen_lines);
+    lines.push_back("ZORPEL.BAT");
+    return lines;
+}
+
+std::string handoff_batch_text(const LaunchPlan& plan, const std::vector<bool>& created) {
+    std::string text;
+    for (const std::string& line : handoff_batch_lines(plan, created)) text += line + "\r\n";
+    return text;
+}
+
+}  // namespace zorpel::launcher

@@ -1,0 +1,161 @@
+#pragma once
+// The launch without forms: from the launcher's selections and option flags
+// to the members to extract, the game command line and the launch contents
+// of the hand-off batch file. The form gathers LaunchInputs from its
+// controls, calls plan_launch, makes the work directory current, runs
+// extract_members with hooks onto the DOS layer and the command runner,
+// writes handoff_batch_text into `_zorpel_.bat` there and starts the game.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorpel::launcher {
+
+inline constexpr std::string_view kHandoffBatchName = "_zorpel_.bat";
+inline constexpr std::size_t kMaxGameArgumentChars = 127;
+
+// What Launch reads, mirroring the launcher's controls and the program-wide
+// values. Texts are taken as the controls hold them (blanks included).
+struct LaunchInputs {
+    std::int16_t DoomVersion = 0;  // 1 DOOM, 2 DOOM II, 0 not set
+    std::string DoomPath;          // DOS path of the DOOM directory; "" = stay where we are
+    std::string ScreenLines = "50";
+
+    std::string DirectoryBox;  // path of the directory box: where the archives are
+    std::string lblFileName;   // the archive now shown ("" when none)
+
+    bool MultiWad = false;
+    std::string lblWadBox = "Just DOOM";
+    // The archive the single WAD was picked from; "" means lblFileName. The
+    // WAD label survives a change of archive, so the form should remember it.
+    std::string wad_archive;
+    std::vector<std::string> lstWadSelection;
+    std::vector<std::string> lstZipSelection;  // parallel: archive of each WAD
+
+    std::string txtLmpBox;  // demo to play
+    bool RunDemo = false;
+    bool RecordDemo = false;
+    std::string txtRecordDemo;
+    bool MaxDemoOn = false;  // chkMaxDemo
+    std::string txtMaxDemo;  // kilobytes, up to three digits
+
+    bool LoadGameOn = false;
+    std::optional<int> saved_game_slot;         // cmboSavedGame's selected index; nullopt: none
+    std::string cmboSavedGame;                  // its text
+    std::vector<std::string> saved_game_items;  // its six entries, index = slot
+
+    bool WarpOn = false;
+    std::string Episode = "1";
+    std::string Mission = "1";
+    bool SkillOn = true;
+    std::string cmboSkillLevel = "3";
+
+    bool NoMonsters = false;
+    bool Respawn = false;
+    bool Fast = false;
+    bool NoMusic = false;
+    bool NoSfx = false;
+    bool NoMouse = false;
+    bool NoJoystick = false;
+    bool Turbo = false;
+};
+
+enum class MemberRole { wad, demo };
+
+struct MemberExtraction {
+    MemberRole role = MemberRole::wad;
+    std::string archive;  // archive file name in archive_directory; "" = none named
+    std::string member;   // the name extracted, passed to the game and deleted after
+    // "pkunzip -e -o <dir>\<archive> <member>>NUL"; "" when no archive is
+    // named: then the file must already lie in the work directory.
+    std::string command;
+};
+
+struct LaunchPlan {
+    // DOS path to make current (drive and directory) before the first
+    // extraction; the batch is written and the game started there. "" = the
+    // current directory.
+    std::string work_directory;
+    std::string archive_directory;  // the directory box's path
+    std::vector<MemberExtraction> extractions;  // in launch order: WADs, then the demo
+    std::string program;     // "doom" or "doom2"
+    std::string executable;  // "DOOM.EXE" or "DOOM2.EXE", looked up in the work directory
+    std::string options;     // the option string, each option with its leading blank
+    std::string arguments;   // what the game receives: options without the first blank
+    std::string game_command;  // program + options
+    std::optional<int> saved_game_slot;  // the slot loaded or recorded from
+    std::string screen_lines;
+};
+
+enum class LaunchRefusalKind {
+    no_game_version,          // DoomVersion neither 1 nor 2
+    id_file,                  // DOOM.WAD, DOOM1.WAD or DOOM2.WAD would be extracted
+    bad_name,                 // a name that is no DOS name would reach a command or batch line
+    no_saved_game,            // Load Game on an empty slot
+    need_demo_filename,       // Record on with no name
+    game_executable_missing,  // the hook found no DOOM.EXE / DOOM2.EXE
+    command_too_long,         // more than 127 characters of arguments
+};
+
+struct LaunchRefusal {
+    LaunchRefusalKind kind = LaunchRefusalKind::bad_name;
+    std::string message;  // message box text
+    std::string title;    // "" = no title
+    bool bell = false;    // sound the bell before the box
+};
+
+struct LaunchPlanResult {
+    std::optional<LaunchPlan> plan;
+    std::optional<LaunchRefusal> refusal;
+    bool ok() const { return plan.has_value(); }
+};
+
+struct LaunchChecks {
+    // Given the executable name ("DOOM.EXE"), true when it lies in the work
+    // directory. Left empty, the check is skipped.
+    std::function<bool(const std::string& executable)> game_executable_present;
+};
+
+// Everything that can refuse a launch is decided here, before anything is
+// extracted or written.
+LaunchPlanResult plan_launch(const LaunchInputs& inputs, const LaunchChecks& checks = {});
+
+// The caller's side of the extraction, onto the DOS layer in the work
+// directory. Names are DOS names; lookups ignore case.
+struct ExtractionHooks {
+    std::function<bool(const std::string& member)> file_exists;
+    // Runs extraction.command (showing "Extracting: " + member meanwhile).
+    std::function<void(const MemberExtraction& extraction)> run_extraction;
+    std::function<void(const std::string& member)> remove_file;
+};
+
+inline constexpr std::string_view kExtractionErrorMessage = "Big Time Trouble Extracting File";
+inline constexpr std::string_view kExtractionErrorTitle = "Extraction Error";
+
+struct ExtractionReport {
+    bool ok = true;
+    // Parallel to plan.extractions (for the ones run): true where this launch
+    // brought the file into being, so the batch deletes it after the game.
+    std::vector<bool> created;
+    std::optional<MemberExtraction> failed;  // the member that was not there afterwards
+    std::vector<std::string> removed;        // on failure: the files this launch had created, deleted again
+};
+
+// Extracts each member in order. A member counts as extracted when it lies
+// in the work directory afterwards (a file already there counts too). On the
+// first failure the files this launch created are removed and the launch
+// ends: the caller shows kExtractionErrorMessage after the bell.
+ExtractionReport extract_members(const LaunchPlan& plan, const ExtractionHooks& hooks);
+
+// The launch contents of the hand-off batch: a "del" line for each file the
+// launch created (created[i] for plan.extractions[i], duplicates once), then
+// "mode con lines = " + ScreenLines, then "ZORPEL.BAT".
+std::vector<std::string> handoff_batch_lines(const LaunchPlan& plan, const std::vector<bool>& created);
+// The same lines, each ended by CR LF.
+std::string handoff_batch_text(const LaunchPlan& plan, const std::vector<bool>& created);
+
+}  // namespace zorpel::launcher

@@ -1,0 +1,235 @@
+#include "launcher/listing.h"
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace zorpel::launcher {
+namespace {
+
+constexpr std::string_view kSearching = "Searching";
+constexpr std::string_view kSeparator = "------";
+
+bool starts_with(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+// Splits at LF, CR LF or a lone CR; a final line without an end counts.
+std::vector<std::string_view> split_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n' && text[i] != '\r') continue;
+        lines.push_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+std::string comment_of(std::string_view searching_line) {
+    const std::size_t hyphen = searching_line.find('-');
+    if (hyphen == std::string_view::npos) return {};
+    std::string_view rest = searching_line.substr(hyphen + 1);
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+    return std::string(rest);
+}
+
+// The last field of a member line: everything after its last blank; a line
+// without a blank is a single field and so the whole line.
+std::string member_name_of(std::string_view line) {
+    const std::size_t blank = line.rfind(' ');
+    if (blank == std::string_view::npos) return std::string(line);
+    return std::string(line.substr(blank + 1));
+}
+
+bool is_name_char(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+    if (u >= 0x80) return false;
+    switch (c) {
+        case '!': case '#': case '$': case '%': case '\'': case '(': case ')': case '-':
+        case '@': case '^': case '_': case '`': case '{': case '}': case '~':
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool ends_with_class(std::string_view name, std::string_view upper_suffix) {
+    if (name.size() < upper_suffix.size()) return false;
+    return upper_ascii(name.substr(name.size() - upper_suffix.size())) == upper_suffix;
+}
+
+std::optional<std::string> first_of(const std::vector<std::string>& members, MemberClass wanted,
+                                    bool skip_id_files) {
+    for (const std::string& name : members) {
+        if (classify_member(name) != wanted) continue;
+        if (skip_id_files && is_id_file(name)) continue;
+        return name;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string trim_blanks(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return std::string(text);
+}
+
+std::string upper_ascii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return out;
+}
+
+bool iequals_ascii(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && upper_ascii(a) == upper_ascii(b);
+}
+
+Listing parse_listing_text(std::string_view text) {
+    enum class Where { before_block, in_block, after_block };
+    Listing listing;
+    Where where = Where::before_block;
+    for (std::string_view line : split_lines(text)) {
+        if (where == Where::in_block) {
+            if (starts_with(line, kSeparator)) {
+                listing.block_closed = true;
+                where = Where::after_block;
+            } else if (listing.members.size() < kMaxListedMembers) {
+                listing.members.push_back(member_name_of(line));
+            } else {
+                ++listing.members_dropped;
+            }
+            continue;
+        }
+        if (starts_with(line, kSearching)) {
+            listing.comment = comment_of(line);
+        } else if (where == Where::before_block && starts_with(line, kSeparator)) {
+            listing.block_found = true;
+            where = Where::in_block;
+        }
+        // Everything else outside the block, later separators included, is
+        // not part of the one member block a listing holds.
+    }
+    return listing;
+}
+
+ListingFileResult ParseListing(const std::filesystem::path& listing_file) {
+    ListingFileResult result;
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(listing_file, ec);
+    if (!exists) {
+        result.status = ListingFileStatus::missing;
+        result.error = "No listing of the archive was made.";
+        return result;
+    }
+    std::string text;
+    bool read_ok = false;
+    if (std::filesystem::is_regular_file(listing_file, ec)) {
+        std::ifstream in(listing_file, std::ios::binary);
+        if (in) {
+            std::ostringstream buffer;
+            buffer << in.rdbuf();
+            read_ok = !in.bad();
+            text = std::move(buffer).str();
+        }
+    }
+    std::filesystem::remove(listing_file, ec);  // a temporary: never left behind
+    if (!read_ok) {
+        result.status = ListingFileStatus::unreadable;
+        result.error = "The listing of the archive could not be read.";
+        return result;
+    }
+    result.listing = parse_listing_text(text);
+    return result;
+}
+
+MemberClass classify_member(std::string_view member_name) {
+    if (ends_with_class(member_name, ".WAD")) return MemberClass::wad;
+    if (ends_with_class(member_name, ".LMP")) return MemberClass::demo;
+    if (ends_with_class(member_name, ".TXT")) return MemberClass::text;
+    return MemberClass::other;
+}
+
+bool is_id_file(std::string_view member_name) {
+    return iequals_ascii(member_name, "DOOM.WAD") || iequals_ascii(member_name, "DOOM1.WAD") ||
+           iequals_ascii(member_name, "DOOM2.WAD");
+}
+
+std::optional<std::string> first_wad(const std::vector<std::string>& members) {
+    return first_of(members, MemberClass::wad, true);
+}
+std::optional<std::string> first_demo(const std::vector<std::string>& members) {
+    return first_of(members, MemberClass::demo, false);
+}
+std::optional<std::string> first_text(const std::vector<std::string>& members) {
+    return first_of(members, MemberClass::text, false);
+}
+
+AutoPicks auto_picks(const std::vector<std::string>& members) {
+    return AutoPicks{first_wad(members), first_demo(members), first_text(members)};
+}
+
+bool is_dos_name(std::string_view name) {
+    const std::size_t dot = name.find('.');
+    const std::string_view base = name.substr(0, dot);
+    if (base.empty() || base.size() > 8) return false;
+    if (dot != std::string_view::npos) {
+        const std::string_view ext = name.substr(dot + 1);
+        if (ext.empty() || ext.size() > 3 || ext.find('.') != std::string_view::npos) return false;
+        for (char c : ext) {
+            if (!is_name_char(c)) return false;
+        }
+    }
+    for (char c : base) {
+        if (!is_name_char(c)) return false;
+    }
+    return true;
+}
+
+bool is_batch_safe_name(std::string_view name) {
+    return is_dos_name(name) && name.find('%') == std::string_view::npos;
+}
+
+bool is_dos_path(std::string_view path) {
+    if (path.size() >= 2 && path[1] == ':') {
+        const char drive = path[0];
+        if (!((drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z'))) return false;
+        path.remove_prefix(2);
+    }
+    if (path.empty() || path.front() != '\\') return false;
+    path.remove_prefix(1);
+    if (path.empty()) return true;  // a root
+    while (true) {
+        const std::size_t slash = path.find('\\');
+        if (!is_dos_name(path.substr(0, slash))) return false;
+        if (slash == std::string_view::npos) return true;
+        path.remove_prefix(slash + 1);
+    }
+}
+
+std::string join_dos_path(std::string_view directory, std::string_view name) {
+    std::string joined(directory);
+    if (joined.empty() || joined.back() != '\\') joined += '\\';
+    joined += name;
+    return joined;
+}
+
+std::optional<std::string> list_archive_command(std::string_view directory, std::string_view archive) {
+    if (!is_dos_path(directory) || !is_dos_name(archive)) return std::nullopt;
+    return "pkunzip -v " + join_dos_path(directory, archive) + " >" + std::string(kListingFileName);
+}
+
+std::optional<std::string> extract_member_command(std::string_view directory, std::string_view archive,
+                                                  std::string_view member) {
+    if (!is_dos_path(directory) || !is_dos_name(archive) || !is_dos_name(member)) return std::nullopt;
+    return "pkunzip -e -o " + join_dos_path(directory, archive) + " " + std::string(member) + ">NUL";
+}
+
+}  // namespace zorpel::launcher

@@ -1,0 +1,107 @@
+#pragma once
+// The archive listing: the pkunzip command lines, the parser of the verbose
+// listing captured in "temp.txt", the automatic picks, and the DOS-name
+// checks for every name that reaches a command line or a batch line.
+// No forms here: the launcher form calls these and fills its controls.
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorpel::launcher {
+
+// The listing's line table: member lines plus the closing separator.
+inline constexpr std::size_t kLineTableLines = 103;
+// So at most this many members are taken from one listing.
+inline constexpr std::size_t kMaxListedMembers = kLineTableLines - 1;
+
+inline constexpr std::string_view kListingFileName = "temp.txt";
+
+struct Listing {
+    // Member names in listing order (not sorted); an entry may be empty (a
+    // member line ending in a blank). At most kMaxListedMembers.
+    std::vector<std::string> members;
+    // The comment of the last "Searching" line; nullopt when the listing had
+    // none, so the form keeps the comment it shows.
+    std::optional<std::string> comment;
+    bool block_found = false;     // a separator opened a member block
+    bool block_closed = false;    // ... and a second separator closed it
+    std::size_t members_dropped = 0;  // member lines beyond the line table
+};
+
+// Parses the text of a verbose listing. Lines end in LF, CR LF or CR.
+// Never fails: text without a member block gives no members.
+Listing parse_listing_text(std::string_view text);
+
+enum class ListingFileStatus {
+    read,        // the file was read (and deleted)
+    missing,     // no such file: the listing command did not run or wrote nothing
+    unreadable,  // the file exists but could not be read
+};
+
+struct ListingFileResult {
+    ListingFileStatus status = ListingFileStatus::read;
+    Listing listing;     // empty unless status is read
+    std::string error;   // for missing/unreadable: a sentence for the player
+};
+
+// Reads the listing file (host path of "temp.txt"), parses it, and deletes
+// the file whatever its content. A missing or unreadable file gives an
+// empty listing and an error text; the caller decides whether to show it.
+ListingFileResult ParseListing(const std::filesystem::path& listing_file);
+
+// Member classes by the name's last four characters, upper-cased.
+enum class MemberClass { wad, demo, text, other };
+MemberClass classify_member(std::string_view member_name);
+
+// "DOOM.WAD", "DOOM1.WAD", "DOOM2.WAD" in any case: never extracted.
+bool is_id_file(std::string_view member_name);
+
+// The automatic picks after a listing, each the first of its class in
+// listing order; the WAD pick passes over the id files (and takes the next
+// WAD). nullopt: the class is absent and the control keeps its value.
+struct AutoPicks {
+    std::optional<std::string> wad;
+    std::optional<std::string> demo;
+    std::optional<std::string> text;
+};
+AutoPicks auto_picks(const std::vector<std::string>& members);
+std::optional<std::string> first_wad(const std::vector<std::string>& members);
+std::optional<std::string> first_demo(const std::vector<std::string>& members);
+std::optional<std::string> first_text(const std::vector<std::string>& members);
+
+// A DOS 8.3 file name (1-8 characters, optional '.' and 1-3 more) made of
+// letters, digits and ! # $ % ' ( ) - @ ^ _ ` { } ~ : no blank, no
+// wildcard, separator, redirection or control character. Any case.
+bool is_dos_name(std::string_view name);
+// A DOS name that may also stand in a batch line: no '%' (batch files
+// expand %...%).
+bool is_batch_safe_name(std::string_view name);
+// A DOS directory path as the directory box shows it: "C:\", "C:\WADS",
+// "C:\GAMES\DOOM", or without drive "\WADS"; every component a DOS name,
+// no trailing backslash except for a root.
+bool is_dos_path(std::string_view path);
+
+// directory + "\" + archive; a root directory ("C:\") gets no second "\".
+std::string join_dos_path(std::string_view directory, std::string_view name);
+
+// "pkunzip -v " + directory + "\" + archive + " >" + "temp.txt".
+// nullopt when the directory or the archive name fails the checks above.
+std::optional<std::string> list_archive_command(std::string_view directory,
+                                                std::string_view archive);
+
+// "pkunzip -e -o " + directory + "\" + archive + " " + member + ">NUL".
+// nullopt when a name fails the checks above.
+std::optional<std::string> extract_member_command(std::string_view directory,
+                                                  std::string_view archive,
+                                                  std::string_view member);
+
+// Text helpers shared by the launcher code.
+std::string trim_blanks(std::string_view text);
+std::string upper_ascii(std::string_view text);
+bool iequals_ascii(std::string_view a, std::string_view b);
+
+}  // namespace zorpel::launcher
