@@ -1,0 +1,154 @@
+#include "harness.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+namespace zorpel::archive::testing {
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "zorpel-archivers-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  root_ = pattern;
+  std::filesystem::create_directory(work());
+}
+
+TempDir::~TempDir() {
+  std::error_code error;
+  std::filesystem::permissions(work(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add, error);
+  std::filesystem::remove_all(root_, error);
+}
+
+RunResult run_in(const std::filesystem::path& dir, const std::filesystem::path& scratch, const std::string& program,
+                 const std::vector<std::string>& args, const RunOptions& options) {
+  const std::filesystem::path in_path = scratch / "stdin";
+  const std::filesystem::path out_path = scratch / "stdout";
+  const std::filesystem::path err_path = scratch / "stderr";
+  write_file(in_path, options.input);
+
+  std::vector<std::string> argv_text{program};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : argv_text) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int in = open(in_path.c_str(), O_RDONLY);
+    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    unsetenv("ZORPEL_DOS_STATE");
+    unsetenv("ZORPEL_DOS_STATE_FILE");
+    unsetenv("ZORPEL_DRIVES");
+    for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
+    if (options.file_size_limit) {
+      // Writes past the limit fail with EFBIG instead of killing the process.
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{static_cast<rlim_t>(*options.file_size_limit), static_cast<rlim_t>(*options.file_size_limit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  RunResult result;
+  int status = 0;
+  if (pid > 0 && waitpid(pid, &status, 0) == pid)
+    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.out = read_file(out_path);
+  result.err = read_file(err_path);
+  return result;
+}
+
+std::string tool_path(std::string_view tool) { return std::string(ZORPEL_BIN_DIR) + "/" + std::string(tool); }
+
+void write_file(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!file) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> file_names(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void zip(const std::filesystem::path& dir, const std::vector<std::string>& args, std::string_view comment_input) {
+  RunOptions options;
+  options.input = std::string(comment_input);
+  const RunResult result = run_in(dir, dir.parent_path(), "zip", args, options);
+  ASSERT_EQ(result.exit_code, 0) << "zip failed: " << result.err << result.out;
+}
+
+void patch_bytes(const std::filesystem::path& path, std::string_view from, std::string_view to) {
+  ASSERT_EQ(from.size(), to.size());
+  std::string bytes = read_file(path);
+  std::size_t count = 0;
+  for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size())) {
+    bytes.replace(at, from.size(), to);
+    ++count;
+  }
+  ASSERT_GT(count, 0u) << "nothing to patch in " << path;
+  write_file(path, bytes);
+}
+
+::testing::AssertionResult contains(const std::string& text, const std::string& part) {
+  if (text.find(part) != std::string::npos) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "\"" << part << "\" not in \"" << text << "\"";
+}
+
+ParsedListing parse_listing(std::string_view text) {
+  ParsedListing parsed;
+  std::vector<std::string> block;
+  enum class Where { before, inside, after } where = Where::before;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string line(text.substr(start, end - start));
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const bool separator = line.starts_with("------");
+    if (where == Where::inside) {
+      block.push_back(line);
+      if (separator) where = Where::after;
+      continue;
+    }
+    if (line.starts_with("Searching")) {
+      const std::size_t hyphen = line.find('-');
+      std::string comment = hyphen == std::string::npos ? std::string() : line.substr(hyphen + 1);
+      comment.erase(0, comment.find_first_not_of(' ') == std::string::npos ? comment.size()
+                                                                              : comment.find_first_not_of(' '));
+      parsed.comment = comment;
+    } else if (separator && where == Where::before) {
+      where = Where::inside;
+    }
+  }
+  parsed.block_closed = where == Where::after;
+  if (parsed.block_closed) block.pop_back();
+  for (const std::string& line : block) {
+    const std::size_t blank = line.rfind(' ');
+    parsed.names.push_back(blank == std::string::npos ? line : line.substr(blank + 1));
+  }
+  return parsed;
+}
+
+}  // namespace zorpel::archive::testing

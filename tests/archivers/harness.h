@@ -1,0 +1,77 @@
+#pragma once
+// Shared helpers of the archiver tests: a private temporary directory, real
+// processes run in it, fixture archives made with Info-ZIP zip, and the rules
+// by which the launcher reads a pkunzip listing.
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace zorpel::archive::testing {
+
+// A fresh directory per test, removed afterwards. `work()` is the directory
+// the tools run in; captured streams live beside it, never inside.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& root() const { return root_; }
+  std::filesystem::path work() const { return root_ / "work"; }
+
+ private:
+  std::filesystem::path root_;
+};
+
+struct RunResult {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+struct RunOptions {
+  std::string input;                               // standard input
+  std::map<std::string, std::string> environment;  // added to the child's
+  std::optional<long> file_size_limit;             // RLIMIT_FSIZE in bytes: a full disk
+};
+
+// Runs `program` (a path, or a name looked up along PATH) with `args` in
+// `dir`; standard streams go through files in `scratch`.
+RunResult run_in(const std::filesystem::path& dir, const std::filesystem::path& scratch, const std::string& program,
+                 const std::vector<std::string>& args, const RunOptions& options = {});
+
+// Our binaries, from the build tree.
+std::string tool_path(std::string_view tool);
+
+void write_file(const std::filesystem::path& path, std::string_view bytes);
+std::string read_file(const std::filesystem::path& path);
+// Names of the files in a directory, sorted.
+std::vector<std::string> file_names(const std::filesystem::path& dir);
+
+// Runs Info-ZIP zip with `args` in `dir`; fails the test when zip fails.
+void zip(const std::filesystem::path& dir, const std::vector<std::string>& args, std::string_view comment_input = {});
+
+// Replaces every occurrence of `from` by `to` (same length) in a file: the
+// way to store names zip refuses to write, such as "../X.WAD".
+void patch_bytes(const std::filesystem::path& path, std::string_view from, std::string_view to);
+
+// Success when `text` holds `part`; the failure shows both.
+::testing::AssertionResult contains(const std::string& text, const std::string& part);
+
+// What the launcher takes from a listing: the comment of the last
+// "Searching" line (nullopt when none), the member names of the one member
+// block, and whether that block was closed by a separator.
+struct ParsedListing {
+  std::optional<std::string> comment;
+  std::vector<std::string> names;
+  bool block_closed = false;
+};
+ParsedListing parse_listing(std::string_view text);
+
+}  // namespace zorpel::archive::testing

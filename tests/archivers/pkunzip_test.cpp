@@ -1,0 +1,216 @@
+// pkunzip as the launcher runs it: the verbose listing it parses, and the
+// extraction of one member into the current directory.
+#include <fstream>
+
+#include "fixtures.h"
+
+namespace zorpel::archive::testing {
+namespace {
+
+class PkunzipTest : public ArchiveTest {};
+
+std::string line_of(const std::string& text, std::string_view start) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    if (std::string_view(text).substr(at, end - at).starts_with(start)) return text.substr(at, end - at);
+    at = end + 1;
+  }
+  return {};
+}
+
+TEST_F(PkunzipTest, ListingReadsAsTheLauncherParsesIt) {
+  make_levels_zip();
+  const RunResult result = pkunzip({"-v", "LEVELS.ZIP"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(line_of(result.out, "Searching"), "Searching ZIP: LEVELS.ZIP - Two levels and a demo");
+
+  const ParsedListing parsed = parse_listing(result.out);
+  EXPECT_EQ(parsed.comment, "Two levels and a demo");
+  EXPECT_TRUE(parsed.block_closed);
+  const std::vector<std::string> expected = {"ALPHA.WAD", "BETA.WAD",     "README.TXT",
+                                             "DEMO1.LMP", "LONGLE~1.WAD", "STORED.WAD"};
+  EXPECT_EQ(parsed.names, expected);  // directory order, base names only, no directory entry
+
+  const std::string alpha = line_of(result.out, "    200000");
+  EXPECT_TRUE(contains(alpha, "Deflated"));
+  EXPECT_TRUE(alpha.ends_with(" ALPHA.WAD")) << alpha;
+  EXPECT_TRUE(contains(line_of(result.out, "      5000"), "Stored"));
+  EXPECT_TRUE(contains(result.out, "       6\n"));  // the totals count the members
+}
+
+TEST_F(PkunzipTest, ListingWithoutCommentHasNoHyphenAndArchivePathIsShownAsGiven) {
+  add_source("E1M1.WAD", sample_bytes(100, 7));
+  zip(src(), {"-q", (work() / "PLAIN.ZIP").string(), "E1M1.WAD"});
+  const RunResult result = pkunzip({"-v", "plain"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(line_of(result.out, "Searching"), "Searching ZIP: plain.ZIP");
+  const ParsedListing parsed = parse_listing(result.out);
+  EXPECT_EQ(parsed.comment, "");
+  EXPECT_EQ(parsed.names, std::vector<std::string>{"E1M1.WAD"});
+}
+
+TEST_F(PkunzipTest, ListingOfMoreMembersThanTheLineTableHolds) {
+  std::vector<std::string> args = {"-q", (work() / "BIG.ZIP").string()};
+  std::vector<std::string> expected;
+  for (int i = 0; i < 150; ++i) {
+    const std::string name = "MAP" + std::to_string(i) + ".WAD";
+    add_source(name, sample_bytes(64 + i, i));
+    args.push_back(name);
+    expected.push_back(name);
+  }
+  zip(src(), args);
+  const RunResult result = pkunzip({"-v", "BIG.ZIP"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  const ParsedListing parsed = parse_listing(result.out);
+  EXPECT_TRUE(parsed.block_closed);
+  EXPECT_EQ(parsed.names, expected);
+}
+
+TEST_F(PkunzipTest, ExtractsTheNamedMemberUnderTheNameGiven) {
+  make_levels_zip();
+  struct Case {
+    std::string member;  // as the launcher passes it
+    std::string source;  // what it must hold
+  };
+  const Case cases[] = {{"ALPHA.WAD", "ALPHA.WAD"},
+                        {"beta.wad", "BETA.WAD"},
+                        {"LONGLE~1.WAD", "maps/Long Level Name.wad"},
+                        {"STORED.WAD", "stored.wad"},
+                        {"README.TXT", "readme.txt"}};
+  for (const Case& c : cases) {
+    const RunResult result = pkunzip({"-e", "-o", "LEVELS.ZIP", c.member});
+    EXPECT_EQ(result.exit_code, 0) << c.member << ": " << result.err;
+    EXPECT_EQ(read_file(work() / c.member), source(c.source)) << c.member;
+  }
+  EXPECT_EQ(file_names(work()), (std::vector<std::string>{"ALPHA.WAD", "LEVELS.ZIP", "LONGLE~1.WAD", "README.TXT",
+                                                          "STORED.WAD", "beta.wad"}));
+}
+
+TEST_F(PkunzipTest, ReplacesAnExistingFileOfThatNameWhateverItsCase) {
+  make_levels_zip();
+  write_file(work() / "demo1.lmp", "an older recording");
+  const RunResult result = pkunzip({"-e", "-o", "LEVELS.ZIP", "DEMO1.LMP"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(read_file(work() / "demo1.lmp"), source("DEMO1.LMP"));
+  EXPECT_EQ(file_names(work()), (std::vector<std::string>{"LEVELS.ZIP", "demo1.lmp"}));
+}
+
+TEST_F(PkunzipTest, WithoutOverwriteAnExistingFileIsKept) {
+  make_levels_zip();
+  write_file(work() / "ALPHA.WAD", "mine");
+  const RunResult result = pkunzip({"-e", "LEVELS.ZIP", "ALPHA.WAD"});
+  EXPECT_NE(result.exit_code, 0);
+  EXPECT_TRUE(contains(result.err, "already exists"));
+  EXPECT_EQ(read_file(work() / "ALPHA.WAD"), "mine");
+}
+
+// Failures named on the command line: exit code and message, nothing written.
+TEST_F(PkunzipTest, FailuresExitNonZeroWithAMessageAndWriteNothing) {
+  make_levels_zip();
+  write_file(work() / "TEXT.ZIP", "this is not an archive at all, just some text\n");
+  write_file(work() / "EMPTY.ZIP", "");
+  const std::string levels = read_file(work() / "LEVELS.ZIP");
+  write_file(work() / "HALF.ZIP", levels.substr(0, levels.size() / 2));
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{}, 1, "Usage"},
+      {{"-x", "LEVELS.ZIP"}, 1, "Unknown option"},
+      {{"-v", "NOPE.ZIP"}, 2, "Archive not found: NOPE.ZIP"},
+      {{"-e", "-o", "NOPE.ZIP", "ALPHA.WAD"}, 2, "Archive not found"},
+      {{"-v", "TEXT.ZIP"}, 3, "not a ZIP archive"},
+      {{"-v", "EMPTY.ZIP"}, 3, "not a ZIP archive"},
+      {{"-v", "HALF.ZIP"}, 3, "not a ZIP archive"},
+      {{"-e", "-o", "HALF.ZIP", "ALPHA.WAD"}, 3, "not a ZIP archive"},
+      {{"-e", "-o", "LEVELS.ZIP", "GAMMA.WAD"}, 4, "No member GAMMA.WAD in LEVELS.ZIP"},
+      {{"-e", "-o", "LEVELS.ZIP", "MAPS"}, 4, "No member"},
+  };
+  for (const Case& c : cases) {
+    const RunResult result = pkunzip(c.args);
+    const std::string line = ::testing::PrintToString(c.args);
+    EXPECT_EQ(result.exit_code, c.exit_code) << line;
+    EXPECT_TRUE(contains(result.err, c.message)) << line;
+    EXPECT_FALSE(contains(result.out, "\n------")) << line;
+  }
+  EXPECT_EQ(file_names(work()), (std::vector<std::string>{"EMPTY.ZIP", "HALF.ZIP", "LEVELS.ZIP", "TEXT.ZIP"}));
+}
+
+TEST_F(PkunzipTest, StoredPathsNeverLeadOutOfTheCurrentDirectory) {
+  add_source("aaaevil.wad", "evil");
+  add_source("zabs.wad", "absolute");
+  add_source("abcDRIVE.WAD", "drive");
+  add_source("sub/deep/NESTED.WAD", "nested");
+  zip(src(), {"-q", (work() / "EVIL.ZIP").string(), "aaaevil.wad", "zabs.wad", "abcDRIVE.WAD", "sub/deep/NESTED.WAD"});
+  patch_bytes(work() / "EVIL.ZIP", "aaaevil.wad", "../evil.wad");
+  patch_bytes(work() / "EVIL.ZIP", "zabs.wad", "/abs.wad");
+  patch_bytes(work() / "EVIL.ZIP", "abcDRIVE.WAD", "C:\\DRIVE.WAD");
+
+  const RunResult listing = pkunzip({"-v", "EVIL.ZIP"});
+  ASSERT_EQ(listing.exit_code, 0) << listing.err;
+  EXPECT_EQ(parse_listing(listing.out).names,
+            (std::vector<std::string>{"EVIL.WAD", "ABS.WAD", "DRIVE.WAD", "NESTED.WAD"}));
+
+  const RunResult one = pkunzip({"-e", "-o", "EVIL.ZIP", "EVIL.WAD"});
+  EXPECT_EQ(one.exit_code, 0) << one.err;
+  EXPECT_EQ(read_file(work() / "EVIL.WAD"), "evil");
+  const RunResult all = pkunzip({"-o", "EVIL.ZIP"});  // every member, by its listed name
+  EXPECT_EQ(all.exit_code, 0) << all.err;
+  EXPECT_EQ(file_names(work()),
+            (std::vector<std::string>{"ABS.WAD", "DRIVE.WAD", "EVIL.WAD", "EVIL.ZIP", "NESTED.WAD"}));
+  EXPECT_EQ(file_names(root()), (std::vector<std::string>{"src", "stderr", "stdin", "stdout", "work"}));
+
+  for (const char* bad : {"..\\EVIL.WAD", "../EVIL.WAD", "C:EVIL.WAD", "\\EVIL.WAD"}) {
+    const RunResult result = pkunzip({"-e", "-o", "EVIL.ZIP", bad});
+    EXPECT_NE(result.exit_code, 0) << bad;
+  }
+  EXPECT_EQ(file_names(root()), (std::vector<std::string>{"src", "stderr", "stdin", "stdout", "work"}));
+}
+
+// Damaged data, a CRC mismatch and a full disk: the file of that name keeps
+// its old contents and no temporary file is left behind.
+TEST_F(PkunzipTest, FailedExtractionLeavesTheOldFileAndNoPartialFile) {
+  make_levels_zip();
+  const std::filesystem::path archive = work() / "LEVELS.ZIP";
+  const std::string intact = read_file(archive);
+
+  std::string deflate_damaged = intact;
+  const DataSpan alpha = member_data(archive, "ALPHA.WAD");
+  for (std::size_t i = 0; i < 64; ++i) deflate_damaged[alpha.offset + alpha.size / 2 + i] ^= 0x5a;
+  std::string crc_damaged = intact;
+  const DataSpan stored = member_data(archive, "stored.wad");
+  crc_damaged[stored.offset + stored.size / 2] ^= 0x01;
+
+  struct Case {
+    const char* what;
+    std::string archive_bytes;
+    std::string member;
+    RunOptions options;
+    int exit_code;
+    std::string message;
+  };
+  RunOptions full_disk;
+  full_disk.file_size_limit = 4096;
+  const Case cases[] = {
+      {"damaged deflate data", deflate_damaged, "ALPHA.WAD", {}, 5, "damaged"},
+      {"CRC mismatch", crc_damaged, "STORED.WAD", {}, 5, "CRC error"},
+      {"full disk", intact, "ALPHA.WAD", full_disk, 7, "Cannot write ALPHA.WAD"},
+  };
+  for (const Case& c : cases) {
+    write_file(archive, c.archive_bytes);
+    write_file(work() / c.member, "the copy from yesterday");
+    const RunResult result = pkunzip({"-e", "-o", "LEVELS.ZIP", c.member}, c.options);
+    EXPECT_EQ(result.exit_code, c.exit_code) << c.what << ": " << result.err;
+    EXPECT_TRUE(contains(result.err, c.message)) << c.what;
+    EXPECT_EQ(read_file(work() / c.member), "the copy from yesterday") << c.what;
+    std::vector<std::string> expected = {"LEVELS.ZIP", c.member};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(file_names(work()), expected) << c.what;
+    std::filesystem::remove(work() / c.member);
+  }
+}
+
+}  // namespace
+}  // namespace zorpel::archive::testing
