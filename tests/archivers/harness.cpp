@@ -27,6 +27,18 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(root_, error);
 }
 
+RunOptions with_input(std::string input) {
+  RunOptions options;
+  options.input = std::move(input);
+  return options;
+}
+
+RunOptions with_file_size_limit(long bytes) {
+  RunOptions options;
+  options.file_size_limit = bytes;
+  return options;
+}
+
 RunResult run_in(const std::filesystem::path& dir, const std::filesystem::path& scratch, const std::string& program,
                  const std::vector<std::string>& args, const RunOptions& options) {
   const std::filesystem::path in_path = scratch / "stdin";

@@ -41,6 +41,9 @@ struct RunOptions {
   std::optional<long> file_size_limit;             // RLIMIT_FSIZE in bytes: a full disk
 };
 
+RunOptions with_input(std::string input);
+RunOptions with_file_size_limit(long bytes);
+
 // Runs `program` (a path, or a name looked up along PATH) with `args` in
 // `dir`; standard streams go through files in `scratch`.
 RunResult run_in(const std::filesystem::path& dir, const std::filesystem::path& scratch, const std::string& program,
