@@ -304,6 +304,36 @@ InputDecoder::Step InputDecoder::decode_one(bool at_end) {
     return consume(1 + plain.length);
 }
 
+std::string describe_event(const InputEvent& event) {
+    static constexpr const char* kKeys[] = {
+        "None", "Char", "Enter", "Escape", "Tab", "Backspace", "Delete", "Insert", "Up",
+        "Down", "Left", "Right", "Home", "End", "PageUp", "PageDown", "F1", "F2", "F3",
+        "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
+    static constexpr const char* kActions[] = {"Press", "Release", "Move", "WheelUp", "WheelDown"};
+    static constexpr const char* kButtons[] = {"None", "Left", "Middle", "Right"};
+    if (const auto* k = std::get_if<KeyEvent>(&event)) {
+        std::string text;
+        if (k->ctrl) text += "Ctrl+";
+        if (k->alt) text += "Alt+";
+        if (k->shift) text += "Shift+";
+        if (k->key != Key::Char) {
+            const auto index = static_cast<std::size_t>(k->key);
+            return text + (index < std::size(kKeys) ? kKeys[index] : "?");
+        }
+        if (k->alt && k->ch >= 0x20 && k->ch < 0x7f) return text + static_cast<char>(k->ch);
+        std::string glyph;
+        cells::append_utf8(glyph, cells::cp437_to_unicode(k->ch));
+        return text + "Char '" + glyph + "' " + std::to_string(k->ch);
+    }
+    if (const auto* m = std::get_if<MouseEvent>(&event)) {
+        return std::string(kActions[static_cast<std::size_t>(m->action)]) + " " +
+               kButtons[static_cast<std::size_t>(m->button)] + " " + std::to_string(m->row) +
+               "," + std::to_string(m->col);
+    }
+    const auto& r = std::get<ResizeEvent>(event);
+    return "Resize " + std::to_string(r.rows) + "x" + std::to_string(r.cols);
+}
+
 std::vector<InputEvent> decode_input(std::string_view bytes) {
     InputDecoder decoder;
     decoder.feed(bytes);

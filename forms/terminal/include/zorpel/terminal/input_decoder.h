@@ -38,6 +38,10 @@ private:
     MouseButton held_ = MouseButton::None;  // for X10 releases, which carry no button
 };
 
+// A short readable form of an event ("Alt+F", "F10", "Char 'a'",
+// "Press Left 3,4"), for logs and test messages.
+std::string describe_event(const InputEvent& event);
+
 // Decodes a whole byte string as if a pause followed it.
 std::vector<InputEvent> decode_input(std::string_view bytes);
 
