@@ -14,6 +14,7 @@ namespace zorpel::dos {
 struct Drive {
     std::filesystem::path host_root;  // absolute, lexically normal, no trailing '/' (except "/")
     std::string current_dir = "\\";   // canonical DOS directory on this drive, "\" or "\WADS\NEW"
+    bool operator==(const Drive&) const = default;
 };
 
 class DriveTable {

@@ -1,0 +1,228 @@
+#include "zorpel/dos/names.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <algorithm>
+#include <set>
+
+namespace zorpel::dos {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Characters a DOS name shown by us may hold. Narrower than what DOS allowed:
+// nothing a host shell or a batch line could read specially, so any name we
+// put on a command line is one plain word.
+bool is_short_name_char(char c) {
+    c = upper(c);
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '~' ||
+           c == '@' || c == '^';
+}
+
+struct Parts {
+    std::string_view base;
+    std::string_view ext;
+    bool has_dot = false;
+};
+
+Parts split_at_last_dot(std::string_view name) {
+    std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) return {name, {}, false};
+    return {name.substr(0, dot), name.substr(dot + 1), true};
+}
+
+bool match_part(std::string_view pattern, std::string_view name) {
+    std::size_t j = 0;
+    for (char p : pattern) {
+        if (p == '*') return true;
+        if (p == '?') {
+            if (j < name.size()) ++j;  // '?' also matches the end of the part
+            continue;
+        }
+        if (j >= name.size() || upper(p) != upper(name[j])) return false;
+        ++j;
+    }
+    return j == name.size();
+}
+
+std::string alias_letters(std::string_view text, std::size_t limit) {
+    std::string out;
+    for (char c : text) {
+        if (out.size() >= limit) break;
+        if (is_short_name_char(c) && c != '~') out += upper(c);
+    }
+    return out;
+}
+
+std::int64_t mtime_ns_of(const struct stat& st) {
+    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
+std::int64_t now_ns() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+}  // namespace
+
+std::string to_upper_ascii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = upper(c);
+    return out;
+}
+
+bool iequals_ascii(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (upper(a[i]) != upper(b[i])) return false;
+    return true;
+}
+
+bool is_valid_short_name(std::string_view name) {
+    Parts parts = split_at_last_dot(name);
+    if (parts.base.empty() || parts.base.size() > 8) return false;
+    if (parts.has_dot && (parts.ext.empty() || parts.ext.size() > 3)) return false;
+    for (char c : parts.base)
+        if (!is_short_name_char(c)) return false;
+    for (char c : parts.ext)
+        if (!is_short_name_char(c)) return false;
+    return true;
+}
+
+bool is_forbidden_name_char(char c) {
+    auto u = static_cast<unsigned char>(c);
+    if (u < 32 || u == 127) return true;
+    switch (c) {
+        case '"': case '*': case '+': case ',': case '/': case ':': case ';': case '<':
+        case '=': case '>': case '?': case '\\': case '[': case ']': case '|':
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool has_wildcards(std::string_view text) {
+    return text.find_first_of("*?") != std::string_view::npos;
+}
+
+bool wildcard_match(std::string_view pattern, std::string_view dos_name) {
+    if (pattern == "*") return true;
+    Parts pat = split_at_last_dot(pattern);
+    Parts name = split_at_last_dot(dos_name);
+    return match_part(pat.base, name.base) && match_part(pat.ext, name.ext);
+}
+
+DirectoryNames DirectoryNames::build(std::vector<NameEntry> host_entries) {
+    std::sort(host_entries.begin(), host_entries.end(),
+              [](const NameEntry& a, const NameEntry& b) { return a.host_name < b.host_name; });
+    std::set<std::string> taken;
+    std::vector<bool> named(host_entries.size(), false);
+    for (std::size_t i = 0; i < host_entries.size(); ++i) {
+        NameEntry& entry = host_entries[i];
+        if (!is_valid_short_name(entry.host_name)) continue;
+        std::string dos = to_upper_ascii(entry.host_name);
+        if (!taken.insert(dos).second) continue;  // the byte-order first keeps the plain name
+        entry.dos_name = std::move(dos);
+        named[i] = true;
+    }
+    for (std::size_t i = 0; i < host_entries.size(); ++i) {
+        if (named[i]) continue;
+        NameEntry& entry = host_entries[i];
+        std::string_view host = entry.host_name;
+        while (!host.empty() && host.front() == '.') host.remove_prefix(1);
+        Parts parts = split_at_last_dot(host);
+        std::string base = alias_letters(parts.has_dot ? parts.base : host, 8);
+        std::string ext = alias_letters(parts.has_dot ? parts.ext : std::string_view(), 3);
+        if (base.empty()) base = "_";
+        for (unsigned n = 1;; ++n) {
+            std::string number = std::to_string(n);
+            std::string candidate = base.substr(0, 8 - 1 - std::min<std::size_t>(number.size(), 7)) +
+                                    "~" + number + (ext.empty() ? "" : "." + ext);
+            if (taken.insert(candidate).second) {
+                entry.dos_name = std::move(candidate);
+                break;
+            }
+        }
+    }
+    std::sort(host_entries.begin(), host_entries.end(),
+              [](const NameEntry& a, const NameEntry& b) { return a.dos_name < b.dos_name; });
+    DirectoryNames names;
+    names.entries_ = std::move(host_entries);
+    return names;
+}
+
+const NameEntry* DirectoryNames::find_dos(std::string_view dos_name) const {
+    std::string key = to_upper_ascii(dos_name);
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
+                               [](const NameEntry& e, const std::string& k) { return e.dos_name < k; });
+    return (it != entries_.end() && it->dos_name == key) ? &*it : nullptr;
+}
+
+const NameEntry* DirectoryNames::find_host(std::string_view host_name) const {
+    const NameEntry* best = nullptr;
+    for (const NameEntry& entry : entries_) {
+        if (entry.host_name == host_name) return &entry;
+        if (iequals_ascii(entry.host_name, host_name) &&
+            (best == nullptr || entry.host_name < best->host_name))
+            best = &entry;
+    }
+    return best;
+}
+
+std::optional<DirectoryNames> read_directory_names(const fs::path& host_dir) {
+    DIR* dir = opendir(host_dir.c_str());
+    if (dir == nullptr) return std::nullopt;
+    std::vector<NameEntry> entries;
+    int dir_fd = dirfd(dir);
+    while (dirent* item = readdir(dir)) {
+        std::string_view name = item->d_name;
+        if (name == "." || name == "..") continue;
+        NameEntry entry;
+        entry.host_name = std::string(name);
+        struct stat st{};
+        if (fstatat(dir_fd, item->d_name, &st, 0) == 0 ||
+            fstatat(dir_fd, item->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            entry.is_directory = S_ISDIR(st.st_mode);
+            entry.size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+            entry.modified = st.st_mtime;
+        }
+        entries.push_back(std::move(entry));
+    }
+    closedir(dir);
+    return DirectoryNames::build(std::move(entries));
+}
+
+const DirectoryNames* NameCache::get(const fs::path& host_dir) {
+    struct stat st{};
+    if (stat(host_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        slots_.erase(host_dir);
+        return nullptr;
+    }
+    std::int64_t mtime_ns = mtime_ns_of(st);
+    auto it = slots_.find(host_dir);
+    if (it != slots_.end() && it->second.mtime_ns == mtime_ns) return &it->second.names;
+    auto names = read_directory_names(host_dir);
+    if (!names) return nullptr;
+    // A directory changed within the last two seconds may change again without
+    // its time stamp moving (coarse file system clocks); such a listing is
+    // read afresh next time instead of being trusted.
+    constexpr std::int64_t kRacyWindowNs = 2'000'000'000LL;
+    std::int64_t stamp = (now_ns() - mtime_ns < kRacyWindowNs) ? -1 : mtime_ns;
+    Slot& slot = slots_[host_dir];
+    slot.mtime_ns = stamp;
+    slot.names = std::move(*names);
+    return &slot.names;
+}
+
+void NameCache::invalidate(const fs::path& host_dir) { slots_.erase(host_dir); }
+
+void NameCache::clear() { slots_.clear(); }
+
+}  // namespace zorpel::dos

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "zorpel/dos/names.h"
+
+namespace zorpel::dos {
+namespace {
+
+TEST(ShortNames, ValidEightDotThree) {
+    for (const char* name : {"DOOM.EXE", "doom2.wad", "A", "README", "_ZORPEL_.BAT", "X-Y~1.ZIP", "12345678.123"})
+        EXPECT_TRUE(is_valid_short_name(name)) << name;
+    for (const char* name : {"", ".", "..", "longname1.zip", "a.wadx", "a b.wad", "a.b.c", ".bashrc",
+                             "x.", "semi;colon", "pipe|x", "amp&x", "dollar$", "q'uote", "caf\xc3\xa9"})
+        EXPECT_FALSE(is_valid_short_name(name)) << name;
+}
+
+std::vector<NameEntry> entries_of(std::vector<std::string> names) {
+    std::vector<NameEntry> entries;
+    for (auto& name : names) entries.push_back(NameEntry{{}, name, false, 0, 0});
+    return entries;
+}
+
+std::map<std::string, std::string> dos_names(const DirectoryNames& names) {
+    std::map<std::string, std::string> by_host;
+    for (const auto& entry : names.entries()) by_host[entry.host_name] = entry.dos_name;
+    return by_host;
+}
+
+TEST(ShortNames, AliasesDependOnlyOnContents) {
+    std::vector<std::string> hosts = {"Long name one.zip", "longname two.zip", "doom.exe", "DOOM.EXE",
+                                      "LONGNA~1.ZIP",      "readme.first.txt", "caf\xc3\xa9.wad", ".profile"};
+    auto expected = dos_names(DirectoryNames::build(entries_of(hosts)));
+    std::sort(hosts.begin(), hosts.end());
+    do {
+        EXPECT_EQ(dos_names(DirectoryNames::build(entries_of(hosts))), expected);
+    } while (std::next_permutation(hosts.begin(), hosts.begin() + 4));
+
+    EXPECT_EQ(expected["DOOM.EXE"], "DOOM.EXE");  // byte order: "DOOM.EXE" < "doom.exe"
+    EXPECT_EQ(expected["doom.exe"], "DOOM~1.EXE");
+    EXPECT_EQ(expected["LONGNA~1.ZIP"], "LONGNA~1.ZIP");  // a real name keeps it
+    EXPECT_EQ(expected["Long name one.zip"], "LONGNA~2.ZIP");
+    EXPECT_EQ(expected["longname two.zip"], "LONGNA~3.ZIP");
+    EXPECT_EQ(expected["readme.first.txt"], "README~1.TXT");
+    EXPECT_EQ(expected["caf\xc3\xa9.wad"], "CAF~1.WAD");
+    EXPECT_EQ(expected[".profile"], "PROFIL~1");
+}
+
+TEST(ShortNames, AliasesResolveBackAndNumbersGrow) {
+    std::vector<std::string> hosts;
+    for (int i = 0; i < 12; ++i) hosts.push_back("some long name " + std::to_string(100 + i) + ".wad");
+    auto names = DirectoryNames::build(entries_of(hosts));
+    std::set<std::string> seen;
+    for (const auto& entry : names.entries()) {
+        EXPECT_TRUE(is_valid_short_name(entry.dos_name)) << entry.dos_name;
+        EXPECT_TRUE(seen.insert(entry.dos_name).second) << entry.dos_name;
+        const NameEntry* back = names.find_dos(to_upper_ascii(entry.dos_name));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->host_name, entry.host_name);
+    }
+    EXPECT_EQ(names.find_dos("somelo~1.wad")->host_name, "some long name 100.wad");
+    EXPECT_NE(names.find_dos("SOMELO~9.WAD"), nullptr);
+    EXPECT_NE(names.find_dos("SOMEL~10.WAD"), nullptr);
+    EXPECT_EQ(names.find_dos("SOMEL~10.WAD")->host_name, "some long name 109.wad");
+}
+
+TEST(ShortNames, HostLookupPrefersExactSpelling) {
+    auto names = DirectoryNames::build(entries_of({"Readme.txt", "README.TXT", "readme.txt"}));
+    EXPECT_EQ(names.find_host("readme.txt")->host_name, "readme.txt");
+    EXPECT_EQ(names.find_host("ReadMe.TXT")->host_name, "README.TXT");
+    EXPECT_EQ(names.find_host("other"), nullptr);
+}
+
+TEST(Wildcards, DosSemantics) {
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool match;
+    } cases[] = {
+        {"*.*", "DOOM.EXE", true},       {"*.*", "README", true},
+        {"*", "DOOM.EXE", true},         {"*.ZIP", "LEVELS.ZIP", true},
+        {"*.zip", "LEVELS.ZIP", true},   {"*.ZIP", "LEVELS.ZI", false},
+        {"*.ZIP", "ZIP", false},         {"DOOM*", "DOOM2", true},
+        {"DOOM*", "DOOM.EXE", false},    {"DOOM*.*", "DOOM2.WAD", true},
+        {"doomsav?.dsg", "DOOMSAV3.DSG", true}, {"doomsav?.dsg", "DOOMSAV.DSG", true},
+        {"doomsav?.dsg", "DOOMSAV12.DSG", false}, {"D?OM.EXE", "DOOM.EXE", true},
+        {"*A.TXT", "B.TXT", true},  // after '*' the rest of the part is ignored, as in DOS
+        {"*.", "README", true},          {"*.", "README.TXT", false},
+        {"A.?", "A", true},              {"A.?", "A.B", true}, {"A.?", "A.BC", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(wildcard_match(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
+}
+
+}  // namespace
+}  // namespace zorpel::dos

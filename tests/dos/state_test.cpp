@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "temp_dir.h"
+#include "zorpel/dos/files.h"
+#include "zorpel/dos/state.h"
+
+namespace zorpel::dos {
+namespace {
+
+using zorpel::testing::TempDir;
+
+class StateTest : public ::testing::Test {
+protected:
+    StateTest() {
+        tmp.write("c/Doom/DOOM.EXE");
+        tmp.write("c/Doom/wads/Levels.zip");
+        tmp.write("c/Doom/wads/My Great Levels.zip");
+        tmp.write("d/games/readme.txt");
+        DriveTable table;
+        table.mount('C', tmp / "c");
+        table.mount('D', tmp / "d");
+        state = DosState(table);
+    }
+    TempDir tmp;
+    DosState state;
+};
+
+TEST_F(StateTest, LooksUpEveryComponentIgnoringCase) {
+    for (const char* path : {"C:\\DOOM\\WADS\\LEVELS.ZIP", "c:\\doom\\wads\\levels.zip", "C:/Doom/Wads/Levels.ZIP",
+                             "C:\\DOOM\\.\\WADS\\..\\WADS\\LEVELS.ZIP", "C:DOOM\\WADS\\LEVELS.ZIP",
+                             "\\DOOM\\WADS\\LEVELS.ZIP", "C:\\..\\..\\DOOM\\WADS\\LEVELS.ZIP"}) {
+        auto resolved = state.resolve(path);
+        ASSERT_TRUE(resolved) << path << ": " << resolved.message();
+        EXPECT_EQ(resolved->dos_path, "C:\\DOOM\\WADS\\LEVELS.ZIP") << path;
+        EXPECT_EQ(resolved->host_path, tmp / "c/Doom/wads/Levels.zip") << path;
+        EXPECT_TRUE(resolved->exists);
+    }
+}
+
+TEST_F(StateTest, LongNamesResolveByAliasAndByHostName) {
+    auto by_alias = state.resolve("C:\\DOOM\\WADS\\MYGREA~1.ZIP");
+    ASSERT_TRUE(by_alias) << by_alias.message();
+    EXPECT_EQ(by_alias->host_path, tmp / "c/Doom/wads/My Great Levels.zip");
+    auto by_host = state.resolve("C:\\DOOM\\WADS\\my great levels.zip");
+    ASSERT_TRUE(by_host);
+    EXPECT_EQ(by_host->dos_path, "C:\\DOOM\\WADS\\MYGREA~1.ZIP");
+}
+
+TEST_F(StateTest, NewFilesKeepTheSpellingGiven) {
+    auto created = state.resolve("c:\\doom\\Temp.Txt", Lookup::Creatable);
+    ASSERT_TRUE(created) << created.message();
+    EXPECT_FALSE(created->exists);
+    EXPECT_EQ(created->host_path, tmp / "c/Doom/Temp.Txt");
+    EXPECT_EQ(created->dos_path, "C:\\DOOM\\TEMP.TXT");
+    EXPECT_EQ(state.resolve("C:\\NOPE\\X.TXT", Lookup::Creatable).error(), DosError::PathNotFound);
+    for (const char* bad : {"C:\\DOOM\\A|B", "C:\\DOOM\\A;B", "C:\\DOOM\\A>B", "C:\\DOOM\\A\"B"})
+        EXPECT_EQ(state.resolve(bad, Lookup::Creatable).error(), DosError::InvalidName) << bad;
+}
+
+TEST_F(StateTest, DevicesInAnyDirectoryWithAnyExtension) {
+    for (const char* path : {"NUL", "nul", "C:\\DOOM\\NUL.TXT", "D:\\NOWHERE\\NUL", "NUL:"}) {
+        auto resolved = state.resolve(path);
+        ASSERT_TRUE(resolved) << path;
+        EXPECT_EQ(resolved->device, Device::Nul) << path;
+    }
+    EXPECT_EQ(state.resolve("LPT1:")->device, Device::Printer);
+    EXPECT_EQ(state.resolve("prn")->device, Device::Printer);
+    EXPECT_EQ(state.resolve("NULL.TXT", Lookup::Creatable)->device, Device::None);
+}
+
+TEST_F(StateTest, EachDriveKeepsItsOwnCurrentDirectory) {
+    ASSERT_TRUE(state.change_directory("C:\\DOOM\\WADS"));
+    ASSERT_TRUE(state.change_directory("D:GAMES"));  // another drive: the current drive stays
+    EXPECT_EQ(state.current_drive(), 'C');
+    EXPECT_EQ(state.current_directory(), "C:\\DOOM\\WADS");
+    EXPECT_EQ(*state.current_directory('D'), "D:\\GAMES");
+    EXPECT_EQ(state.resolve("LEVELS.ZIP")->host_path, tmp / "c/Doom/wads/Levels.zip");
+    EXPECT_EQ(state.resolve("D:README.TXT")->host_path, tmp / "d/games/readme.txt");
+    EXPECT_EQ(*state.current_host_directory(), tmp / "c/Doom/wads");
+
+    ASSERT_TRUE(state.set_current_drive('d'));
+    EXPECT_EQ(state.current_directory(), "D:\\GAMES");
+    ASSERT_TRUE(state.change_directory(".."));
+    EXPECT_EQ(state.current_directory(), "D:\\");
+    EXPECT_EQ(*state.current_directory('C'), "C:\\DOOM\\WADS");
+    EXPECT_EQ(state.change_directory("C:\\DOOM\\DOOM.EXE").error(), DosError::NotADirectory);
+}
+
+TEST_F(StateTest, HostPathsGetDosNames) {
+    EXPECT_EQ(*state.dos_path_for_host(tmp / "c/Doom/wads/My Great Levels.zip"), "C:\\DOOM\\WADS\\MYGREA~1.ZIP");
+    EXPECT_EQ(*state.dos_path_for_host(tmp / "d"), "D:\\");
+    EXPECT_EQ(state.dos_path_for_host("/usr").error(), DosError::InvalidDrive);
+    EXPECT_EQ(state.dos_path_for_host(tmp / "c/nothing").error(), DosError::FileNotFound);
+}
+
+TEST_F(StateTest, SerialisedStateRoundTrips) {
+    DriveTable table;
+    table.mount('C', "/srv/odd;dir=with%chars and blanks");
+    table.mount('E', "/");
+    DosState odd(table);
+    odd.drives().find('C')->current_dir = "\\WADS\\NEW";
+    ASSERT_TRUE(odd.set_current_drive('E'));
+    auto back = DosState::deserialise(odd.serialise());
+    ASSERT_TRUE(back) << back.message() << " from " << odd.serialise();
+    EXPECT_EQ(*back, odd);
+    EXPECT_EQ(back->drives().find('C')->current_dir, "\\WADS\\NEW");
+    EXPECT_EQ(back->current_drive(), 'E');
+    for (const char* bad : {"", "v2;cur=C", "v1;cur=Q;C=/=\\", "v1;cur=C;C=relative=\\", "v1;cur=C;C=/x=noslash",
+                            "v1;cur=C;C=/x=\\%zz"})
+        EXPECT_FALSE(DosState::deserialise(bad)) << bad;
+}
+
+TEST_F(StateTest, HandBackWritesTheStateFile) {
+    ASSERT_TRUE(state.change_directory("C:\\DOOM"));
+    auto file = tmp / "state";
+    setenv(kStateFileVariable, file.c_str(), 1);
+    ASSERT_TRUE(state.hand_back());
+    unsetenv(kStateFileVariable);
+    auto back = DosState::deserialise(zorpel::testing::read_host_file(file));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->current_directory(), "C:\\DOOM");
+    // A child started now (or the program exec'd in our place) inherits it.
+    auto inherited = DosState::from_environment();
+    unsetenv(kStateVariable);
+    EXPECT_EQ(inherited.current_directory(), "C:\\DOOM");
+    EXPECT_EQ(inherited.drives(), state.drives());
+}
+
+TEST_F(StateTest, StartsInTheHostWorkingDirectory) {
+    unsetenv(kStateVariable);
+    setenv(kDrivesVariable, ("C=" + (tmp / "c").string() + ";D=" + (tmp / "d").string()).c_str(), 1);
+    auto old = std::filesystem::current_path();
+    std::filesystem::current_path(tmp / "d/games");
+    auto started = DosState::from_environment();
+    std::filesystem::current_path(old);
+    unsetenv(kDrivesVariable);
+    EXPECT_EQ(started.current_directory(), "D:\\GAMES");
+    EXPECT_EQ(*started.current_directory('C'), "C:\\");
+}
+
+}  // namespace
+}  // namespace zorpel::dos
