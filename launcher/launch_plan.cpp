@@ -6,9 +6,6 @@ namespace zorpel::launcher {
 namespace {
 
 constexpr std::string_view kJustDoom = "Just DOOM";
-constexpr std::string_view kIdFilesMessage =
-    "\n\rHey! Ain't no way we're messing with id's files!\n\r\n\r        Let's not anger the gods, ok?";
-constexpr std::string_view kIdFilesTitle = "What Are You?  CRAZY??";
 
 LaunchPlanResult refuse(LaunchRefusalKind kind, std::string message, std::string title = {},
                         bool bell = false) {
@@ -83,7 +80,8 @@ struct PlanBuilder {
             return;
         }
         const std::string wad = trim_blanks(in.lblWadBox);
-        if (in.lblWadBox.substr(0, kJustDoom.size()) == kJustDoom) return;
+        // "Just DOOM" / "Just DOOM II", or a label left empty: no add-on WAD.
+        if (in.lblWadBox.substr(0, kJustDoom.size()) == kJustDoom || wad.empty()) return;
         plan.options = " -file " + wad;
         add_extraction(MemberRole::wad, trim_blanks(in.wad_archive.empty() ? in.lblFileName : in.wad_archive),
                        wad);

@@ -150,6 +150,14 @@ ListingFileResult ParseListing(const std::filesystem::path& listing_file) {
     return result;
 }
 
+std::optional<std::string> listing_notice(const ListingFileResult& result) {
+    if (result.status != ListingFileStatus::read) return result.error;
+    if (result.listing.members_dropped > 0) {
+        return "Only The First " + std::to_string(kMaxListedMembers) + " Members Are Listed.";
+    }
+    return std::nullopt;
+}
+
 MemberClass classify_member(std::string_view member_name) {
     if (ends_with_class(member_name, ".WAD")) return MemberClass::wad;
     if (ends_with_class(member_name, ".LMP")) return MemberClass::demo;

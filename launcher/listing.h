@@ -48,6 +48,13 @@ struct ListingFileResult {
     std::string error;   // for missing/unreadable: a sentence for the player
 };
 
+// What the launcher tells the player after a listing, if anything: the
+// error of a missing or unreadable file, or, when the block held more
+// members than the line table, that only the first ones are listed. A
+// listing without a member block (no archive, archiver missing) shows an
+// empty member list and no message.
+std::optional<std::string> listing_notice(const ListingFileResult& result);
+
 // Reads the listing file (host path of "temp.txt"), parses it, and deletes
 // the file whatever its content. A missing or unreadable file gives an
 // empty listing and an error text; the caller decides whether to show it.
@@ -58,6 +65,10 @@ enum class MemberClass { wad, demo, text, other };
 MemberClass classify_member(std::string_view member_name);
 
 // "DOOM.WAD", "DOOM1.WAD", "DOOM2.WAD" in any case: never extracted.
+// The message box shown when one is chosen (LF CR line breaks).
+inline constexpr std::string_view kIdFilesMessage =
+    "\n\rHey! Ain't no way we're messing with id's files!\n\r\n\r        Let's not anger the gods, ok?";
+inline constexpr std::string_view kIdFilesTitle = "What Are You?  CRAZY??";
 bool is_id_file(std::string_view member_name);
 
 // The automatic picks after a listing, each the first of its class in

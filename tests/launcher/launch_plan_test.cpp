@@ -158,6 +158,7 @@ TEST(Launch, OptionStrings) {
              in.cmboSkillLevel = "5";
          },
          " -warp 3 9 -skill 5 -nomonsters -respawn -fast -nomusic -nosfx -nomouse -nojoy -turbo", {}},
+        {"an empty WAD label is no add-on WAD", [](LaunchInputs& in) { in.lblWadBox = ""; }, " -skill 3", {}},
         {"skill off", [](LaunchInputs& in) { in.SkillOn = false; }, "", {}},
         {"an emptied skill box passes no -skill", [](LaunchInputs& in) { in.cmboSkillLevel = ""; }, "", {}},
         {"a skill that passed the text check goes as typed", [](LaunchInputs& in) { in.cmboSkillLevel = "10"; },

@@ -104,6 +104,12 @@ TEST(ParseListing, KeepsWhatTheLineTableHoldsAndCountsTheRest) {
     EXPECT_EQ(listing.members.back(), "M101.WAD");
     EXPECT_EQ(listing.members_dropped, 48u);
     EXPECT_TRUE(listing.block_closed);
+
+    ListingFileResult result;
+    result.listing = listing;
+    EXPECT_EQ(listing_notice(result), "Only The First 102 Members Are Listed.");
+    result.listing = parse_listing_text(kListing);
+    EXPECT_EQ(listing_notice(result), std::nullopt);
 }
 
 TEST(ParseListingFile, ReadsAndDeletesTheListing) {
@@ -123,6 +129,7 @@ TEST(ParseListingFile, MissingOrUnreadableGivesAnEmptyListing) {
     EXPECT_TRUE(missing.listing.members.empty());
     EXPECT_FALSE(missing.listing.comment.has_value());
     EXPECT_FALSE(missing.error.empty());
+    EXPECT_EQ(listing_notice(missing), missing.error);
 
     // A directory in the listing's place cannot be read as text.
     std::filesystem::create_directory(dir / "temp.txt");
