@@ -432,9 +432,10 @@ CursesDriver::CursesDriver(CursesOptions options) : state_(std::make_unique<Stat
     s.out = out_fd >= 0 ? ::fdopen(out_fd, "w") : nullptr;
     s.in = in_fd >= 0 ? ::fdopen(in_fd, "r") : nullptr;
     if (s.out != nullptr && s.in != nullptr) {
-        const std::string preferred = preferred_terminal_type(std::getenv("TERM"));
+        const char* term = options.term_type.empty() ? std::getenv("TERM") : options.term_type.c_str();
+        const std::string preferred = preferred_terminal_type(term);
         if (!preferred.empty()) s.screen = newterm(preferred.c_str(), s.out, s.in);
-        if (s.screen == nullptr) s.screen = newterm(nullptr, s.out, s.in);
+        if (s.screen == nullptr && term != nullptr) s.screen = newterm(term, s.out, s.in);
     }
     if (s.screen == nullptr) {
         if (s.out != nullptr) std::fclose(s.out);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <ostream>
 
 namespace zorpel::terminal {
@@ -34,6 +35,15 @@ struct Case {
     std::string bytes;
     std::vector<InputEvent> events;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+std::string case_name(const testing::TestParamInfo<Case>& info) {
+    std::string name;
+    for (const char* p = info.param.name; *p != '\0'; ++p)
+        name.push_back(std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_');
+    return name;
+}
 
 class DecodeInput : public testing::TestWithParam<Case> {};
 
@@ -84,7 +94,7 @@ const Case kKeys[] = {
      {chr('x')}},
     {"cut-off sequence dropped", "\x1b[1;5", {}},
 };
-INSTANTIATE_TEST_SUITE_P(Keys, DecodeInput, testing::ValuesIn(kKeys));
+INSTANTIATE_TEST_SUITE_P(Keys, DecodeInput, testing::ValuesIn(kKeys), case_name);
 
 const Case kMouse[] = {
     {"sgr press release 0-based", "\x1b[<0;1;1M\x1b[<0;80;50m",
@@ -106,7 +116,7 @@ const Case kMouse[] = {
       mouse(MA::Release, MB::Left, 0, 1)}},
     {"x10 wheel", "\x1b[M`++", {mouse(MA::WheelUp, MB::None, 10, 10)}},
 };
-INSTANTIATE_TEST_SUITE_P(Mouse, DecodeInput, testing::ValuesIn(kMouse));
+INSTANTIATE_TEST_SUITE_P(Mouse, DecodeInput, testing::ValuesIn(kMouse), case_name);
 
 TEST(InputDecoder, WaitsForTheRestOfASplitSequence) {
     InputDecoder decoder;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "zorpel/terminal/driver.h"
 
@@ -20,6 +21,8 @@ public:
 struct CursesOptions {
     int input_fd = 0;
     int output_fd = 1;
+    // Terminal type; empty: $TERM.
+    std::string term_type;
     // After an ESC, how long the next byte may take to still belong to it
     // (Alt+key, an escape sequence); after that it is the Esc key.
     std::chrono::milliseconds escape_delay{40};

@@ -29,7 +29,8 @@ public:
     virtual std::optional<InputEvent> read(std::chrono::milliseconds timeout) = 0;
     virtual void bell() = 0;
     // Hands the terminal to a child process (normal mode, cursor shown) and
-    // takes it back; after resume() the next present() redraws every cell.
+    // takes it back; after resume() every cell is drawn anew (by resume()
+    // itself from the last picture presented, or by the next present()).
     virtual void suspend() = 0;
     virtual void resume() = 0;
 };

@@ -1,0 +1,238 @@
+// The terminal driver against a pseudo-terminal: what it sends, what it
+// reads, and that it leaves the terminal as it found it.
+#include "zorpel/terminal/curses_driver.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "zorpel/terminal/terminal_output.h"
+
+namespace zorpel::terminal {
+namespace {
+
+using namespace std::chrono_literals;
+using cells::CellGrid;
+
+// A pseudo-terminal whose output is collected in the background, so that the
+// driver never blocks on a full buffer.
+class Pty {
+public:
+    Pty(int rows, int cols) {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) std::abort();
+        slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
+        if (slave_ < 0) std::abort();
+        resize(rows, cols);
+        reader_ = std::thread([this] { collect(); });
+    }
+    ~Pty() {
+        stop_ = true;
+        reader_.join();
+        ::close(slave_);
+        ::close(master_);
+    }
+    int slave() const { return slave_; }
+    void resize(int rows, int cols) {
+        winsize ws{};
+        ws.ws_row = static_cast<unsigned short>(rows);
+        ws.ws_col = static_cast<unsigned short>(cols);
+        ::ioctl(master_, TIOCSWINSZ, &ws);
+    }
+    void send(std::string_view bytes) { (void)!::write(master_, bytes.data(), bytes.size()); }
+    // Everything written since the last call, once the output has been quiet a while.
+    std::string settle() {
+        std::size_t last = 0;
+        for (int quiet = 0, rounds = 0; quiet < 5 && rounds < 200; ++rounds) {
+            std::this_thread::sleep_for(10ms);
+            std::lock_guard lock(mutex_);
+            quiet = output_.size() == last ? quiet + 1 : 0;
+            last = output_.size();
+        }
+        std::lock_guard lock(mutex_);
+        return std::exchange(output_, {});
+    }
+
+private:
+    void collect() {
+        while (!stop_) {
+            pollfd fd{master_, POLLIN, 0};
+            if (::poll(&fd, 1, 10) <= 0) continue;
+            char buffer[4096];
+            const ssize_t n = ::read(master_, buffer, sizeof buffer);
+            if (n <= 0) continue;
+            std::lock_guard lock(mutex_);
+            output_.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    int master_ = -1;
+    int slave_ = -1;
+    std::thread reader_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::string output_;
+};
+
+CursesOptions options_for(const Pty& pty) {
+    CursesOptions options;
+    options.input_fd = pty.slave();
+    options.output_fd = pty.slave();
+    options.term_type = "xterm-256color";
+    options.resize_wait = 50ms;
+    return options;
+}
+
+bool contains(const std::string& haystack, std::string_view needle) {
+    return haystack.find(needle) != std::string::npos;
+}
+
+TEST(CursesDriver, SendsOnlyChangedCellsAsUtf8InColour) {
+    Pty pty(50, 80);
+    CursesDriver driver(options_for(pty));
+    EXPECT_TRUE(driver.utf8());
+    EXPECT_GE(driver.colours(), 16);
+    pty.settle();
+
+    CellGrid grid;
+    grid.put_text(0, 0, "\xC9\xCD\xBB", cells::make_attr(cells::kLightBlue, cells::kYellow));
+    driver.present(grid);
+    EXPECT_EQ(driver.cells_sent_last(), 4000u);
+    const std::string first = pty.settle();
+    EXPECT_TRUE(contains(first, "╔═╗")) << first;
+    EXPECT_TRUE(contains(first, "\x1b[93m") || contains(first, "\x1b[38;5;11m")) << "bright yellow";
+    EXPECT_TRUE(contains(first, "\x1b[104m") || contains(first, "\x1b[48;5;12m")) << "bright blue back";
+
+    grid.put(10, 20, {'Z', cells::make_attr(cells::kBlack, cells::kWhite)});
+    driver.present(grid);
+    EXPECT_EQ(driver.cells_sent_last(), 1u);
+    const std::string change = pty.settle();
+    EXPECT_TRUE(contains(change, "Z"));
+    EXPECT_LT(change.size(), 100u) << change;  // a full screen is well over 4000
+
+    driver.present(grid);
+    EXPECT_EQ(driver.cells_sent_last(), 0u);
+    EXPECT_EQ(pty.settle(), "");
+}
+
+TEST(CursesDriver, ReadsKeysAndMouseFromTheTerminal) {
+    Pty pty(50, 80);
+    CursesDriver driver(options_for(pty));
+    pty.send("\x1b[<0;5;3M\xC3\xA9");
+    EXPECT_EQ(driver.read(500ms), (InputEvent{MouseEvent{MouseAction::Press, MouseButton::Left, 2, 4}}));
+    EXPECT_EQ(driver.read(500ms), InputEvent{chr(0x82)});
+    pty.send("\x1b");
+    EXPECT_EQ(driver.read(500ms), InputEvent{key(Key::Escape)});
+    pty.send("\x1b" "f\x1b[21~");
+    EXPECT_EQ(driver.read(500ms), InputEvent{alt('F')});
+    EXPECT_EQ(driver.read(500ms), InputEvent{key(Key::F10)});
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(driver.read(60ms), std::nullopt);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 55ms);
+}
+
+TEST(CursesDriver, TooSmallTerminalShowsTheMessageAndHoldsThePicture) {
+    Pty pty(24, 80);
+    CursesDriver driver(options_for(pty));
+    const std::string start = pty.settle();
+    EXPECT_TRUE(contains(start, resize_request(50, 80)));
+    EXPECT_TRUE(contains(start, "this one is 80 x 24. Please enlarge it.")) << start;
+    EXPECT_TRUE(driver.too_small());
+
+    CellGrid grid;
+    grid.put_text(5, 5, "HELD", 0x1f);
+    driver.present(grid);
+    EXPECT_EQ(driver.cells_sent_last(), 0u);
+    pty.send("a");  // not acted on while nothing can be seen
+    EXPECT_EQ(driver.read(100ms), std::nullopt);
+
+    pty.resize(50, 80);
+    std::raise(SIGWINCH);
+    EXPECT_EQ(driver.read(500ms), (InputEvent{ResizeEvent{50, 80}}));
+    EXPECT_FALSE(driver.too_small());
+    EXPECT_TRUE(contains(pty.settle(), "HELD"));
+
+    pty.resize(40, 100);
+    std::raise(SIGWINCH);
+    EXPECT_EQ(driver.read(500ms), (InputEvent{ResizeEvent{40, 100}}));
+    EXPECT_TRUE(contains(pty.settle(), "this one is 100 x 40"));
+}
+
+TEST(CursesDriver, GivesTheTerminalBackOnSuspendAndDestruction) {
+    Pty pty(50, 80);
+    termios before{};
+    ::tcgetattr(pty.slave(), &before);
+    {
+        CursesDriver driver(options_for(pty));
+        termios during{};
+        ::tcgetattr(pty.slave(), &during);
+        EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u);
+        EXPECT_TRUE(contains(pty.settle(), kMouseOn));
+
+        driver.suspend();
+        termios suspended{};
+        ::tcgetattr(pty.slave(), &suspended);
+        EXPECT_EQ(suspended.c_lflag & (ICANON | ECHO), before.c_lflag & (ICANON | ECHO));
+        const std::string off = pty.settle();
+        EXPECT_TRUE(contains(off, kMouseOff));
+        EXPECT_TRUE(contains(off, "\x1b[?1049l")) << "main screen";
+        CellGrid grid;
+        grid.put_text(3, 3, "AFTER", 0x07);
+        driver.present(grid);
+        EXPECT_EQ(driver.cells_sent_last(), 0u);
+        EXPECT_EQ(pty.settle(), "");
+
+        // Back: the picture presented meanwhile is drawn in full at once.
+        driver.resume();
+        const std::string back = pty.settle();
+        EXPECT_TRUE(contains(back, kMouseOn));
+        EXPECT_TRUE(contains(back, "AFTER"));
+        EXPECT_TRUE(contains(back, "\x1b[?1049h")) << "alternate screen again";
+    }
+    termios after{};
+    ::tcgetattr(pty.slave(), &after);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    const std::string end = pty.settle();
+    EXPECT_TRUE(contains(end, kMouseOff));
+    EXPECT_TRUE(contains(end, "\x1b[?1049l"));
+}
+
+TEST(CursesDriver, RestoreTerminalIsFinal) {
+    Pty pty(50, 80);
+    CursesDriver driver(options_for(pty));
+    driver.restore_terminal();
+    pty.settle();
+    driver.present(CellGrid{});
+    driver.bell();
+    EXPECT_EQ(driver.cells_sent_last(), 0u);
+    EXPECT_EQ(driver.read(0ms), std::nullopt);
+    EXPECT_EQ(pty.settle(), "");
+}
+
+TEST(CursesDriver, RefusesWhatIsNotATerminalAndASecondDriver) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    CursesOptions piped;
+    piped.input_fd = fds[0];
+    piped.output_fd = fds[1];
+    EXPECT_THROW(CursesDriver{piped}, TerminalError);
+    ::close(fds[0]);
+    ::close(fds[1]);
+
+    Pty pty(50, 80);
+    CursesDriver first(options_for(pty));
+    EXPECT_THROW(CursesDriver{options_for(pty)}, TerminalError);
+}
+
+}  // namespace
+}  // namespace zorpel::terminal
