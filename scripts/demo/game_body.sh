@@ -1,0 +1,136 @@
+# --- body of the demo's DOOM.EXE / DOOM2.EXE (setup.sh puts the settings above) ---
+# Settings: game_exe (DOOM.EXE), game_kind (doom or doom2), game_title,
+# engine (path of the engine, empty when none), iwad (path of the IWAD).
+#
+# Starts the engine on the free IWAD with the command line the launcher
+# built, run in the DOOM directory; saved games stay there (-savedir .).
+# Where no engine or IWAD is installed, or there is no graphical display,
+# it stands in: shows the command line received and waits for a key.
+# With ZORPEL_RECORD_TO set it only appends a record of its arguments and
+# current directory to that file (the format of recording_game.sh) and exits.
+set -u
+
+record_game() {
+  local a f LC_ALL=C
+  shopt -s nullglob dotglob
+  printf 'exe=%s\n' "$game_exe"
+  printf 'cwd=%s\n' "$(pwd -P)"
+  for a in "$@"; do printf 'arg=%s\n' "$a"; done
+  for f in *; do printf 'file=%s\n' "$f"; done
+  printf 'end\n'
+}
+
+is_number() { [[ "$1" =~ ^[0-9]+$ ]]; }
+
+# The file of a demo named on the command line: the engine appends ".lmp"
+# and, finding no such file, silently plays the IWAD's own lump of that name
+# (DEMO1 is in every IWAD). Members are extracted as DEMO1.LMP, so look the
+# file up ignoring case.
+demo_file() {
+  local name="$1" f lower
+  lower="${name,,}"
+  [[ "$lower" == *.lmp ]] || lower="$lower.lmp"
+  shopt -s nullglob
+  for f in *; do
+    if [ "${f,,}" = "$lower" ] && [ -f "$f" ]; then
+      printf '%s' "$f"
+      return
+    fi
+  done
+  printf '%s' "$name"
+}
+
+# Turns the DOS command line into the engine's: -recordfrom SLOT NAME has
+# no counterpart and becomes -loadgame SLOT -record NAME; demo names are
+# resolved to their files; DOOM II's -warp takes only the map number, so an
+# episode word in front of it ("N/A") is dropped; -turbo reads a following
+# word as its percentage, so one that is not a number gets the default 200.
+translate() {
+  local -a in=("$@")
+  local n=${#in[@]} i=0 a
+  engine_args=()
+  while [ "$i" -lt "$n" ]; do
+    a="${in[$i]}"
+    case "${a,,}" in
+      -recordfrom)
+        if [ $((i + 2)) -lt "$n" ]; then
+          engine_args+=(-loadgame "${in[$((i + 1))]}" -record "${in[$((i + 2))]}")
+          i=$((i + 3)); continue
+        fi ;;
+      -playdemo|-timedemo)
+        if [ $((i + 1)) -lt "$n" ]; then
+          engine_args+=("$a" "$(demo_file "${in[$((i + 1))]}")")
+          i=$((i + 2)); continue
+        fi ;;
+      -warp)
+        if [ "$game_kind" = doom2 ] && [ $((i + 2)) -lt "$n" ] &&
+           ! is_number "${in[$((i + 1))]}" && is_number "${in[$((i + 2))]}"; then
+          engine_args+=(-warp "${in[$((i + 2))]}")
+          i=$((i + 3)); continue
+        fi ;;
+      -turbo)
+        engine_args+=("$a")
+        if [ $((i + 1)) -lt "$n" ] && ! is_number "${in[$((i + 1))]}"; then
+          engine_args+=(200)
+        fi
+        i=$((i + 1)); continue ;;
+    esac
+    engine_args+=("$a")
+    i=$((i + 1))
+  done
+}
+
+wait_for_key() {
+  echo
+  echo "Press any key to go back to ZORPEL."
+  if [ -t 0 ]; then
+    read -rsn1 _ || true
+  fi
+}
+
+stand_in() {
+  local why="$1"; shift
+  clear 2>/dev/null || printf '\033[H\033[2J'
+  echo "$game_exe of the ZORPEL demo: $game_title"
+  echo "Stand-in: $why"
+  echo
+  echo "Command line received:"
+  echo "  $game_exe $*"
+  echo "Current directory:"
+  echo "  $(pwd)"
+  if [ -n "$engine" ]; then
+    echo "Engine command:"
+    echo "  $engine -iwad $iwad -savedir . ${engine_args[*]}"
+  fi
+  wait_for_key
+}
+
+if [ -n "${ZORPEL_RECORD_TO:-}" ]; then
+  record_game "$@" >>"$ZORPEL_RECORD_TO" || { echo "$game_exe: cannot write $ZORPEL_RECORD_TO" >&2; exit 1; }
+  exit "${ZORPEL_RECORD_EXIT:-0}"
+fi
+
+engine_args=()
+translate "$@"
+
+if [ -z "$engine" ] || [ ! -x "$engine" ]; then
+  stand_in "no DOOM engine is installed (Debian: apt-get install chocolate-doom)." "$@"
+  exit 0
+fi
+if [ ! -r "$iwad" ]; then
+  stand_in "the IWAD $iwad is missing (Debian: apt-get install freedoom)." "$@"
+  exit 0
+fi
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${SDL_VIDEODRIVER:-}" ]; then
+  stand_in "no graphical display to run the engine on (DISPLAY is not set)." "$@"
+  exit 0
+fi
+
+"$engine" -iwad "$iwad" -savedir . "${engine_args[@]}"
+status=$?
+if [ "$status" -ne 0 ]; then
+  echo
+  echo "$game_exe: the engine ended with status $status."
+  wait_for_key
+fi
+exit 0
