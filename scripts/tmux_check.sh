@@ -7,6 +7,7 @@
 #   tmux_check.sh keys NAME KEY...             tmux send-keys (key names: Enter, Tab, M-f, F10)
 #   tmux_check.sh text NAME STRING             send STRING literally (escape sequences too)
 #   tmux_check.sh capture NAME                 print the screen as text
+#   tmux_check.sh capture-colours NAME         the same with the colour sequences
 #   tmux_check.sh wait NAME TEXT [SECONDS]     wait until the screen shows TEXT (default 10 s)
 #   tmux_check.sh flags NAME                   print the terminal modes the program left on
 #   tmux_check.sh size NAME ROWS COLS          resize the window
@@ -17,7 +18,7 @@
 # Environment: TMUX_CHECK_ROWS / TMUX_CHECK_COLS (default 50 / 80).
 set -euo pipefail
 
-usage() { sed -n '2,17p' "$0" >&2; exit 2; }
+usage() { sed -n '2,18p' "$0" >&2; exit 2; }
 [[ $# -ge 2 ]] || usage
 action=$1 name=$2
 shift 2
@@ -53,6 +54,9 @@ case $action in
         ;;
     capture)
         tm capture-pane -t main -p
+        ;;
+    capture-colours)
+        tm capture-pane -t main -p -e
         ;;
     wait)
         [[ $# -ge 1 ]] || usage
