@@ -7,10 +7,13 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <vector>
+#include <memory>
+#include <span>
 
 namespace zorpel::archive {
 namespace {
+
+constexpr std::size_t kBufferSize = std::size_t{1} << 18;
 
 // An open temporary file that is removed unless kept.
 class TempFile {
@@ -103,7 +106,10 @@ Status extract_to_file(const ZipArchive& archive, const MemberInfo& member, cons
   if (temp.fd() < 0)
     return Error{ErrorKind::write_failed, "Cannot create a file in " + directory.string() + ": " + std::strerror(errno)};
 
-  std::vector<char> buffer(std::size_t{1} << 18);
+  // One buffer for every member of a run: extracting many small members
+  // should not pay for a fresh allocation each time.
+  static thread_local std::unique_ptr<char[]> buffer_storage(new char[kBufferSize]);
+  const std::span<char> buffer(buffer_storage.get(), kBufferSize);
   std::uint64_t total = 0;
   for (;;) {
     const zip_int64_t got = zip_fread(source.file, buffer.data(), buffer.size());

@@ -32,7 +32,7 @@ struct ParsedLine {
 Outcome<ParsedLine> parse_line(const std::vector<std::string>& args, std::string_view allowed) {
   ParsedLine line;
   std::size_t i = 0;
-  for (; i < args.size() && args[i].size() > 1 && (args[i][0] == '-' || args[i][0] == '/'); ++i) {
+  for (; i < args.size() && args[i].size() > 1 && args[i][0] == '-'; ++i) {
     for (char c : std::string_view(args[i]).substr(1)) {
       const char option = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
       if (allowed.find(option) == std::string_view::npos)
