@@ -35,6 +35,12 @@ install_marker="$demo_root/.zorpel-demo-install-tried"
 
 say() { echo "demo set-up: $*"; }
 
+# One set-up at a time per DEMO_ROOT (two ./run started together).
+if command -v flock >/dev/null 2>&1; then
+  exec 9>"$demo_root/.zorpel-demo-lock"
+  flock 9
+fi
+
 find_engine() {
   if [ -n "${ZORPEL_DEMO_ENGINE:-}" ]; then
     [ -x "$ZORPEL_DEMO_ENGINE" ] && printf '%s' "$ZORPEL_DEMO_ENGINE"
