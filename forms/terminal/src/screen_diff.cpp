@@ -1,14 +1,22 @@
 #include "zorpel/terminal/screen_diff.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace zorpel::terminal {
+
+// Rows are compared as bytes: a cell is its two bytes, no padding.
+static_assert(sizeof(cells::Cell) == 2);
 
 std::vector<CellRun> diff_cells(const cells::CellGrid& shown, const cells::CellGrid& next) {
     std::vector<CellRun> runs;
     const int rows = std::min(shown.rows(), next.rows());
     const int cols = std::min(shown.cols(), next.cols());
+    if (cols <= 0) return runs;
     for (int r = 0; r < rows; ++r) {
+        // Most rows are unchanged; one block compare settles them.
+        if (std::memcmp(&shown.at(r, 0), &next.at(r, 0), sizeof(cells::Cell) * static_cast<std::size_t>(cols)) == 0)
+            continue;
         int c = 0;
         while (c < cols) {
             if (shown.at(r, c) == next.at(r, c)) {
