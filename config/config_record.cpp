@@ -1,5 +1,6 @@
 #include "config/config_record.h"
 
+#include <cstdint>
 #include <fstream>
 #include <random>
 #include <system_error>
@@ -79,11 +80,19 @@ std::string reason(const std::error_code& ec) {
     return ec.message();
 }
 
-// Reads a whole file; nullopt with a reason when it cannot be read.
-std::optional<std::vector<std::uint8_t>> read_file(const fs::path& file, std::string& why) {
+// Reads a file, at most `limit` bytes of it; nullopt with a reason when it
+// cannot be read. Only regular files: a device or pipe of that name could
+// block the program.
+std::optional<std::vector<std::uint8_t>> read_file(const fs::path& file, std::string& why,
+                                                   std::uintmax_t limit = UINTMAX_MAX) {
     std::error_code ec;
-    if (fs::is_directory(file, ec)) {
+    const fs::file_status status = fs::status(file, ec);
+    if (fs::is_directory(status)) {
         why = "it is a directory";
+        return std::nullopt;
+    }
+    if (ec || !fs::is_regular_file(status)) {
+        why = "it is not a file";
         return std::nullopt;
     }
     std::ifstream in(file, std::ios::binary);
@@ -91,7 +100,14 @@ std::optional<std::vector<std::uint8_t>> read_file(const fs::path& file, std::st
         why = "it cannot be opened";
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<std::uint8_t> bytes;
+    std::array<char, 4096> buffer;
+    while (bytes.size() < limit && in) {
+        const auto want =
+            static_cast<std::streamsize>(std::min<std::uintmax_t>(buffer.size(), limit - bytes.size()));
+        in.read(buffer.data(), want);
+        bytes.insert(bytes.end(), buffer.data(), buffer.data() + in.gcount());
+    }
     if (in.bad()) {
         why = "a read error occurred";
         return std::nullopt;
@@ -259,14 +275,14 @@ LoadResult load_config(const fs::path& directory) {
     if (!file) return result;
     result.file = *file;
     std::string why;
-    const std::optional<std::vector<std::uint8_t>> bytes = read_file(*file, why);
+    const std::optional<std::vector<std::uint8_t>> bytes = read_file(*file, why, kRecordSize);
     if (!bytes) {
         result.status = LoadStatus::Unreadable;
         result.message = file->filename().string() + " cannot be read (" + why +
                          "). The defaults are used; the file is left as it is.";
         return result;
     }
-    result.bytes_read = std::min<std::uintmax_t>(bytes->size(), kRecordSize);
+    result.bytes_read = bytes->size();
     result.record = decode_record(*bytes);
     if (bytes->size() < kRecordSize) {
         result.status = LoadStatus::Short;

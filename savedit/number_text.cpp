@@ -1,5 +1,6 @@
 #include "savedit/number_text.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -19,10 +20,10 @@ std::string short_decimal_text(float v) {
         return " 0";
     }
     // Seven significant digits of the float itself: "d.ddddddE+xx".
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(v),
+    std::array<char, 32> buffer;
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(v),
                                       std::chars_format::scientific, 6);
-    const std::string_view sci(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const std::string_view sci(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
     const std::size_t e_pos = sci.find('e');
     std::string digits;
     for (char c : sci.substr(0, e_pos)) {

@@ -143,8 +143,15 @@ std::string too_short_text(std::uintmax_t size, std::size_t needed) {
 
 // Reads up to `count` bytes from byte 0.
 std::optional<std::string> read_prefix(const fs::path& file, std::size_t count, std::string& error) {
+    // Only regular files: a directory cannot be read, and a device or pipe
+    // of that name could block the program.
     std::error_code ec;
-    if (fs::is_directory(file, ec)) {
+    const fs::file_status status = fs::status(file, ec);
+    if (ec || !fs::exists(status)) {
+        error = "File not found";
+        return std::nullopt;
+    }
+    if (!fs::is_regular_file(status)) {
         error = "Path/File access error";
         return std::nullopt;
     }
@@ -189,7 +196,7 @@ SavedGameListing list_saved_games(const fs::path& directory) {
         const std::string name = it->path().filename().string();
         const std::optional<int> slot = slot_of(name);
         std::error_code type_ec;
-        if (!slot || it->is_directory(type_ec)) continue;
+        if (!slot || !it->is_regular_file(type_ec)) continue;
         SavedGameFile file;
         file.slot = *slot;
         file.file_name = name;

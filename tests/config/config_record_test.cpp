@@ -1,6 +1,7 @@
 #include "config/config_record.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -229,6 +230,7 @@ TEST(ConfigFileTest, LoadStatusBySizeAndReadability) {
         write_bytes(dir / "zorpel3.cfg", file + "second record");
         const LoadResult result = load_config(dir.path());
         EXPECT_EQ(result.status, LoadStatus::Loaded);
+        EXPECT_EQ(result.bytes_read, kRecordSize);
         EXPECT_EQ(result.record, decode_record(as_span(file)));
     }
     for (std::size_t size : {std::size_t{0}, std::size_t{100}, kRecordSize - 1}) {
@@ -240,6 +242,12 @@ TEST(ConfigFileTest, LoadStatusBySizeAndReadability) {
         EXPECT_EQ(result.bytes_read, size);
         EXPECT_EQ(result.record, decode_record(as_span(std::string_view(file).substr(0, size))));
         EXPECT_NE(result.message.find("zorpel3.bak"), std::string::npos) << result.message;
+    }
+    {
+        // A pipe of that name is not read (it would block).
+        TempDir dir;
+        ASSERT_EQ(mkfifo((dir / "zorpel3.cfg").c_str(), 0600), 0);
+        EXPECT_EQ(load_config(dir.path()).status, LoadStatus::Unreadable);
     }
     {
         TempDir dir;

@@ -1,6 +1,7 @@
 #include "savedit/savegame.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <set>
 #include <string>
@@ -181,6 +182,7 @@ TEST(SavedGameListingTest, ListsMatchingFilesWithSlotsAndDescriptions) {
     write_bytes(dir / "doomsav2.lmp", make_save('2'));
     write_bytes(dir / "doomsav33.dsg", make_save('2'));
     fs::create_directory(dir / "doomsav5.dsg");
+    ASSERT_EQ(mkfifo((dir / "doomsav3.dsg").c_str(), 0600), 0);  // would block a reader
 
     const SavedGameListing listing = list_saved_games(dir.path());
     EXPECT_TRUE(listing.error.empty());
@@ -253,9 +255,12 @@ TEST(SavedGameReadTest, RefusesFilesItCannotReadWhole) {
     EXPECT_FALSE(missing.ok);
     EXPECT_EQ(missing.error, "File not found");
     fs::create_directory(dir / "doomsav4.dsg");
-    const ReadResult directory = read_saved_game(dir / "doomsav4.dsg");
-    EXPECT_FALSE(directory.ok);
-    EXPECT_FALSE(directory.error.empty());
+    ASSERT_EQ(mkfifo((dir / "doomsav5.dsg").c_str(), 0600), 0);
+    for (std::string_view name : {"doomsav4.dsg", "doomsav5.dsg"}) {
+        const ReadResult result = read_saved_game(dir / name);
+        EXPECT_FALSE(result.ok) << name;
+        EXPECT_EQ(result.error, "Path/File access error") << name;
+    }
 }
 
 // ---------------------------------------------------------------------------
