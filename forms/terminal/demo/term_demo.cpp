@@ -47,7 +47,8 @@ void draw(cells::CellGrid& grid, const std::deque<std::string>& log, int present
                   make_attr(cells::kBlue, cells::kBrightWhite));
     int row = 10;
     for (const auto& line : log) grid.put_text(row++, 4, line, make_attr(cells::kBlue, cells::kLightCyan));
-    grid.put_text(48, 2, "Presents: " + std::to_string(presents), make_attr(cells::kBlue, cells::kWhite));
+    grid.put_text(48, 2, "Presents: " + std::to_string(presents) + "  Process " + std::to_string(::getpid()) + " ",
+                  make_attr(cells::kBlue, cells::kWhite));
     grid.fill(49, 0, 1, 80, {' ', make_attr(cells::kCyan, cells::kBlack)});
     grid.put_text(49, 1, "q Quit  s Shell command  x Exec  k Crash  b Bell  c Cursor",
                   make_attr(cells::kCyan, cells::kBlack));

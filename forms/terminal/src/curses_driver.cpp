@@ -397,6 +397,11 @@ std::optional<InputEvent> CursesDriver::State::take_wake() {
     const bool continued = g_signals.continued.exchange(false);
     const Size s = query_size();
     if (!continued && s.rows == size.rows && s.cols == size.cols) return std::nullopt;
+    if (continued) {
+        // The stop showed the cursor behind curses' back; make it forget.
+        curs_set(1);
+        curs_set(0);
+    }
     apply_size(s);
     return ResizeEvent{s.rows, s.cols};
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -147,6 +148,41 @@ TEST_F(TmuxDemo, CrashRestoresTheTerminal) {
     wait_for("[exited");
     EXPECT_FALSE(has(screen(), "[exited 0]")) << screen();
     expect_terminal_given_back();
+}
+
+// A stop sent from outside (as a job-control shell's Ctrl+Z would) hands a
+// plain terminal to the shell; fg brings the screen back.
+TEST_F(TmuxDemo, StopAndContinueUnderAJobControlShell) {
+    if (run_command("command -v bash").status != 0) GTEST_SKIP() << "bash is not installed";
+    const Outcome started =
+        run_command(quote(kScript) + " start " + session_ + " bash --norc --noprofile -i");
+    ASSERT_EQ(started.status, 0) << started.output;
+    ASSERT_EQ(check("text " + quote(kDemo)).status, 0);
+    ASSERT_EQ(check("keys Enter").status, 0);
+    wait_for("ZORPEL terminal check");
+    const std::string s = screen();
+    const auto at = s.find("Process ");
+    ASSERT_NE(at, std::string::npos) << s;
+    const int pid = std::atoi(s.c_str() + at + 8);
+    ASSERT_GT(pid, 1);
+
+    ASSERT_EQ(::kill(pid, SIGTSTP), 0);
+    wait_for("Stopped");
+    const std::string stopped = flags();
+    EXPECT_TRUE(has(stopped, "mouse_any=0") && has(stopped, "alternate=0") && has(stopped, "cursor=1"))
+        << stopped;
+
+    ASSERT_EQ(check("text fg").status, 0);
+    ASSERT_EQ(check("keys Enter").status, 0);
+    wait_for("Last event: Resize 50x80");  // came back and redrew
+    const std::string back = flags();
+    EXPECT_TRUE(has(back, "mouse_button=1") && has(back, "alternate=1") && has(back, "cursor=0")) << back;
+    ASSERT_EQ(check("keys q").status, 0);
+    ASSERT_EQ(check("text " + quote("echo END-$?")).status, 0);
+    ASSERT_EQ(check("keys Enter").status, 0);
+    wait_for("END-0");
+    const std::string end = flags();
+    EXPECT_TRUE(has(end, "mouse_any=0") && has(end, "alternate=0") && has(end, "cursor=1")) << end;
 }
 
 TEST_F(TmuxDemo, TerminalTooSmallWaitsForAResize) {
