@@ -11,10 +11,20 @@ namespace {
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// The characters of the DOS layer's names, so that members and files look
+// alike: nothing a batch line or a host shell reads specially.
 bool is_name_char(char c) {
   const char u = upper(c);
-  if ((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')) return true;
-  return std::string_view("!#$%'()-@^_`{}~").find(c) != std::string_view::npos;
+  return (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || std::string_view("_-~@^").find(c) != std::string_view::npos;
+}
+
+// Letters an alias is made of: name characters without '~', which only
+// the number may bring.
+std::string alias_letters(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (is_name_char(c) && c != '~') out += upper(c);
+  return out;
 }
 
 bool is_device_stem(std::string_view stem) {
@@ -24,18 +34,11 @@ bool is_device_stem(std::string_view stem) {
   return s.size() == 4 && (s.starts_with("COM") || s.starts_with("LPT")) && s[3] >= '1' && s[3] <= '9';
 }
 
-// Keeps the characters allowed in short names, upper-cased.
-std::string clean(std::string_view text) {
-  std::string out;
-  for (char c : text)
-    if (is_name_char(c)) out += upper(c);
-  return out;
-}
-
 std::string make_alias(std::string_view base, unsigned number) {
+  while (!base.empty() && base.front() == '.') base.remove_prefix(1);
   const std::size_t dot = base.rfind('.');
-  std::string stem = clean(dot == std::string_view::npos ? base : base.substr(0, dot));
-  std::string ext = dot == std::string_view::npos ? std::string() : clean(base.substr(dot + 1));
+  std::string stem = alias_letters(dot == std::string_view::npos ? base : base.substr(0, dot));
+  std::string ext = dot == std::string_view::npos ? std::string() : alias_letters(base.substr(dot + 1));
   if (stem.empty()) stem = "_";
   const std::string tail = "~" + std::to_string(number);
   stem.resize(std::min(stem.size(), 8 - std::min<std::size_t>(tail.size(), 7)));

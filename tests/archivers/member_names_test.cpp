@@ -15,11 +15,11 @@ TEST(ShortName, ValidAndInvalidNames) {
   };
   const Case cases[] = {
       {"DOOM.WAD", true},      {"doom2.wad", true},     {"A", true},          {"12345678.123", true},
-      {"LONGNA~1.WAD", true},  {"{X}-_@.$!#", true},    {"123456789.WAD", false}, {"DOOM.WADS", false},
+      {"LONGNA~1.WAD", true},  {"X-_@^.~1", true},    {"123456789.WAD", false}, {"DOOM.WADS", false},
       {"MY LEVEL.WAD", false}, {"A.B.C", false},        {".WAD", false},      {"DOOM.", false},
       {"", false},             {"a+b.wad", false},      {"NUL", false},       {"con.txt", false},
       {"LPT1.WAD", false},     {"COM9", false},         {"COM0.WAD", true},   {"LPT.WAD", true},
-      {"caf\x82.wad", false},  {"A&B.WAD", false},
+      {"caf\x82.wad", false},  {"A&B.WAD", false},     {"{X}.WAD", false},  {"A$.WAD", false},
   };
   for (const Case& c : cases) EXPECT_EQ(is_valid_short_name(c.name), c.valid) << c.name;
 }
@@ -37,7 +37,7 @@ TEST(DosNames, ShortNamesUpperCasedOthersAliased) {
                                            "README", "sub/dir/beta.lmp", "with space.txt", ".hidden"};
   const std::vector<std::string> names = assign_dos_names(stored);
   const std::vector<std::string> expected = {"ALPHA.WAD", "LONGLE~1.WAD", "ANOTHE~1.WAD", "README",
-                                             "BETA.LMP",  "WITHSP~1.TXT", "_~1.HID"};
+                                             "BETA.LMP",  "WITHSP~1.TXT", "HIDDEN~1"};
   EXPECT_EQ(names, expected);
 }
 

@@ -214,3 +214,31 @@ TEST_F(PkunzipTest, FailedExtractionLeavesTheOldFileAndNoPartialFile) {
 
 }  // namespace
 }  // namespace zorpel::archive::testing
+
+namespace zorpel::archive::testing {
+namespace {
+
+// The launcher's exact command lines, with the archive named by a DOS path on
+// a mapped drive, by its short alias, in any case.
+TEST_F(PkunzipTest, ArchivesAreNamedByDosPaths) {
+  make_levels_zip();
+  std::filesystem::rename(work() / "LEVELS.ZIP", work() / "Levels of the month.zip");
+  RunOptions drives;
+  drives.environment["ZORPEL_DRIVES"] = "C=" + root().string();
+
+  const RunResult listing = pkunzip({"-v", "C:\\work\\LEVELS~1.ZIP"}, drives);
+  ASSERT_EQ(listing.exit_code, 0) << listing.err;
+  EXPECT_EQ(line_of(listing.out, "Searching"), "Searching ZIP: C:\\work\\LEVELS~1.ZIP - Two levels and a demo");
+  EXPECT_EQ(parse_listing(listing.out).names.size(), 6u);
+
+  const RunResult extract = pkunzip({"-e", "-o", "c:\\WORK\\levels~1.zip", "BETA.WAD"}, drives);
+  ASSERT_EQ(extract.exit_code, 0) << extract.err;
+  EXPECT_EQ(read_file(work() / "BETA.WAD"), source("BETA.WAD"));
+
+  const RunResult no_drive = pkunzip({"-v", "Q:\\LEVELS.ZIP"}, drives);
+  EXPECT_EQ(no_drive.exit_code, 2);
+  EXPECT_TRUE(contains(no_drive.err, "Q:"));
+}
+
+}  // namespace
+}  // namespace zorpel::archive::testing

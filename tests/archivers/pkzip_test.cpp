@@ -119,3 +119,23 @@ TEST_F(PkzipTest, FailuresLeaveTheArchiveAndTheFilesAlone) {
 
 }  // namespace
 }  // namespace zorpel::archive::testing
+
+namespace zorpel::archive::testing {
+namespace {
+
+TEST_F(PkzipTest, ArchiveNamedByADosPathOnAMappedDrive) {
+  std::filesystem::create_directory(work() / "wads");
+  put("E1.WAD", sample_bytes(500, 21));
+  RunOptions options = with_input("Mapped\r\n");
+  options.environment["ZORPEL_DRIVES"] = "D=" + work().string();
+  // pkzip  -z  -m D:\WADS\NEWMAPS E1.WAD: the archive in another directory,
+  // the file from the current one.
+  const RunResult result = pkzip({"-z", "-m", "D:\\WADS\\NEWMAPS", "e1.wad"}, options);
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(file_names(work() / "wads"), std::vector<std::string>{"NEWMAPS.ZIP"});
+  EXPECT_FALSE(std::filesystem::exists(work() / "E1.WAD"));
+  EXPECT_EQ(unzip({"-p", "wads/NEWMAPS.ZIP", "E1.WAD"}).out, put_contents("E1.WAD"));
+}
+
+}  // namespace
+}  // namespace zorpel::archive::testing
