@@ -298,12 +298,13 @@ WriteResult write_saved_game(const fs::path& file, const SavedGame& game) {
     io.seekp(0);
     io.write(game.block.data(), static_cast<std::streamsize>(size));
     io.flush();
-    if (io) {
-        io.close();
-        if (!io.fail()) {
-            result.ok = true;
-            return result;
-        }
+    const bool written = static_cast<bool>(io);
+    // Closed before any repair, so that no buffered rest of the block can
+    // reach the file after the original bytes are back.
+    io.close();
+    if (written && !io.fail()) {
+        result.ok = true;
+        return result;
     }
 
     // The write failed part-way: put back the bytes it may have replaced.
