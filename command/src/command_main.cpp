@@ -1,0 +1,34 @@
+// zorpel-command: our COMMAND.COM.
+//   zorpel-command /C LINE...     runs one command line
+//   zorpel-command BATCH [ARGS]   runs a batch file (DOS or host path)
+//   zorpel-command                the user's interactive shell
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "zorpel/command/interpreter.h"
+#include "zorpel/dos/names.h"
+#include "zorpel/dos/state.h"
+
+int main(int argc, char** argv) {
+    using namespace zorpel;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    dos::DosState state = dos::DosState::from_environment();
+    command::Interpreter interpreter(state);
+    int code = 0;
+    if (!args.empty() && args[0].size() >= 2 && args[0][0] == '/' && (args[0][1] == 'C' || args[0][1] == 'c')) {
+        std::string line = args[0].substr(2);  // "/Cdir" is "/C dir"
+        for (std::size_t i = 1; i < args.size(); ++i) {
+            if (!line.empty()) line += ' ';
+            line += args[i];
+        }
+        code = interpreter.run_line(line);
+    } else if (!args.empty()) {
+        std::vector<std::string> batch_args(args.begin() + 1, args.end());
+        code = interpreter.run_batch(args[0], batch_args);
+    } else {
+        code = interpreter.run_line("");
+    }
+    if (auto handed = state.hand_back(); !handed) std::cerr << "zorpel-command: " << handed.message() << "\n";
+    return code;
+}

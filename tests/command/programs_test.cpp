@@ -1,0 +1,157 @@
+#include <algorithm>
+
+#include "interpreter_fixture.h"
+
+namespace zorpel::command {
+namespace {
+
+class ProgramsTest : public InterpreterTest {
+protected:
+    std::filesystem::path log = tmp / "log.txt";
+    std::filesystem::path stub(const std::string& rel, const std::string& tag) {
+        return tmp.script(rel, recorder_script(log, tag));
+    }
+    std::string take_log() {
+        std::string text = file("log.txt");
+        std::filesystem::remove(log);
+        return text;
+    }
+    std::string tags() {
+        std::string text = take_log();
+        return text.substr(0, text.find('\n'));
+    }
+};
+
+TEST_F(ProgramsTest, LookupOrderComExeBatNative) {
+    stub("c/TOOL.COM", "com");
+    stub("c/Tool.exe", "exe");
+    tmp.write("c/TOOL.BAT", "@echo bat\r\n");
+    stub("c/tool", "native");
+    run("tool");
+    EXPECT_EQ(tags(), "com");
+    std::filesystem::remove(tmp / "c/TOOL.COM");
+    run("TOOL");
+    EXPECT_EQ(tags(), "exe");
+    std::filesystem::remove(tmp / "c/Tool.exe");
+    run("tool");
+    EXPECT_EQ(console, "bat\r\n");
+    std::filesystem::remove(tmp / "c/TOOL.BAT");
+    run("tool");
+    EXPECT_EQ(tags(), "native");
+    run("tool.exe");
+    EXPECT_EQ(console, "bat\r\nBad command or file name\r\n");
+}
+
+TEST_F(ProgramsTest, LookupOrderOfDirectories) {
+    tmp.dir("c/here");
+    stub("c/here/finder", "current");
+    stub("c/dospath/FINDER.EXE", "dos path");
+    stub("own/finder", "own dir");
+    stub("host/finder", "host path");
+    make_interpreter({tmp / "own"});
+    interpreter->environment()["ZORPEL_DOS_PATH"] = "C:\\NOWHERE;c:\\dospath";
+    interpreter->environment()["PATH"] = "relative/ignored:" + (tmp / "host").string();
+    ASSERT_TRUE(state.change_directory("C:\\HERE"));
+    std::vector<std::string> seen;
+    for (const char* remove : {"c/here/finder", "c/dospath/FINDER.EXE", "own/finder", "host/finder"}) {
+        run("finder");
+        seen.push_back(tags());
+        std::filesystem::remove(tmp / remove);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"current", "dos path", "own dir", "host path"}));
+    run("finder");
+    EXPECT_EQ(console, "Bad command or file name\r\n");
+}
+
+TEST_F(ProgramsTest, HostPathsAndDosPathsRunAsGiven) {
+    auto tool = stub("elsewhere/tool", "host");
+    run(tool.string() + " a");
+    EXPECT_EQ(take_log(), "host\n[a]\n" + (tmp / "c").string() + "\n");
+    stub("c/bin/TOOL.EXE", "dos");
+    run("C:\\BIN\\TOOL x");
+    EXPECT_EQ(tags(), "dos");
+}
+
+TEST_F(ProgramsTest, ArgumentsSplitOnBlanksInTheCurrentDirectory) {
+    stub("c/Doom/RECORD.EXE", "record");
+    ASSERT_TRUE(state.change_directory("C:\\DOOM"));
+    run("record   -file  A.WAD\tB.WAD  ");
+    EXPECT_EQ(take_log(), "record\n[-file]\n[A.WAD]\n[B.WAD]\n" + (tmp / "c/Doom").string() + "\n");
+}
+
+// The archiver command lines exactly as the program writes them.
+TEST_F(ProgramsTest, ArchiverCommandLinesWithRedirection) {
+    tmp.script("c/bin/pkunzip", "#!/bin/sh\necho \"listing of $*\"\n");
+    tmp.script("c/bin/pkzip", "#!/bin/sh\n{ printf '%s|' \"$@\"; echo; cat; } > '" + (tmp / "pkzip.log").string() +
+                                  "'\necho noise\n");
+    tmp.write("c/Wads/LEVELS.ZIP");
+    tmp.write("c/Doom/Wads/COMMENT.TXT", "my comment\r\n");
+    make_interpreter({tmp / "c/bin"});
+    run("pkunzip -v C:\\WADS\\LEVELS.ZIP >temp.txt");
+    EXPECT_EQ(file("c/temp.txt"), "listing of -v C:\\WADS\\LEVELS.ZIP\n");
+    run("pkunzip -e -o C:\\WADS\\LEVELS.ZIP MYLEVEL.WAD>NUL");
+    EXPECT_FALSE(has("c/NUL"));
+    ASSERT_TRUE(state.change_directory("C:\\DOOM\\WADS"));
+    run("pkzip  -z  -m C:\\DOOM\\WADS\\MYMAPS A.WAD README.TXT >NUL <COMMENT.TXT");
+    EXPECT_EQ(file("pkzip.log"), "-z|-m|C:\\DOOM\\WADS\\MYMAPS|A.WAD|README.TXT|\nmy comment\r\n");
+    run("pkzip -z LEVELS.ZIP > NUL <comment.txt");
+    EXPECT_EQ(file("pkzip.log"), "-z|LEVELS.ZIP|\nmy comment\r\n");
+    run("pkzip -z LEVELS.ZIP >NUL <missing.txt");
+    EXPECT_EQ(console, "File not found - missing.txt\r\n");
+}
+
+TEST_F(ProgramsTest, EmptyLineStartsTheUsersShellInTheCurrentDirectory) {
+    auto shell = stub("shells/myshell", "shell");
+    interpreter->environment()["SHELL"] = shell.string();
+    tmp.dir("c/Doom");
+    ASSERT_TRUE(state.change_directory("C:\\DOOM"));
+    run("   ");
+    EXPECT_EQ(take_log(), "shell\n" + (tmp / "c/Doom").string() + "\n");
+}
+
+// Our own programs hand their DOS state back when they end.
+TEST_F(ProgramsTest, ChildHandsItsDosStateBack) {
+    tmp.dir("c/Doom");
+    tmp.dir("c/Games");
+    stub("c/Doom/DOOM.EXE", "game");
+    std::filesystem::create_symlink(ZORPEL_STANDIN, tmp / "c/standin");
+    interpreter->environment()["STANDIN_PLAN"] = "restart";
+    interpreter->environment()["STANDIN_LOG"] = (tmp / "standin.log").string();
+    run("standin");
+    EXPECT_EQ(state.current_directory(), "C:\\DOOM");
+    EXPECT_EQ(file("c/Doom/_zorpel_.bat"), "echo restarted>>C:\\EVENTS.TXT\r\nZORPEL.BAT\r\n");
+    EXPECT_EQ(file("standin.log"), "run 1 in C:\\\n");
+}
+
+// Nothing in a line or a file name reaches a host shell: every character is
+// data for the one program the line names.
+TEST_F(ProgramsTest, ShellCharactersStayPlainData) {
+    stub("c/RECORD.EXE", "record");
+    run("record a;b x|y p&q $(touch PWNED1) `touch PWNED2` 'single' \"double\" ${HOME} \\ ~");
+    EXPECT_EQ(take_log(), "record\n[a;b]\n[x|y]\n[p&q]\n[$(touch]\n[PWNED1)]\n[`touch]\n[PWNED2`]\n['single']\n"
+                          "[\"double\"]\n[${HOME}]\n[\\]\n[~]\n" + (tmp / "c").string() + "\n");
+    run("echo $(touch PWNED3); touch PWNED4 | rm -rf x & y>out.txt");
+    EXPECT_EQ(file("c/out.txt"), "$(touch PWNED3); touch PWNED4 | rm -rf x & y\r\n");
+    run("record;touch PWNED5");
+    run("record|touch PWNED6");
+    run("'record' x");
+    run("echo x >a;touch PWNED7");
+    EXPECT_EQ(console, "Bad command or file name\r\nBad command or file name\r\nBad command or file name\r\n"
+                       "File creation error - a;touch\r\n");
+
+    // Host files with such names show as aliases and are deleted as files.
+    for (const char* name : {"a;b.wad", "x|y.wad", "p&q.wad", "$(touch PWNED8).wad", "it's \"q\".wad", "-rf .wad"})
+        tmp.write(std::string("c/") + name);
+    tmp.write("c/names.bat", "@echo off\r\nrecord *.wad\r\ndel *.wad\r\n");
+    run("names");
+    EXPECT_EQ(tags(), "record");
+    for (const char* name : {"a;b.wad", "x|y.wad", "p&q.wad", "$(touch PWNED8).wad", "it's \"q\".wad", "-rf .wad"})
+        EXPECT_FALSE(has(std::string("c/") + name)) << name;
+    for (int i = 1; i <= 8; ++i) {
+        EXPECT_FALSE(has("c/PWNED" + std::to_string(i))) << i;
+        EXPECT_FALSE(has("PWNED" + std::to_string(i))) << i;
+    }
+}
+
+}  // namespace
+}  // namespace zorpel::command
