@@ -25,6 +25,10 @@ ProgramKind classify_program(const fs::path& host_path) {
     std::streamsize got = in.gcount();
     if (got >= 2 && ((magic[0] == 'M' && magic[1] == 'Z') || (magic[0] == 'Z' && magic[1] == 'M')))
         return ProgramKind::DosBinary;
+    // A .COM file has no header: unless it is one of ours, it is DOS code.
+    bool ours = got >= 2 && ((magic[0] == '#' && magic[1] == '!') ||
+                             (got == 4 && magic[0] == '\x7f' && magic[1] == 'E' && magic[2] == 'L' && magic[3] == 'F'));
+    if (ext == ".COM" && !ours) return ProgramKind::DosBinary;
     bool executable = ::access(host_path.c_str(), X_OK) == 0;
     if (!executable) return ProgramKind::Unusable;
     // ELF, "#!" scripts and anything else the host may know how to run.
