@@ -98,6 +98,14 @@ check "other files are left alone" grep -qx "saved game" "$doom/DOOMSAV0.DSG"
 check "an unchanged archive is rebuilt byte for byte" \
   test "$(sha256sum <"$wads/FDE2M7.ZIP")" = "$(grep ' ./c/WADS/FDE2M7.ZIP$' <<<"$before" | cut -d' ' -f1)  -"
 
+# start.sh maps the drive and starts the program in C:\DOOM; a drive table
+# the player set is left as it is.
+seen="$(env -u ZORPEL_DRIVES "$here/start.sh" "$root" sh -c 'printf "%s|%s" "$ZORPEL_DRIVES" "$(pwd -P)"')"
+check "start.sh maps C: and starts in the DOOM directory: $seen" test "$seen" = "C=$root/c|$doom"
+seen="$(cd "$work" && ZORPEL_DRIVES="D=/srv" "$here/start.sh" "$work/untouched" sh -c 'printf "%s|%s" "$ZORPEL_DRIVES" "$(pwd -P)"')"
+check "start.sh keeps the player's drives: $seen" test "$seen" = "D=/srv|$(cd "$work" && pwd -P)"
+check "start.sh with the player's drives prepares nothing" test ! -e "$work/untouched"
+
 # --- recording stand-ins ---------------------------------------------------------
 expect_record() {  # expect_record FILE EXE CWD ARG...: the last record in FILE
   local file="$1" exe="$2" cwd="$3"
