@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -68,11 +69,11 @@ private:
         while (!stop_) {
             pollfd fd{master_, POLLIN, 0};
             if (::poll(&fd, 1, 10) <= 0) continue;
-            char buffer[4096];
-            const ssize_t n = ::read(master_, buffer, sizeof buffer);
+            std::array<char, 4096> buffer;
+            const ssize_t n = ::read(master_, buffer.data(), buffer.size());
             if (n <= 0) continue;
             std::lock_guard lock(mutex_);
-            output_.append(buffer, static_cast<std::size_t>(n));
+            output_.append(buffer.data(), static_cast<std::size_t>(n));
         }
     }
     int master_ = -1;
