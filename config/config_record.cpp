@@ -162,7 +162,7 @@ ConfigRecord decode_record(std::span<const std::uint8_t> input) {
     RecordBytes bytes{};
     std::copy_n(input.begin(), std::min(input.size(), kRecordSize), bytes.begin());
     const Reader r{bytes};
-    namespace L = layout;
+    namespace L = offsets;
     ConfigRecord record;
     record.doom_path.set_bytes(r.text(L::kDoomPath, L::kPathWidth));
     record.wad_path.set_bytes(r.text(L::kWadPath, L::kPathWidth));
@@ -191,7 +191,7 @@ ConfigRecord decode_record(std::span<const std::uint8_t> input) {
 RecordBytes encode_record(const ConfigRecord& record) {
     RecordBytes bytes{};
     Writer w{bytes};
-    namespace L = layout;
+    namespace L = offsets;
     w.text(L::kDoomPath, record.doom_path.bytes());
     w.text(L::kWadPath, record.wad_path.bytes());
     w.text(L::kSkill, record.skill.bytes());

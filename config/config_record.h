@@ -63,7 +63,7 @@ private:
 };
 
 // Field widths and offsets of the stored record.
-namespace layout {
+namespace offsets {
 inline constexpr std::size_t kDoomPath = 0, kPathWidth = 24;
 inline constexpr std::size_t kWadPath = 24;
 inline constexpr std::size_t kSkill = 48;
@@ -81,13 +81,13 @@ inline constexpr std::size_t kProgramLabels = 135, kLabelWidth = 12;
 inline constexpr std::size_t kProgramCommands = 171, kCommandWidth = 36;
 inline constexpr std::size_t kGameVersion = 279;
 inline constexpr std::size_t kReserved281 = 281, kReserved281Width = 150;
-}  // namespace layout
+}  // namespace offsets
 
 // The record in memory. A default-constructed record is all zeros, the
 // state at program start.
 struct ConfigRecord {
-    TextField<layout::kPathWidth> doom_path;   // directory of the DOOM executables
-    TextField<layout::kPathWidth> wad_path;    // directory of WADs and ZIP archives
+    TextField<offsets::kPathWidth> doom_path;   // directory of the DOOM executables
+    TextField<offsets::kPathWidth> wad_path;    // directory of WADs and ZIP archives
     TextField<1> skill;                        // "1" to "5"
     bool music = false;                        // on = music plays
     bool sound_effects = false;                // on = effects play
@@ -96,13 +96,13 @@ struct ConfigRecord {
     TextField<24> viewer;                      // outside text viewer; blank = built-in
     TextField<2> screen_lines;                 // "25", "43" or "50"
     TextField<24> map_editor;                  // map editor command line; blank = none
-    std::array<std::uint8_t, layout::kReserved107Width> reserved_107{};
+    std::array<std::uint8_t, offsets::kReserved107Width> reserved_107{};
     bool auto_warp = false;
-    std::array<std::uint8_t, layout::kReserved133Width> reserved_133{};
-    std::array<TextField<layout::kLabelWidth>, kProgramCount> program_labels;
-    std::array<TextField<layout::kCommandWidth>, kProgramCount> program_commands;
+    std::array<std::uint8_t, offsets::kReserved133Width> reserved_133{};
+    std::array<TextField<offsets::kLabelWidth>, kProgramCount> program_labels;
+    std::array<TextField<offsets::kCommandWidth>, kProgramCount> program_commands;
     std::int16_t game_version = 0;             // 1 = DOOM, 2 = DOOM II
-    std::array<std::uint8_t, layout::kReserved281Width> reserved_281{};
+    std::array<std::uint8_t, offsets::kReserved281Width> reserved_281{};
 
     friend bool operator==(const ConfigRecord&, const ConfigRecord&) = default;
 };
