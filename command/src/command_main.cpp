@@ -13,6 +13,8 @@
 int main(int argc, char** argv) {
     using namespace zorpel;
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (auto drives = dos::DriveTable::check_environment(); !drives)
+        std::cerr << "zorpel-command: " << drives.message() << "\n";
     dos::DosState state = dos::DosState::from_environment();
     command::Interpreter interpreter(state);
     int code = 0;

@@ -586,14 +586,14 @@ struct Interpreter::Impl {
 
     // Runs a host program with the DOS state handed over, and takes back the
     // state our own programs leave in the state file.
-    int spawn(const std::vector<std::string>& argv, int input, int output) {
+    int spawn(const std::vector<std::string>& argv, int input, int output, bool take_state_back = true) {
         auto here = state.current_host_directory();
         if (!here) {
             say(error_text(here.failure()));
             return 1;
         }
         std::string state_file = (fs::temp_directory_path() / "zorpel-state-XXXXXX").string();
-        int state_fd = ::mkstemp(state_file.data());
+        int state_fd = take_state_back ? ::mkstemp(state_file.data()) : -1;
         if (state_fd >= 0) ::close(state_fd);
         fs::path state_path = state_fd >= 0 ? fs::path(state_file) : fs::path();
         std::vector<std::string> env = child_environment(state_path);
@@ -695,7 +695,9 @@ struct Interpreter::Impl {
         std::string shell = "/bin/sh";
         if (auto it = environment.find("SHELL"); it != environment.end() && !it->second.empty())
             shell = it->second;
-        exit_code = spawn({shell}, -1, -1);
+        // The shell's own cd cannot be taken back, and programs started from
+        // it must not hand their state to us.
+        exit_code = spawn({shell}, -1, -1, false);
         return exit_code;
     }
 };

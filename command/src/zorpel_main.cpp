@@ -14,6 +14,8 @@ int main() {
         std::cerr << "zorpel: cannot find the wrapper batch " << wrapper.string() << "\n";
         return 1;
     }
+    if (auto drives = dos::DriveTable::check_environment(); !drives)
+        std::cerr << "zorpel: " << drives.message() << "\n";
     dos::DosState state = dos::DosState::from_environment();
     command::Interpreter interpreter(state);
     int code = interpreter.run_batch(wrapper.string());

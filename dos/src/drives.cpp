@@ -67,6 +67,15 @@ DriveTable DriveTable::from_environment() {
     return std::move(parsed).value();
 }
 
+Status DriveTable::check_environment() {
+    const char* value = std::getenv("ZORPEL_DRIVES");
+    if (value == nullptr || *value == '\0') return {};
+    auto parsed = parse(value);
+    if (!parsed) return Failure{parsed.error(), "ZORPEL_DRIVES: " + parsed.failure().detail + "; using C: = /"};
+    if (parsed->letters().empty()) return Failure{DosError::InvalidName, "ZORPEL_DRIVES maps no drive; using C: = /"};
+    return {};
+}
+
 void DriveTable::mount(char letter, fs::path host_root) {
     letter = normalise_drive_letter(letter);
     if (letter == '\0') return;

@@ -128,7 +128,23 @@ bool DosState::operator==(const DosState& other) const {
 DosState DosState::from_environment() {
     if (const char* handed = std::getenv(kStateVariable); handed != nullptr && *handed != '\0') {
         auto state = deserialise(handed);
-        if (state) return std::move(state).value();
+        if (state) {
+            // The parent starts us in the host directory of its current DOS
+            // directory. When we run somewhere else (a user's shell started
+            // from the interpreter passes the variable on), the host working
+            // directory wins for the current drive and directory.
+            std::error_code error;
+            fs::path here = fs::current_path(error);
+            auto expected = state->current_host_directory();
+            if (!error && (!expected || !fs::equivalent(*expected, here, error))) {
+                if (auto dos = state->dos_path_for_host(here)) {
+                    auto [letter, rest] = split_drive(*dos);
+                    state->current_drive_ = letter;
+                    state->drives_.find(letter)->current_dir = std::string(rest);
+                }
+            }
+            return std::move(state).value();
+        }
     }
     DosState state(DriveTable::from_environment());
     std::error_code error;

@@ -126,6 +126,23 @@ TEST_F(StateTest, HandBackWritesTheStateFile) {
     EXPECT_EQ(inherited.drives(), state.drives());
 }
 
+// A user's shell started by the interpreter passes the handed state on; a
+// program started from it somewhere else starts where it really is.
+TEST_F(StateTest, HandedStateYieldsToTheRealWorkingDirectory) {
+    ASSERT_TRUE(state.change_directory("C:\\DOOM"));
+    setenv(kStateVariable, state.serialise().c_str(), 1);
+    auto old = std::filesystem::current_path();
+    std::filesystem::current_path(tmp / "d/games");
+    auto elsewhere = DosState::from_environment();
+    std::filesystem::current_path(tmp / "c/Doom");
+    auto in_place = DosState::from_environment();
+    std::filesystem::current_path(old);
+    unsetenv(kStateVariable);
+    EXPECT_EQ(elsewhere.current_directory(), "D:\\GAMES");
+    EXPECT_EQ(*elsewhere.current_directory('C'), "C:\\DOOM");
+    EXPECT_EQ(in_place.current_directory(), "C:\\DOOM");
+}
+
 TEST_F(StateTest, StartsInTheHostWorkingDirectory) {
     unsetenv(kStateVariable);
     setenv(kDrivesVariable, ("C=" + (tmp / "c").string() + ";D=" + (tmp / "d").string()).c_str(), 1);
@@ -136,6 +153,11 @@ TEST_F(StateTest, StartsInTheHostWorkingDirectory) {
     unsetenv(kDrivesVariable);
     EXPECT_EQ(started.current_directory(), "D:\\GAMES");
     EXPECT_EQ(*started.current_directory('C'), "C:\\");
+    setenv(kDrivesVariable, "C=relative", 1);
+    EXPECT_EQ(DriveTable::check_environment().error(), DosError::InvalidName);
+    EXPECT_EQ(DriveTable::from_environment(), DriveTable::host_default());
+    unsetenv(kDrivesVariable);
+    EXPECT_TRUE(DriveTable::check_environment());
 }
 
 }  // namespace

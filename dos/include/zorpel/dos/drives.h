@@ -31,9 +31,10 @@ public:
     static Result<DriveTable> parse(std::string_view spec);
 
     // ZORPEL_DRIVES from the process environment, else host_default(). A
-    // value that does not parse falls back to host_default() too (the
-    // interpreter prints why, see docs/dos.md).
+    // value that does not parse falls back to host_default() too;
+    // check_environment() says why, for the binaries to print.
     static DriveTable from_environment();
+    static Status check_environment();
 
     // Maps (or remaps) a letter; the drive's current directory becomes "\".
     void mount(char letter, std::filesystem::path host_root);
