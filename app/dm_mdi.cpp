@@ -2,9 +2,9 @@
 
 namespace zorpel::app {
 
-// The main window covers the screen without a border of its own: the menu bar
-// is its top row and the child windows (launcher, text viewer) use the 49 rows
-// below it. The five spacers between Utilities and Help push Help to the
+// The main window covers the screen without side borders: its title row and
+// menu bar on top, the child windows (launcher, text viewer) in the 48 rows
+// below. The five spacers between Utilities and Help push Help to the
 // right; mnuPgmArray elements 1 and 2 are created at run time after element 0.
 const forms::Layout& dm_mdi_layout() {
     using namespace forms::spec;

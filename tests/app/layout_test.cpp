@@ -50,13 +50,12 @@ std::string id_of(const Layout& layout, const ControlSpec& c) {
 }
 
 // The area a container offers its children, with positions from its top-left
-// inner cell: a frame and a bordered window lose one cell on every side, the
-// main window also its menu bar.
+// inner cell: a frame and a bordered window lose one cell on every side; the
+// main window keeps its full width and loses its title row and menu bar.
 Rect client_of_form(const forms::FormSpec& form) {
-    Rect client{0, 0, form.height, form.width};
-    if (form.border != Border::None) client = {0, 0, form.height - 2, form.width - 2};
-    if (form.kind == FormKind::Main) client.height -= 1;
-    return client;
+    if (form.kind == FormKind::Main) return {0, 0, form.height - 2, form.width};
+    if (form.border != Border::None) return {0, 0, form.height - 2, form.width - 2};
+    return {0, 0, form.height, form.width};
 }
 
 Rect client_of_control(const ControlSpec& c) {
