@@ -1,0 +1,97 @@
+#pragma once
+// The program's shared state: the program-wide values every form sees, the
+// launch option flags, the configuration record in memory, the DOS state,
+// and how outside commands and the game are started.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/config_record.h"
+#include "zorpel/dos/exec.h"
+#include "zorpel/dos/state.h"
+#include "zorpel/forms/application.h"
+
+namespace zorpel::ui {
+
+// Program-wide values, one copy each.
+struct ProgramValues {
+    std::string DoomPath;          // DOOM directory
+    std::string WadPath;           // WAD and archive directory
+    std::int16_t DoomVersion = 0;  // 1 = DOOM, 2 = DOOM II, 0 = not set yet
+    bool AutoWarp = false;         // warp to a chosen WAD's first level
+    std::string Viewer;            // outside text viewer command; empty = built-in viewer
+    std::string ScreenLines;       // "25", "43" or "50"
+    std::string MapEditor;         // map editor command line
+};
+
+// The launcher's option flags, each kept current by its control's handler
+// and read by Launch.
+struct LaunchFlags {
+    bool MultiWad = false;
+    bool WarpOn = false;
+    std::string Episode;
+    std::string Mission;
+    bool SkillOn = false;
+    bool LoadGameOn = false;
+    bool RunDemo = false;
+    bool RecordDemo = false;
+    bool NoMonsters = false;
+    bool Respawn = false;
+    bool Fast = false;
+    bool NoMusic = false;
+    bool NoSfx = false;
+    bool NoMouse = false;
+    bool NoJoystick = false;
+    bool Turbo = false;
+};
+
+// Runs one DOS command line to completion in the current directory.
+using CommandRunner = std::function<int(std::string_view line)>;
+
+class Program {
+public:
+    Program(forms::Application& app, dos::DosState& dos);
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    forms::Application& app;
+    dos::DosState& dos;
+    ProgramValues values;
+    LaunchFlags flags;
+    config::ConfigRecord record;  // all zeros until the configuration is read
+    std::int16_t HelpCount = 0;
+
+    // Runs a command line through the command interpreter and waits for it.
+    // GiveScreen hands the terminal to the command; KeepScreen leaves the
+    // screen as it is (redirected output, the wait box stays readable).
+    int run_command(std::string_view line,
+                    forms::OutsideMode mode = forms::OutsideMode::GiveScreen);
+    // Every command line run, in order.
+    const std::vector<std::string>& commands_run() const { return commands_run_; }
+    // The interpreter behind run_command; tests may replace it.
+    CommandRunner runner;
+
+    // Ends the program. The DOS state is handed back first, so that the
+    // wrapper batch continues in the directory the program left current.
+    void end_program();
+
+    // Ends the program with the game started in its place. Returns only when
+    // that failed, with the reason.
+    dos::Status start_game(const dos::PreparedExec& game);
+    // Replaces the exec (tests record the game instead of becoming it).
+    std::function<dos::Status(const dos::PreparedExec&)> exec_game;
+    // Puts the terminal back into its normal state before an exec.
+    std::function<void()> restore_terminal;
+
+    // The host directory of the current drive's current directory, where
+    // files named without a path live (empty when the drive is gone).
+    std::filesystem::path current_host_directory() const;
+
+private:
+    std::vector<std::string> commands_run_;
+};
+
+}  // namespace zorpel::ui
