@@ -18,10 +18,18 @@ constexpr std::size_t kBufferSize = std::size_t{1} << 18;
 // An open temporary file that is removed unless kept.
 class TempFile {
  public:
+  // Created with the mode a new file gets (0666 less the umask), so the
+  // renamed copy needs no chmod; the process id and a counter keep the name
+  // unique, O_EXCL keeps it ours.
   explicit TempFile(const std::filesystem::path& directory) {
-    std::string pattern = (directory / ".pkunzip-XXXXXX").string();
-    fd_ = mkstemp(pattern.data());
-    if (fd_ >= 0) path_ = pattern;
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+      std::filesystem::path candidate =
+          directory / (".pkunzip-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+      fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd_ >= 0) path_ = std::move(candidate);
+      else if (errno != EEXIST) break;
+    }
   }
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
@@ -71,12 +79,6 @@ Error data_error(const MemberInfo& member, zip_error_t* error) {
   return Error{ErrorKind::read_failed, member.dos_name + ": cannot read the member (" + zip_error_strerror(error) + ")"};
 }
 
-mode_t creation_mode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
 std::time_t host_time(DosTimestamp stamp) {
   std::tm local{};
   local.tm_year = (stamp.date >> 9) + 80;
@@ -121,8 +123,8 @@ Status extract_to_file(const ZipArchive& archive, const MemberInfo& member, cons
   }
   if (total != member.length) return Error{ErrorKind::bad_member, member.dos_name + ": the member is damaged (wrong length)"};
 
-  // The copy is ours to change and delete, whatever attributes the member had.
-  ::fchmod(temp.fd(), creation_mode());
+  // The copy is ours to change and delete, whatever attributes the member
+  // had: it keeps the mode it was created with.
   const std::time_t when = host_time(member.stamp);
   const timespec times[2] = {{when, 0}, {when, 0}};
   ::futimens(temp.fd(), times);

@@ -2,12 +2,21 @@
 // process was started with (drive table, current drive and directories).
 #include "paths.h"
 
+#include <algorithm>
+#include <map>
+#include <optional>
+
+#include "zorpel/dos/devices.h"
+#include "zorpel/dos/names.h"
 #include "zorpel/dos/state.h"
 
 namespace zorpel::archive {
 
 struct PathResolver::State {
   dos::DosState dos = dos::DosState::from_environment();
+  std::filesystem::path current_host;
+  std::optional<dos::DirectoryNames> current_names;
+  std::map<std::string, std::filesystem::path> created;  // by upper-cased name
 };
 
 PathResolver::PathResolver(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -27,6 +36,42 @@ Outcome<FoundPath> PathResolver::resolve(std::string_view dos_path, PathUse use)
   found.is_directory = resolved->is_directory;
   found.is_device = resolved->device != dos::Device::None;
   return found;
+}
+
+Outcome<FoundPath> PathResolver::resolve_output(std::string_view name) {
+  FoundPath found;
+  found.dos_path = dos::to_upper_ascii(name);
+  if (dos::device_for_name(name) != dos::Device::None) {
+    found.exists = true;
+    found.is_device = true;
+    return found;
+  }
+  if (name.empty() || std::any_of(name.begin(), name.end(), dos::is_forbidden_name_char))
+    return Error{ErrorKind::usage, "Invalid file name: " + std::string(name)};
+  State& state = *state_;
+  if (!state.current_names) {
+    const dos::Result<std::filesystem::path> here = state.dos.current_host_directory();
+    if (!here) return Error{ErrorKind::write_failed, here.message()};
+    state.current_host = *here;
+    state.current_names = dos::read_directory_names(state.current_host);
+    if (!state.current_names)
+      return Error{ErrorKind::write_failed, "Cannot read the directory " + state.dos.current_directory()};
+  }
+  if (const auto made = state.created.find(found.dos_path); made != state.created.end()) {
+    found.host = made->second;
+    found.exists = true;
+    return found;
+  }
+  const dos::NameEntry* entry = state.current_names->find_dos(name);
+  if (entry == nullptr) entry = state.current_names->find_host(name);
+  found.host = state.current_host / (entry != nullptr ? entry->host_name : std::string(name));
+  found.exists = entry != nullptr;
+  found.is_directory = entry != nullptr && entry->is_directory;
+  return found;
+}
+
+void PathResolver::note_created(std::string_view name, const std::filesystem::path& host) {
+  state_->created.emplace(dos::to_upper_ascii(name), host);
 }
 
 }  // namespace zorpel::archive

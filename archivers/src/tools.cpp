@@ -67,17 +67,19 @@ bool is_bare_name(std::string_view name) {
 // ---- pkunzip -------------------------------------------------------------
 
 Status extract_one(const ZipArchive& archive, const MemberInfo& member, const std::string& name, bool overwrite,
-                   const PathResolver& resolver, std::ostream& out) {
+                   PathResolver& resolver, std::ostream& out) {
   if (!is_bare_name(name))
     return Error{ErrorKind::usage, name + ": members are extracted into the current directory only"};
-  Outcome<FoundPath> target = resolver.resolve(name, PathUse::creatable);
+  Outcome<FoundPath> target = resolver.resolve_output(name);
   if (!target) return Error{ErrorKind::write_failed, target.error().message};
   if (target->is_device) return Error{ErrorKind::write_failed, name + " is a device, not a file name"};
   if (target->is_directory) return Error{ErrorKind::write_failed, name + " is a directory"};
   if (target->exists && !overwrite)
     return Error{ErrorKind::write_failed, name + " already exists (use -o to overwrite)"};
   out << "  Extracting: " << name << '\n';
-  return extract_to_file(archive, member, target->host);
+  Status status = extract_to_file(archive, member, target->host);
+  if (status) resolver.note_created(name, target->host);
+  return status;
 }
 
 int pkunzip(const std::vector<std::string>& args, ToolStreams streams) {
@@ -88,7 +90,7 @@ int pkunzip(const std::vector<std::string>& args, ToolStreams streams) {
                 << "Usage: pkunzip -v ARCHIVE | pkunzip [-e] [-o] ARCHIVE [MEMBER...]\n";
     return exit_code(line.error().kind);
   }
-  const PathResolver resolver = PathResolver::from_environment();
+  PathResolver resolver = PathResolver::from_environment();
   Outcome<FoundPath> path = find_archive(resolver, line->archive, PathUse::existing);
   if (!path) return fail(streams.err, program, path.error());
   std::error_code size_error;

@@ -115,18 +115,33 @@ void BM_List_Unzip(benchmark::State& state, const char* archive) {
 }
 
 // ---- extraction -----------------------------------------------------------
+// `fresh`: every run extracts into an empty directory, as the launcher does
+// (the hand-off batch deletes what it extracted); otherwise every run
+// replaces the files the previous run wrote.
 
-void BM_Extract_Pkunzip(benchmark::State& state, const char* archive, const char* member) {
-  Fixture& f = fixture();
-  std::vector<std::string> command = {ours("pkunzip"), "-e", "-o", (f.root / archive).string()};
-  if (member != nullptr) command.push_back(member);
-  for (auto _ : state) run_or_fail(state, f.out, command);
+void empty_directory(const fs::path& dir) {
+  for (const auto& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path());
 }
-void BM_Extract_Unzip(benchmark::State& state, const char* archive, const char* member) {
+
+void extract(benchmark::State& state, std::vector<std::string> command, const char* member, bool fresh) {
   Fixture& f = fixture();
-  std::vector<std::string> command = {"unzip", "-o", "-q", (f.root / archive).string()};
   if (member != nullptr) command.push_back(member);
-  for (auto _ : state) run_or_fail(state, f.out, command);
+  empty_directory(f.out);
+  for (auto _ : state) {
+    if (fresh) {
+      state.PauseTiming();
+      empty_directory(f.out);
+      state.ResumeTiming();
+    }
+    run_or_fail(state, f.out, command);
+  }
+}
+
+void BM_Extract_Pkunzip(benchmark::State& state, const char* archive, const char* member, bool fresh) {
+  extract(state, {ours("pkunzip"), "-e", "-o", (fixture().root / archive).string()}, member, fresh);
+}
+void BM_Extract_Unzip(benchmark::State& state, const char* archive, const char* member, bool fresh) {
+  extract(state, {"unzip", "-o", "-q", (fixture().root / archive).string()}, member, fresh);
 }
 
 // ---- building an archive --------------------------------------------------
@@ -164,12 +179,18 @@ BENCHMARK_CAPTURE(BM_List_Pkunzip, small100, "SMALL.ZIP")->UseRealTime()->Unit(b
 BENCHMARK_CAPTURE(BM_List_Unzip, small100, "SMALL.ZIP")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_List_Pkunzip, big50mb, "BIG.ZIP")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_List_Unzip, big50mb, "BIG.ZIP")->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Extract_Pkunzip, small100_one, "SMALL.ZIP", "SMALL50.WAD")->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Extract_Unzip, small100_one, "SMALL.ZIP", "SMALL50.WAD")->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Extract_Pkunzip, small100_all, "SMALL.ZIP", nullptr)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Extract_Unzip, small100_all, "SMALL.ZIP", nullptr)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Extract_Pkunzip, big50mb, "BIG.ZIP", "BIG.WAD")->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Extract_Unzip, big50mb, "BIG.ZIP", "BIG.WAD")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Extract_Pkunzip, small100_one_new, "SMALL.ZIP", "SMALL50.WAD", true)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Extract_Unzip, small100_one_new, "SMALL.ZIP", "SMALL50.WAD", true)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Extract_Pkunzip, small100_one_replace, "SMALL.ZIP", "SMALL50.WAD", false)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Extract_Unzip, small100_one_replace, "SMALL.ZIP", "SMALL50.WAD", false)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Extract_Pkunzip, small100_all_new, "SMALL.ZIP", nullptr, true)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Extract_Unzip, small100_all_new, "SMALL.ZIP", nullptr, true)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Extract_Pkunzip, small100_all_replace, "SMALL.ZIP", nullptr, false)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Extract_Unzip, small100_all_replace, "SMALL.ZIP", nullptr, false)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Extract_Pkunzip, big50mb_new, "BIG.ZIP", "BIG.WAD", true)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Extract_Unzip, big50mb_new, "BIG.ZIP", "BIG.WAD", true)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Extract_Pkunzip, big50mb_replace, "BIG.ZIP", "BIG.WAD", false)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Extract_Unzip, big50mb_replace, "BIG.ZIP", "BIG.WAD", false)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Zip_Pkzip, small100, false)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Zip_Zip, small100, false)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Zip_Pkzip, big50mb, true)->UseRealTime()->Unit(benchmark::kMillisecond);
