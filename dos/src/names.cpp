@@ -123,6 +123,7 @@ DirectoryNames DirectoryNames::build(std::vector<NameEntry> host_entries) {
     std::sort(host_entries.begin(), host_entries.end(),
               [](const NameEntry& a, const NameEntry& b) { return a.host_name < b.host_name; });
     std::set<std::string> taken;
+    std::map<std::string, unsigned> next_number;
     std::vector<bool> named(host_entries.size(), false);
     for (std::size_t i = 0; i < host_entries.size(); ++i) {
         NameEntry& entry = host_entries[i];
@@ -141,11 +142,15 @@ DirectoryNames DirectoryNames::build(std::vector<NameEntry> host_entries) {
         std::string base = alias_letters(parts.has_dot ? parts.base : host, 8);
         std::string ext = alias_letters(parts.has_dot ? parts.ext : std::string_view(), 3);
         if (base.empty()) base = "_";
-        for (unsigned n = 1;; ++n) {
+        // Many long names share a base (LEVELP~1, LEVELP~2...): continue from
+        // the last number given to that base instead of counting from 1.
+        unsigned& next = next_number[base + "." + ext];
+        for (unsigned n = next + 1;; ++n) {
             std::string number = std::to_string(n);
             std::string candidate = base.substr(0, 8 - 1 - std::min<std::size_t>(number.size(), 7)) +
                                     "~" + number + (ext.empty() ? "" : "." + ext);
             if (taken.insert(candidate).second) {
+                next = n;
                 entry.dos_name = std::move(candidate);
                 break;
             }
