@@ -712,7 +712,7 @@ int Interpreter::run_line(std::string_view line) {
     impl_->exit_code = 0;
     impl_->echo = true;
     if (trim(line).empty()) return impl_->interactive_shell();
-    impl_->execute_command(line, false, false);
+    impl_->execute(line, false);
     return impl_->exit_code;
 }
 
@@ -725,6 +725,10 @@ int Interpreter::run_batch(std::string_view path, const std::vector<std::string>
         host = fs::path(std::string(path));
     } else {
         auto resolved = state_.resolve(path);
+        std::size_t cut = path.find_last_of("\\:");
+        std::string_view last = cut == std::string_view::npos ? path : path.substr(cut + 1);
+        if (!resolved && last.find('.') == std::string_view::npos)
+            resolved = state_.resolve(std::string(path) + ".BAT");  // "ZORPEL" names ZORPEL.BAT
         if (!resolved || resolved->device != dos::Device::None || resolved->is_directory) {
             impl_->say("Batch file missing");
             return impl_->exit_code = 1;

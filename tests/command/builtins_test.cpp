@@ -13,6 +13,14 @@ TEST_F(InterpreterTest, EchoForms) {
     EXPECT_EQ(console, "hello  world\r\n\r\nECHO is on\r\ncolon\r\n");
 }
 
+TEST_F(InterpreterTest, CommandLineMayStartWithAtAndNameABatchWithoutExtension) {
+    run("@echo quiet");
+    tmp.write("c/HELLO.BAT", "@echo from batch\r\n");
+    EXPECT_EQ(interpreter->run_batch("C:\\HELLO"), 0);
+    EXPECT_EQ(interpreter->run_batch("C:\\NOPE"), 1);
+    EXPECT_EQ(console, "quiet\r\nfrom batch\r\nBatch file missing\r\n");
+}
+
 TEST_F(InterpreterTest, BatchLinesEchoUntilEchoOff) {
     batch("echo one\r\n@echo two\r\nECHO OFF\r\necho three\r\necho\r\n");
     EXPECT_EQ(console, "C:\\>echo one\r\none\r\ntwo\r\nC:\\>ECHO OFF\r\nthree\r\nECHO is off\r\n");
