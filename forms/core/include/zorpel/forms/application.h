@@ -28,23 +28,24 @@ namespace zorpel::forms {
 // the rest colours 0-15.
 namespace display {
 constexpr int kCount = 18;
-constexpr int kActiveBack = 1;    // background of the active window
-constexpr int kActiveText = 2;    // text colour of the active window
+constexpr int kAccessKey = 0;     // colour of access letters (when kShowAccess is on)
+constexpr int kActiveBack = 1;    // border and title of the active window: background
+constexpr int kActiveText = 2;    // border and title of the active window: text
 constexpr int kShadow = 3;        // shadow under the active window (switch)
 constexpr int kButtonText = 4;    // text colour of command buttons
-constexpr int kInactiveBack = 5;  // background of inactive windows' title bars
-constexpr int kInactiveText = 6;  // title text of inactive windows
-constexpr int kShadowChar = 7;    // character the shadow is drawn with (0: darken only)
+constexpr int kInactiveBack = 5;  // border and title of other windows: background
+constexpr int kInactiveText = 6;  // border and title of other windows: text
+constexpr int kDesktopChar = 7;   // character of the screen not covered by any window
 constexpr int kMenuBack = 8;      // menu bar and menus
 constexpr int kMenuText = 9;
 constexpr int kMenuHighBack = 10;  // chosen menu entry
 constexpr int kMenuHighText = 11;
-constexpr int kMenuAccess = 12;    // access letters in menus
-constexpr int kFocusBack = 13;     // focused entry of lists, focused button
-constexpr int kFocusText = 14;
-constexpr int kAccessUnderline = 15;  // switch: access letters highlighted in captions
-constexpr int kAccessText = 16;       // colour of access letters
-constexpr int kDisabledText = 17;     // text of disabled controls
+constexpr int kMenuDisabled = 12;  // text of disabled menu entries
+constexpr int kSelectBack = 13;    // selected entry of a focused list
+constexpr int kSelectText = 14;
+constexpr int kShowAccess = 15;    // switch: access letters drawn in kAccessKey colour
+constexpr int kScrollBar = 16;     // colour of scroll bars
+constexpr int kDisabledText = 17;  // text of disabled controls
 }  // namespace display
 
 // Answers and styles of message boxes.
@@ -87,6 +88,7 @@ public:
     // The form without loading it, or null.
     Form* find_form(std::string_view name);
     Form* main_form() { return main_; }
+    const Form* main_form() const { return main_; }
     // The window that takes keyboard input: the top modal form, else the
     // topmost visible form.
     Form* active_form();
@@ -135,6 +137,8 @@ public:
     // Runs a nested loop until `done` returns true (or the application quits).
     void run_until(const std::function<bool()>& done);
     int loop_depth() const { return loop_depth_; }
+    // When the next timer (or spin repeat) is due, if any runs.
+    std::optional<std::chrono::steady_clock::time_point> next_timer_due() const;
 
     // --- drawing
     // Renders every visible form into the grid and presents it when anything changed.
@@ -169,7 +173,15 @@ public:
     void control_destroyed(Control& control);
     void timer_changed(Control& timer);
 
+    // Where the text cursor goes for the focused control of the active form.
+    std::optional<std::pair<int, int>> cursor_position() const;
+    // Handles one input event (keys, mouse, resize) as the loop does.
+    void dispatch(const terminal::InputEvent& event);
+
 private:
+    void dispatch_key(const terminal::KeyEvent& key);
+    void dispatch_mouse(const terminal::MouseEvent& mouse);
+    void fire_due_timers();
     terminal::Driver& driver_;
     const terminal::Clock& clock_;
     std::unique_ptr<Impl> impl_;

@@ -153,7 +153,8 @@ public:
     // --- methods
     bool has_focus() const;
     void set_focus();
-    void refresh();
+    // Redraws; lists of drives, directories and files are read anew.
+    virtual void refresh();
 
     // --- events (set by the form's code)
     std::function<void()> on_click;
@@ -212,6 +213,7 @@ protected:
     void changed();
 
 private:
+    friend class Form;
     Form& form_;
     std::string name_;
     int index_;
@@ -322,6 +324,8 @@ public:
     int text_columns() const;  // columns available for text
     int text_rows() const;     // rows available for text
     int top_line() const { return top_line_; }
+    int scroll_col() const { return scroll_col_; }  // first column shown (single line)
+    void scroll_lines(int delta);
     // Row and column of the cursor among the display lines.
     std::pair<int, int> cursor_line_col() const;
     bool handle_key(int key_code, int key_ascii, int shift) override;
@@ -371,6 +375,10 @@ public:
     void copy_from(const Control& from) override;
     // Rows of entries shown (inside the border, if any).
     virtual int visible_rows() const;
+    // Combo boxes and drive lists open their list below them.
+    virtual bool has_drop_down() const { return false; }
+    bool dropped_down() const { return dropped_; }
+    void set_dropped_down(bool dropped);
 
 protected:
     // Moves the selection without raising events (the caller raises them).
@@ -378,10 +386,12 @@ protected:
     void scroll_to_selection();
     // Replaces all entries at once (directory and file lists).
     void replace_items(std::vector<std::string> items);
+    bool move_selection_by_key(int key_code, int key_ascii);
     std::vector<std::string> items_;
     int list_index_ = -1;
     int top_index_ = 0;
     bool sorted_;
+    bool dropped_ = false;
 };
 
 // Text plus a drop-down list. Typed text raises Change; choosing an entry
@@ -393,8 +403,7 @@ public:
     void set_text(std::string_view text) override;
     void set_list_index(int index) override;
     bool drop_down_list() const { return drop_down_list_; }
-    bool dropped_down() const { return dropped_; }
-    void set_dropped_down(bool dropped);
+    bool has_drop_down() const override { return true; }
     int sel_start() const { return cursor_; }
     bool handle_key(int key_code, int key_ascii, int shift) override;
     void handle_mouse_down(const MouseArgs&) override;
@@ -407,7 +416,6 @@ private:
     std::string text_;
     int cursor_ = 0;
     bool drop_down_list_;
-    bool dropped_ = false;
 };
 
 class FileSystemView;
@@ -425,7 +433,8 @@ public:
     void set_text(std::string_view text) override { set_drive(text); }
     void set_list_index(int index) override;
     void reload();  // re-reads the drives
-    bool dropped_down() const { return dropped_; }
+    void refresh() override { reload(); }
+    bool has_drop_down() const override { return true; }
     bool handle_key(int key_code, int key_ascii, int shift) override;
     void handle_mouse_down(const MouseArgs&) override;
     void handle_dbl_click(const MouseArgs&) override {}
@@ -433,7 +442,6 @@ public:
 
 private:
     std::string drive_;
-    bool dropped_ = false;
 };
 
 // Directory list: the path from the root down to the current directory,
@@ -449,18 +457,20 @@ public:
     bool set_path(std::string_view path);
     std::string text() const override { return path_; }
     void set_text(std::string_view text) override { set_path(text); }
-    // Full path of list entry `index`.
-    std::string entry_path(int index) const;
+    // Full path of list entry `index` (also its List text), and the
+    // indented name the list shows for it.
+    std::string entry_path(int index) const { return list(index); }
+    std::string entry_label(int index) const;
     // Number of leading entries that are the current path's chain.
     int chain_length() const { return chain_; }
     void reload();  // re-reads the subdirectories
-    void refresh_list() { reload(); }
+    void refresh() override { reload(); }
     bool handle_key(int key_code, int key_ascii, int shift) override;
     void handle_dbl_click(const MouseArgs&) override;
 
 private:
     std::string path_;
-    std::vector<std::string> entry_paths_;
+    std::vector<std::string> labels_;
     int chain_ = 0;
 };
 
@@ -479,6 +489,7 @@ public:
     std::string file_name() const { return list(list_index_); }
     void set_file_name(std::string_view name);
     void reload();
+    void refresh() override;
     std::function<void()> on_path_change;
     std::function<void()> on_pattern_change;
 

@@ -66,6 +66,17 @@ public:
     Application& app() const { return app_; }
     bool loaded() const { return loaded_; }
 
+    // The form's properties as they are, without loading (for drawing).
+    struct State {
+        std::string caption;
+        int left = 0, top = 0, width = 1, height = 1;
+        int back = 7, fore = 0;
+        Border border = Border::Single;
+        bool visible = false;
+        bool enabled = true;
+    };
+    const State& state() const { return state_; }
+
     // --- properties (load first)
     const std::string& caption();
     void set_caption(std::string_view caption);
@@ -127,6 +138,7 @@ public:
 
     // --- focus
     Control* active_control();
+    const Control* focused() const { return focused_; }
     // Focusable controls in tab order (regardless of their current state).
     std::vector<Control*> tab_order();
     // Next (or previous) control that can take the focus after `from`.
@@ -150,6 +162,8 @@ public:
     // Child forms: position of the client area on the screen.
     std::pair<int, int> screen_origin() const;
     std::uint64_t load_generation() const { return load_generation_; }
+    const std::vector<std::unique_ptr<Control>>& owned_controls() const { return controls_; }
+    const std::vector<MenuItem*>& bar_entries() const { return menu_bar_; }
 
 private:
     Control& add_control(const ControlSpec& spec);
@@ -165,13 +179,9 @@ private:
     std::function<void(Form&)> installer_;
     bool loaded_ = false;
     bool loading_ = false;
-    bool visible_ = false;
-    bool enabled_ = true;
     int modal_depth_ = 0;
     std::uint64_t load_generation_ = 0;
-    std::string caption_;
-    int left_ = 0, top_ = 0, width_ = 1, height_ = 1;
-    int back_ = 7, fore_ = 0;
+    State state_;
     std::vector<std::unique_ptr<Control>> controls_;  // layout order
     std::vector<MenuItem*> menu_bar_;
     std::map<std::string, std::unique_ptr<ControlArray>, std::less<>> arrays_;

@@ -105,6 +105,7 @@ private:
     std::deque<int> answers_;
     std::vector<MessageBoxRecord> log_;
     bool interactive_ = false;
+    bool in_idle_ = false;
     std::chrono::milliseconds waited_{0};
 };
 

@@ -40,6 +40,7 @@ constexpr std::uint32_t kDropDownList = 1u << 10;  // combo box: no typed text, 
 constexpr std::uint32_t kHorizontal = 1u << 11;    // spin control orientation
 constexpr std::uint32_t kAlignRight = 1u << 12;    // label/text alignment
 constexpr std::uint32_t kAlignCenter = 1u << 13;
+constexpr std::uint32_t kNoAccessKey = 1u << 14;   // "&" in the caption is shown as it is
 }  // namespace spec
 
 constexpr int kInherit = -1;  // colour taken from the parent
@@ -60,7 +61,10 @@ struct ControlSpec {
     int back = kInherit;
     int fore = kInherit;
     int index = kNotArray;   // element of a control array named `name`
-    int interval_ms = 0;     // timer
+    int interval_ms = 0;     // timer; spin: repeat interval
+    int max = 0;             // spin
+    int min = 0;             // spin
+    int value = 0;           // spin
 };
 
 // A menu entry; a separator has the caption "-".

@@ -1,0 +1,490 @@
+#include "zorpel/forms/application.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <deque>
+#include <set>
+#include <stdexcept>
+
+#include "internal.h"
+
+namespace zorpel::forms {
+
+using detail::Rect;
+
+namespace {
+
+int rank(const Form& form) {
+    switch (form.kind()) {
+        case FormKind::Main: return 0;
+        case FormKind::Child: return 1;
+        case FormKind::Dialog: return 2;
+    }
+    return 2;
+}
+
+std::chrono::nanoseconds tick_period(int ticks) {
+    return std::chrono::nanoseconds(std::llround(ticks * 1e9 / 18.2));
+}
+
+
+}  // namespace
+
+void Application::Impl::free_graveyard() {
+    graveyard.clear();
+    form_graveyard.clear();
+    layouts.clear();
+}
+
+// --- message text
+
+std::vector<std::string> message_lines(std::string_view text, int width) {
+    std::vector<std::string> raw;
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r') {
+            raw.push_back(std::move(line));
+            line.clear();
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else if (c == '\n') {
+            raw.push_back(std::move(line));
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    raw.push_back(std::move(line));
+    std::vector<std::string> out;
+    width = std::max(1, width);
+    for (auto& one : raw) {
+        std::string_view rest = one;
+        while (static_cast<int>(rest.size()) > width) {
+            const auto blank = rest.substr(0, static_cast<std::size_t>(width) + 1).find_last_of(' ');
+            if (blank != std::string_view::npos && blank > 0) {
+                out.emplace_back(rest.substr(0, blank));
+                rest.remove_prefix(blank + 1);
+            } else {
+                out.emplace_back(rest.substr(0, static_cast<std::size_t>(width)));
+                rest.remove_prefix(static_cast<std::size_t>(width));
+            }
+        }
+        out.emplace_back(rest);
+    }
+    return out;
+}
+
+// --- construction
+
+Application::Application(terminal::Driver& driver, const terminal::Clock& clock)
+    : driver_(driver),
+      clock_(clock),
+      impl_(std::make_unique<Impl>()),
+      settings_(default_display_settings()),
+      grid_(cells::kScreenRows, cells::kScreenCols) {}
+
+Application::~Application() {
+    // Forms first: their controls may still be referred to by the impl's tables.
+    forms_.clear();
+    impl_->free_graveyard();
+}
+
+std::array<int, display::kCount> Application::default_display_settings() {
+    return {15, 7, 0, 1, 0, 7, 8, 0xB0, 7, 0, 0, 7, 8, 1, 15, 1, 8, 8};
+}
+
+Form& Application::register_form(const Layout& layout, std::function<void(Form&)> installer) {
+    if (find_form(layout.form.name))
+        throw std::logic_error("form " + std::string(layout.form.name) + " is registered twice");
+    forms_.push_back(std::make_unique<Form>(*this, layout, std::move(installer)));
+    Form& form = *forms_.back();
+    if (layout.form.kind == FormKind::Main && !main_) main_ = &form;
+    return form;
+}
+
+Form* Application::find_form(std::string_view name) {
+    for (auto& f : forms_)
+        if (f->name() == name) return f.get();
+    return nullptr;
+}
+
+Form& Application::form(std::string_view name) {
+    Form* f = find_form(name);
+    if (!f) throw std::out_of_range("no form named " + std::string(name));
+    f->ensure_loaded();
+    return *f;
+}
+
+Form* Application::active_form() {
+    auto& stack = impl_->modal_stack;
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+        if ((*it)->state().visible) return *it;
+    if (impl_->zorder.empty()) return nullptr;
+    return impl_->zorder.back();
+}
+
+std::vector<Form*> Application::visible_forms() { return impl_->zorder; }
+
+void Application::bring_to_front(Form& form) {
+    auto& z = impl_->zorder;
+    z.erase(std::remove(z.begin(), z.end(), &form), z.end());
+    if (!form.state().visible) return;
+    auto pos = z.begin();
+    for (auto it = z.begin(); it != z.end(); ++it)
+        if (rank(**it) <= rank(form)) pos = it + 1;
+    z.insert(pos, &form);
+    mark_dirty();
+}
+
+void Application::form_shown(Form& form) {
+    impl_->open_menu = nullptr;
+    bring_to_front(form);
+}
+
+void Application::form_hidden(Form& form) {
+    auto& z = impl_->zorder;
+    z.erase(std::remove(z.begin(), z.end(), &form), z.end());
+    if (&form == main_) impl_->open_menu = nullptr;
+    if (impl_->captured && &impl_->captured->form() == &form) impl_->captured = nullptr;
+    mark_dirty();
+}
+
+void Application::form_unloaded(Form& form) { form_hidden(form); }
+
+void Application::control_destroyed(Control& control) {
+    impl_->timers.erase(&control);
+    if (impl_->captured == &control) impl_->captured = nullptr;
+    if (impl_->last_press == &control) impl_->last_press = nullptr;
+    if (impl_->open_menu == &control) impl_->open_menu = nullptr;
+}
+
+// --- display settings
+
+int Application::display_setting(int index) const {
+    if (index < 0 || index >= display::kCount) return 0;
+    return settings_[static_cast<std::size_t>(index)];
+}
+
+void Application::set_display_setting(int index, int value) {
+    if (index < 0 || index >= display::kCount) return;
+    auto& slot = settings_[static_cast<std::size_t>(index)];
+    if (slot == value) return;
+    slot = value;
+    mark_dirty();
+}
+
+// --- behaviours, file system
+
+void Application::register_behaviour(ControlKind kind,
+                                     std::function<std::unique_ptr<ControlBehaviour>()> factory) {
+    impl_->behaviours[kind] = std::move(factory);
+}
+
+std::unique_ptr<ControlBehaviour> Application::make_behaviour(ControlKind kind) const {
+    auto it = impl_->behaviours.find(kind);
+    if (it == impl_->behaviours.end() || !it->second) return nullptr;
+    return it->second();
+}
+
+void Application::set_file_system(std::shared_ptr<FileSystemView> view) { file_system_ = std::move(view); }
+
+FileSystemView& Application::file_system() {
+    if (!file_system_) file_system_ = std::make_shared<HostFileSystemView>("/");
+    return *file_system_;
+}
+
+// --- timers
+
+void Application::timer_changed(Control& control) {
+    auto& timers = impl_->timers;
+    int ticks = 0;
+    if (control.kind() == ControlKind::Timer) {
+        const auto& timer = static_cast<Timer&>(control);
+        if (timer.enabled() && control.form().loaded()) ticks = timer.ticks();
+    } else if (control.kind() == ControlKind::Spin) {
+        ticks = Timer::ticks_for(static_cast<Spin&>(control).repeat_interval_ms());
+    }
+    if (ticks <= 0) {
+        timers.erase(&control);
+        return;
+    }
+    timers[&control] = clock_.now() + tick_period(ticks);
+}
+
+std::optional<std::chrono::steady_clock::time_point> Application::next_timer_due() const {
+    std::optional<std::chrono::steady_clock::time_point> best;
+    for (const auto& [control, due] : impl_->timers)
+        if (!best || due < *best) best = due;
+    return best;
+}
+
+namespace {
+
+struct DispatchScope {
+    int& depth;
+    explicit DispatchScope(int& d) : depth(d) { ++depth; }
+    ~DispatchScope() { --depth; }
+};
+
+}  // namespace
+
+void Application::fire_due_timers() {
+    auto& impl = *impl_;
+    const auto now = clock_.now();
+    std::vector<std::pair<Control*, std::chrono::steady_clock::time_point>> due;
+    for (const auto& [control, when] : impl.timers)
+        if (when <= now && !impl.running_timers.count(control)) due.emplace_back(control, when);
+    std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    for (const auto& [control, when] : due) {
+        auto it = impl.timers.find(control);
+        if (it == impl.timers.end() || it->second != when) continue;  // changed by an earlier handler
+        const int ticks = control->kind() == ControlKind::Timer
+                              ? static_cast<Timer*>(control)->ticks()
+                              : Timer::ticks_for(static_cast<Spin*>(control)->repeat_interval_ms());
+        if (ticks <= 0) {
+            impl.timers.erase(it);
+            continue;
+        }
+        auto next = when + tick_period(ticks);
+        if (next <= now) next = now + tick_period(ticks);
+        it->second = next;
+        impl.running_timers.insert(control);
+        struct Done {
+            Impl& impl;
+            Control* c;
+            ~Done() { impl.running_timers.erase(c); }
+        } done{impl, control};
+        DispatchScope scope(impl.dispatch_depth);
+        if (control->kind() == ControlKind::Timer)
+            static_cast<Timer*>(control)->raise_timer();
+        else if (control->behaviour())
+            control->behaviour()->timer_tick(*control);
+    }
+}
+
+bool Application::process_one(std::chrono::milliseconds timeout) {
+    if (impl_->dispatch_depth == 0) impl_->free_graveyard();
+    fire_due_timers();
+    repaint_if_dirty();
+    auto wait = timeout;
+    if (auto due = next_timer_due()) {
+        const auto until = std::chrono::ceil<std::chrono::milliseconds>(*due - clock_.now());
+        wait = std::clamp(until, std::chrono::milliseconds(0), wait);
+    }
+    auto event = driver_.read(wait);
+    if (event) dispatch(*event);
+    fire_due_timers();
+    repaint_if_dirty();
+    return event.has_value();
+}
+
+void Application::do_events() {
+    while (process_one(std::chrono::milliseconds(0))) {
+    }
+}
+
+namespace {
+struct LoopScope {
+    int& depth;
+    explicit LoopScope(int& d) : depth(d) { ++depth; }
+    ~LoopScope() { --depth; }
+};
+}  // namespace
+
+void Application::run() {
+    LoopScope scope(loop_depth_);
+    while (!quit_) {
+        if (main_ ? !main_->loaded() : impl_->zorder.empty()) break;
+        process_one(std::chrono::milliseconds(1000));
+    }
+}
+
+void Application::run_until(const std::function<bool()>& done) {
+    LoopScope scope(loop_depth_);
+    while (!quit_ && !done()) process_one(std::chrono::milliseconds(1000));
+}
+
+void Application::quit() { quit_ = true; }
+
+// --- drawing
+
+void Application::repaint() {
+    render(grid_);
+    driver_.present(grid_);
+    driver_.set_cursor(cursor_position());
+    dirty_ = false;
+}
+
+void Application::repaint_if_dirty() {
+    if (dirty_) repaint();
+}
+
+// --- outside commands
+
+void Application::run_outside(const std::function<void()>& command, OutsideMode mode) {
+    impl_->open_menu = nullptr;
+    if (mode == OutsideMode::KeepScreen) {
+        repaint();
+        command();
+        mark_dirty();
+        repaint();
+        return;
+    }
+    driver_.suspend();
+    struct Resume {
+        Application& app;
+        ~Resume() {
+            app.driver_.resume();
+            app.mark_dirty();
+            app.repaint();
+        }
+    } resume{*this};
+    command();
+}
+
+// --- bell and message boxes
+
+void Application::bell() { driver_.bell(); }
+
+const MessageBoxRecord* Application::open_message_box() const {
+    if (impl_->boxes.empty()) return nullptr;
+    return &impl_->boxes.back()->record;
+}
+
+namespace {
+
+struct BoxButton {
+    std::string caption;
+    int answer;
+};
+
+std::vector<BoxButton> box_buttons(int style) {
+    switch (style & 7) {
+        case 1: return {{"OK", msgbox::kOk}, {"Cancel", msgbox::kCancel}};
+        case 2: return {{"&Abort", 3}, {"&Retry", 4}, {"&Ignore", 5}};
+        case 3: return {{"&Yes", msgbox::kYes}, {"&No", msgbox::kNo}, {"Cancel", msgbox::kCancel}};
+        case 4: return {{"&Yes", msgbox::kYes}, {"&No", msgbox::kNo}};
+        case 5: return {{"&Retry", 4}, {"Cancel", msgbox::kCancel}};
+        default: return {{"OK", msgbox::kOk}};
+    }
+}
+
+// Storage behind a message box's layout: the form keeps views into it.
+struct BoxLayout {
+    std::deque<std::string> strings;
+    std::vector<ControlSpec> specs;
+    std::string_view keep(std::string text) { return strings.emplace_back(std::move(text)); }
+};
+
+}  // namespace
+
+int Application::msg_box(std::string_view text, int style, std::string_view title) {
+    const auto buttons = box_buttons(style);
+    MessageBoxRecord record;
+    record.title = std::string(title);
+    record.text = std::string(text);
+    record.style = style;
+    for (const auto& b : buttons) record.buttons.push_back(strip_access_marker(b.caption));
+    if (msg_box_answerer) {
+        if (auto answer = msg_box_answerer(record)) {
+            record.answer = *answer;
+            if (on_msg_box) on_msg_box(record);
+            return *answer;
+        }
+    }
+    impl_->open_menu = nullptr;
+
+    // A dialog of its own: text lines as labels, the buttons in a row.
+    auto lines = message_lines(text, 76);
+    const int max_lines = cells::kScreenRows - 7;
+    if (static_cast<int>(lines.size()) > max_lines) lines.resize(static_cast<std::size_t>(max_lines));
+    int widest = static_cast<int>(title.size()) + 2;
+    for (const auto& l : lines) widest = std::max(widest, static_cast<int>(l.size()));
+    int buttons_width = 0;
+    for (const auto& b : buttons)
+        buttons_width += std::max(8, static_cast<int>(strip_access_marker(b.caption).size()) + 4) + 2;
+    widest = std::max(widest, buttons_width);
+    const int width = std::clamp(widest + 6, 26, cells::kScreenCols);
+    const int height = static_cast<int>(lines.size()) + 7;
+    const int client_width = width - 2;
+
+    auto storage = std::make_shared<BoxLayout>();
+    const std::string name = "MsgBox" + std::to_string(++impl_->box_serial);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        ControlSpec label{storage->keep("lblLine"), ControlKind::Label, ""};
+        label.index = static_cast<int>(i);
+        label.row = 1 + static_cast<int>(i);
+        label.col = 2;
+        label.height = 1;
+        label.width = client_width - 4;
+        label.caption = storage->keep(lines[i]);
+        label.flags = spec::kNoAccessKey;
+        storage->specs.push_back(label);
+    }
+    int col = (client_width - buttons_width + 2) / 2;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const int w = std::max(8, static_cast<int>(strip_access_marker(buttons[i].caption).size()) + 4);
+        ControlSpec button{storage->keep("cmdAnswer"), ControlKind::Button, ""};
+        button.index = static_cast<int>(i);
+        button.row = static_cast<int>(lines.size()) + 2;
+        button.col = col;
+        button.height = 3;
+        button.width = w;
+        button.caption = storage->keep(buttons[i].caption);
+        button.tab = static_cast<int>(i);
+        // Esc answers Cancel or No, or OK when that is the only button.
+        const bool cancels = buttons[i].answer == msgbox::kCancel ||
+                             (buttons[i].answer == msgbox::kNo && buttons.size() == 2) ||
+                             buttons.size() == 1;
+        if (cancels) button.flags |= spec::kCancel;
+        storage->specs.push_back(button);
+        col += w + 2;
+    }
+    FormSpec spec{storage->keep(name), FormKind::Dialog, storage->keep(std::string(title))};
+    spec.row = (cells::kScreenRows - height) / 2;
+    spec.col = (cells::kScreenCols - width) / 2;
+    spec.height = height;
+    spec.width = width;
+    spec.back = 7;
+    spec.fore = 0;
+    spec.border = Border::Double;
+    Layout layout{spec, storage->specs};
+
+    int answer = buttons.front().answer;
+    bool answered = false;
+    auto form = std::make_unique<Form>(*this, layout, [&answer, &answered, buttons](Form& f) {
+        f.array("cmdAnswer").on_click = [&answer, &answered, buttons, &f](int index) {
+            answer = buttons[static_cast<std::size_t>(index)].answer;
+            answered = true;
+            f.hide();
+        };
+    });
+    Impl::OpenBox open{record, form.get()};
+    impl_->boxes.push_back(&open);
+    // Closes the box however the loop ends (an exception included); the
+    // form's controls may still be on the stack of the dispatch that closed it.
+    struct Close {
+        Application& app;
+        std::unique_ptr<Form>& form;
+        std::shared_ptr<BoxLayout>& storage;
+        ~Close() {
+            app.impl_->boxes.pop_back();
+            if (form->loaded()) {
+                form->hide();
+                form->clear_controls();
+                form->loaded_ = false;
+            }
+            app.form_unloaded(*form);
+            app.impl_->form_graveyard.push_back(std::move(form));
+            app.impl_->layouts.push_back(storage);
+        }
+    } close{*this, form, storage};
+    form->show(ShowMode::Modal);
+    (void)answered;
+    record.answer = answer;
+    if (on_msg_box) on_msg_box(record);
+    return answer;
+}
+
+}  // namespace zorpel::forms

@@ -1,0 +1,570 @@
+// Keyboard and mouse dispatch. The order (also in docs/forms.md):
+//   keys:  an open menu takes every key; then menu shortcut keys (F10);
+//          Alt+letter opens a menu bar entry, else the active form's control
+//          with that access letter; Tab/Shift+Tab move the focus; an open
+//          drop-down list takes Enter and Esc; Enter goes to a focused
+//          button, else the Default button; Esc to the Cancel button; every
+//          other key to the focused control: KeyDown, KeyPress (character
+//          keys, Enter, Esc, Backspace), the control's own handling unless
+//          KeyPress set the key to 0, KeyUp.
+//   mouse: an open menu first; then the topmost form under the pointer
+//          (only the top modal form and forms above it take clicks); its
+//          menu bar, open drop-down lists, then the topmost control under
+//          the pointer (layout order, clipped by containers). The pressed
+//          control captures the mouse until the release.
+
+#include <algorithm>
+#include <cctype>
+
+#include "internal.h"
+#include "zorpel/forms/application.h"
+
+namespace zorpel::forms {
+
+using detail::Rect;
+using terminal::Key;
+
+namespace {
+
+struct DispatchScope {
+    int& depth;
+    explicit DispatchScope(int& d) : depth(d) { ++depth; }
+    ~DispatchScope() { --depth; }
+};
+
+int shift_bits(const terminal::KeyEvent& k) {
+    return (k.shift ? shift_state::kShift : 0) | (k.ctrl ? shift_state::kCtrl : 0) |
+           (k.alt ? shift_state::kAlt : 0);
+}
+
+// The character a key produces for KeyPress, or -1 for keys that produce none.
+int ascii_of(const terminal::KeyEvent& k) {
+    switch (k.key) {
+        case Key::Char:
+            if (k.ctrl && std::isalpha(k.ch)) return std::toupper(k.ch) - 'A' + 1;
+            return k.ch;
+        case Key::Enter: return 13;
+        case Key::Escape: return 27;
+        case Key::Backspace: return 8;
+        default: return -1;
+    }
+}
+
+bool shortcut_matches(std::string_view shortcut, const terminal::KeyEvent& k) {
+    if (shortcut.empty()) return false;
+    const std::string s = detail::upper(shortcut);
+    if (s.size() >= 2 && s[0] == 'F' && std::isdigit(static_cast<unsigned char>(s[1]))) {
+        const int n = std::stoi(s.substr(1));
+        const int f = static_cast<int>(k.key) - static_cast<int>(Key::F1) + 1;
+        return n >= 1 && n <= 12 && f == n && !k.alt && !k.ctrl && !k.shift;
+    }
+    std::string_view rest;
+    if (s.rfind("CTRL+", 0) == 0) rest = std::string_view(s).substr(5);
+    else if (s.rfind("^", 0) == 0) rest = std::string_view(s).substr(1);
+    if (rest.size() == 1 && k.key == Key::Char && k.ctrl)
+        return std::toupper(k.ch) == rest[0];
+    return false;
+}
+
+bool chain_enabled(const MenuItem& item) {
+    for (const MenuItem* m = &item; m; m = m->parent_menu())
+        if (!m->enabled()) return false;
+    return item.form().state().enabled;
+}
+
+bool selectable(const MenuItem& item) {
+    return item.visible() && !item.is_separator() && item.enabled();
+}
+
+bool is_spacer(const MenuItem& item) {
+    const std::string caption = strip_access_marker(item.caption());
+    return caption.find_first_not_of(' ') == std::string::npos;
+}
+
+bool is_list(const Control& c) { return dynamic_cast<const ListBox*>(&c) != nullptr; }
+
+MouseButtonId button_of(terminal::MouseButton b) {
+    switch (b) {
+        case terminal::MouseButton::Left: return MouseButtonId::Left;
+        case terminal::MouseButton::Right: return MouseButtonId::Right;
+        case terminal::MouseButton::Middle: return MouseButtonId::Middle;
+        default: return MouseButtonId::None;
+    }
+}
+
+}  // namespace
+
+void Application::dispatch(const terminal::InputEvent& event) {
+    DispatchScope scope(impl_->dispatch_depth);
+    if (const auto* key = std::get_if<terminal::KeyEvent>(&event)) {
+        dispatch_key(*key);
+    } else if (const auto* mouse = std::get_if<terminal::MouseEvent>(&event)) {
+        dispatch_mouse(*mouse);
+    } else {
+        mark_dirty();
+    }
+}
+
+// --- menus
+
+namespace {
+
+struct MenuOps {
+    Application& app;
+    Application::Impl& impl;
+
+    Form* main() { return app.main_form(); }
+
+    bool reachable() {
+        Form* m = main();
+        if (!m || !m->loaded() || !m->state().visible || !m->state().enabled) return false;
+        if (!impl.modal_stack.empty()) return false;
+        Form* active = app.active_form();
+        return active && (active == m || active->kind() == FormKind::Child);
+    }
+
+    std::vector<MenuItem*> rows(MenuItem& bar) {
+        std::vector<MenuItem*> out;
+        for (MenuItem* item : bar.items())
+            if (item->visible()) out.push_back(item);
+        return out;
+    }
+
+    void close() {
+        impl.open_menu = nullptr;
+        impl.menu_row = -1;
+        app.mark_dirty();
+    }
+
+    void first_row() {
+        impl.menu_row = -1;
+        if (!impl.open_menu) return;
+        auto r = rows(*impl.open_menu);
+        for (int i = 0; i < static_cast<int>(r.size()); ++i)
+            if (selectable(*r[static_cast<std::size_t>(i)])) {
+                impl.menu_row = i;
+                break;
+            }
+    }
+
+    // Opens a bar entry's menu; an entry without items acts at once.
+    void open(MenuItem& bar, bool act_if_empty) {
+        if (!chain_enabled(bar)) return;
+        if (!bar.has_visible_items()) {
+            if (act_if_empty) {
+                close();
+                bar.raise_click();
+            } else {
+                impl.open_menu = &bar;
+                impl.menu_row = -1;
+                app.mark_dirty();
+            }
+            return;
+        }
+        impl.open_menu = &bar;
+        first_row();
+        app.mark_dirty();
+        // The bar entry's Click runs as its menu opens (it may set up the items).
+        bar.raise_click();
+        if (impl.open_menu == &bar && !chain_enabled(bar)) close();
+        if (impl.open_menu == &bar) first_row();
+    }
+
+    void activate(MenuItem& item) {
+        close();
+        if (selectable(item) && chain_enabled(item)) item.raise_click();
+    }
+
+    bool alt_letter(char letter) {
+        Form* m = main();
+        for (MenuItem* bar : m->bar_entries())
+            if (bar->visible() && bar->access_key() == letter && chain_enabled(*bar)) {
+                open(*bar, true);
+                return true;
+            }
+        return false;
+    }
+
+    bool shortcut(const terminal::KeyEvent& k) {
+        Form* m = main();
+        for (const auto& c : m->owned_controls()) {
+            if (c->kind() != ControlKind::MenuItem) continue;
+            auto& item = static_cast<MenuItem&>(*c);
+            if (shortcut_matches(item.shortcut(), k) ||
+                shortcut_matches(detail::menu_caption_parts(item).second, k)) {
+                if (item.visible() && chain_enabled(item)) item.raise_click();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void step_bar(int delta) {
+        Form* m = main();
+        auto slots = detail::menu_bar_slots(*m);
+        std::vector<MenuItem*> entries;
+        for (auto& s : slots)
+            if (!is_spacer(*s.item) && s.item->enabled()) entries.push_back(s.item);
+        if (entries.empty()) return;
+        auto it = std::find(entries.begin(), entries.end(), impl.open_menu);
+        const int n = static_cast<int>(entries.size());
+        int pos = it == entries.end() ? 0 : static_cast<int>(it - entries.begin());
+        pos = (pos + delta + n) % n;
+        open(*entries[static_cast<std::size_t>(pos)], false);
+    }
+
+    void step_row(int delta) {
+        auto r = rows(*impl.open_menu);
+        const int n = static_cast<int>(r.size());
+        if (n == 0) return;
+        int pos = impl.menu_row;
+        for (int step = 0; step < n; ++step) {
+            pos = pos < 0 ? (delta > 0 ? 0 : n - 1) : (pos + delta + n) % n;
+            if (selectable(*r[static_cast<std::size_t>(pos)])) {
+                impl.menu_row = pos;
+                app.mark_dirty();
+                return;
+            }
+        }
+    }
+
+    void key(const terminal::KeyEvent& k) {
+        MenuItem& bar = *impl.open_menu;
+        switch (k.key) {
+            case Key::Escape: close(); return;
+            case Key::Left: step_bar(-1); return;
+            case Key::Right: step_bar(1); return;
+            case Key::Up: step_row(-1); return;
+            case Key::Down: step_row(1); return;
+            case Key::Enter: {
+                auto r = rows(bar);
+                if (r.empty()) {
+                    close();
+                    if (chain_enabled(bar)) bar.raise_click();
+                } else if (impl.menu_row >= 0 && impl.menu_row < static_cast<int>(r.size())) {
+                    activate(*r[static_cast<std::size_t>(impl.menu_row)]);
+                }
+                return;
+            }
+            case Key::Char: {
+                const char letter = static_cast<char>(std::toupper(k.ch));
+                if (k.alt && alt_letter(letter)) return;
+                for (MenuItem* item : rows(bar))
+                    if (item->access_key() == letter && selectable(*item)) {
+                        activate(*item);
+                        return;
+                    }
+                return;
+            }
+            default:
+                if (shortcut(k)) close();
+                return;
+        }
+    }
+};
+
+}  // namespace
+
+// --- keys
+
+namespace {
+
+bool alive(const Control& c, std::uint64_t generation) {
+    return c.form().loaded() && c.form().load_generation() == generation;
+}
+
+void key_to_control(Control& c, const terminal::KeyEvent& k, int shift) {
+    const int code = detail::key_code_of(k);
+    const auto generation = c.form().load_generation();
+    c.raise_key_down(code, shift);
+    if (!alive(c, generation)) return;
+    const int ascii = ascii_of(k);
+    if (ascii >= 0) {
+        int a = ascii;
+        c.raise_key_press(a);
+        if (!alive(c, generation)) return;
+        if (a != 0) c.handle_key(code, a, shift);
+    } else {
+        c.handle_key(code, 0, shift);
+    }
+    if (alive(c, generation)) c.raise_key_up(code, shift);
+}
+
+// Alt+letter inside a form: labels and frames hand the focus on to the
+// next control in tab order; buttons are clicked, check boxes toggled,
+// option buttons selected.
+bool access_key(Form& form, char letter) {
+    const auto& controls = form.owned_controls();
+    for (const auto& owned : controls) {
+        Control& c = *owned;
+        if (c.kind() == ControlKind::MenuItem || c.access_key() != letter) continue;
+        if (!c.effectively_visible() || !c.effectively_enabled()) continue;
+        if (!c.focusable()) {
+            // Next control after it in tab order.
+            auto order = form.tab_order();
+            Control* target = nullptr;
+            if (c.tab_index() >= 0) {
+                for (Control* o : order)
+                    if (o->tab_index() > c.tab_index() && o->can_take_focus() &&
+                        (!target || o->tab_index() < target->tab_index()))
+                        target = o;
+            } else {
+                bool after = false;
+                for (const auto& o : controls) {
+                    if (o.get() == &c) after = true;
+                    else if (after && o->can_take_focus()) {
+                        target = o.get();
+                        break;
+                    }
+                }
+            }
+            if (target) form.move_focus(target);
+            return true;
+        }
+        form.move_focus(&c);
+        if (!c.has_focus()) return true;
+        switch (c.kind()) {
+            case ControlKind::Button: c.raise_click(); break;
+            case ControlKind::CheckBox: c.set_value(c.value() == 1 ? 0 : 1); break;
+            case ControlKind::OptionButton: c.set_value(1); break;
+            default: break;
+        }
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void Application::dispatch_key(const terminal::KeyEvent& k) {
+    shift_down_ = k.shift;
+    const int shift = shift_bits(k);
+    MenuOps menus{*this, *impl_};
+    if (impl_->open_menu) {
+        menus.key(k);
+        return;
+    }
+    Form* active = active_form();
+    if (!active) return;
+    const bool menus_ok = menus.reachable();
+    if (menus_ok && k.key != Key::Char && menus.shortcut(k)) return;
+    if (menus_ok && k.key == Key::Char && k.ctrl && menus.shortcut(k)) return;
+    if (k.alt && k.key == Key::Char) {
+        const char letter = static_cast<char>(std::toupper(k.ch));
+        if (menus_ok && menus.alt_letter(letter)) return;
+        access_key(*active, letter);
+        return;
+    }
+    Control* focused = active->active_control();
+    if (k.key == Key::Tab && !k.ctrl && !k.alt) {
+        if (auto* list = dynamic_cast<ListBox*>(focused); list && list->dropped_down())
+            list->set_dropped_down(false);
+        active->move_focus(active->next_in_tab_order(focused, k.shift));
+        return;
+    }
+    auto* list = dynamic_cast<ListBox*>(focused);
+    const bool dropped = list && list->dropped_down();
+    if (k.key == Key::Enter && !dropped && !(focused && focused->kind() == ControlKind::Button)) {
+        if (Button* b = active->default_button()) {
+            b->raise_click();
+            return;
+        }
+    }
+    if (k.key == Key::Escape && !dropped) {
+        if (Button* b = active->cancel_button()) {
+            b->raise_click();
+            return;
+        }
+    }
+    if (!focused || !focused->effectively_enabled() || !focused->effectively_visible()) return;
+    key_to_control(*focused, k, shift);
+}
+
+// --- mouse
+
+namespace {
+
+Form* form_at(Application::Impl& impl, int row, int col) {
+    for (auto it = impl.zorder.rbegin(); it != impl.zorder.rend(); ++it)
+        if (detail::form_outer(**it).contains(row, col)) return *it;
+    return nullptr;
+}
+
+ListBox* open_drop_down(Form& form) {
+    for (const auto& c : form.owned_controls())
+        if (auto* list = dynamic_cast<ListBox*>(c.get()); list && list->dropped_down()) return list;
+    return nullptr;
+}
+
+Control* control_at(Form& form, int row, int col) {
+    const auto& controls = form.owned_controls();
+    for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
+        Control& c = **it;
+        if (c.kind() == ControlKind::MenuItem || c.kind() == ControlKind::Timer) continue;
+        if (!c.effectively_visible()) continue;
+        if (detail::control_clip(c).contains(row, col)) return &c;
+    }
+    return nullptr;
+}
+
+MouseArgs relative(const Control& c, const terminal::MouseEvent& m, bool shift) {
+    const Rect r = detail::control_rect(c);
+    MouseArgs args;
+    args.button = button_of(m.button);
+    args.shift = shift ? shift_state::kShift : 0;
+    args.x = m.col - r.col;
+    args.y = m.row - r.row;
+    return args;
+}
+
+}  // namespace
+
+void Application::dispatch_mouse(const terminal::MouseEvent& m) {
+    auto& impl = *impl_;
+    MenuOps menus{*this, impl};
+
+    if (m.action == terminal::MouseAction::Move) {
+        if (impl.open_menu && main_) {
+            for (auto& slot : detail::menu_bar_slots(*main_))
+                if (slot.item == impl.open_menu) {
+                    const auto box = detail::menu_box(*main_, slot);
+                    const int row = m.row - box.rect.row - 1;
+                    if (box.rect.contains(m.row, m.col) && row >= 0 &&
+                        row < static_cast<int>(box.rows.size()) && selectable(*box.rows[static_cast<std::size_t>(row)])) {
+                        impl.menu_row = row;
+                        mark_dirty();
+                    }
+                }
+            return;
+        }
+        if (Control* c = impl.captured) {
+            if (alive(*c, impl.captured_generation)) c->raise_mouse_move(relative(*c, m, shift_down_));
+        }
+        return;
+    }
+
+    if (m.action == terminal::MouseAction::Release) {
+        if (impl.open_menu && main_) {
+            for (auto& slot : detail::menu_bar_slots(*main_))
+                if (slot.item == impl.open_menu) {
+                    const auto box = detail::menu_box(*main_, slot);
+                    const int row = m.row - box.rect.row - 1;
+                    if (box.rect.contains(m.row, m.col) && row >= 0 && row < static_cast<int>(box.rows.size())) {
+                        menus.activate(*box.rows[static_cast<std::size_t>(row)]);
+                        return;
+                    }
+                }
+            return;
+        }
+        Control* c = impl.captured;
+        impl.captured = nullptr;
+        if (!c || !alive(*c, impl.captured_generation)) return;
+        const MouseArgs args = relative(*c, m, shift_down_);
+        const bool inside = detail::control_clip(*c).contains(m.row, m.col);
+        const auto generation = impl.captured_generation;
+        c->raise_mouse_up(args);
+        if (!alive(*c, generation) || impl.capture_in_drop_down) return;
+        if (m.button != terminal::MouseButton::Left) return;
+        switch (c->kind()) {
+            case ControlKind::Label:
+            case ControlKind::Frame:
+            case ControlKind::PictureBox:
+                if (inside) c->raise_click();
+                break;
+            default:
+                c->handle_mouse_up(args, inside);
+                break;
+        }
+        return;
+    }
+
+    if (m.action == terminal::MouseAction::WheelUp || m.action == terminal::MouseAction::WheelDown) {
+        const int delta = m.action == terminal::MouseAction::WheelUp ? -3 : 3;
+        Form* form = form_at(impl, m.row, m.col);
+        if (!form || (!impl.modal_stack.empty() && form != active_form())) return;
+        Control* c = control_at(*form, m.row, m.col);
+        if (auto* list = dynamic_cast<ListBox*>(c))
+            list->set_top_index(std::min(list->top_index() + delta, list->list_count() - list->visible_rows()));
+        else if (auto* text = dynamic_cast<TextBox*>(c))
+            text->scroll_lines(delta);
+        return;
+    }
+
+    // Press.
+    if (impl.open_menu && main_) {
+        for (auto& slot : detail::menu_bar_slots(*main_)) {
+            if (slot.item != impl.open_menu) continue;
+            const auto box = detail::menu_box(*main_, slot);
+            if (box.rect.contains(m.row, m.col)) return;  // chosen on release
+        }
+        const auto bar_row = detail::menu_bar_row(*main_);
+        menus.close();
+        if (!(bar_row && *bar_row == m.row)) return;
+    }
+    Form* form = form_at(impl, m.row, m.col);
+    if (!form) return;
+    if (!impl.modal_stack.empty()) {
+        Form* top = active_form();
+        auto& z = impl.zorder;
+        const auto top_pos = std::find(z.begin(), z.end(), top);
+        const auto hit_pos = std::find(z.begin(), z.end(), form);
+        if (hit_pos < top_pos) {
+            bell();
+            return;
+        }
+    }
+    if (form == main_) {
+        const auto bar_row = detail::menu_bar_row(*main_);
+        if (bar_row && *bar_row == m.row && impl.modal_stack.empty()) {
+            bring_to_front(*main_);
+            for (auto& slot : detail::menu_bar_slots(*main_))
+                if (m.col >= slot.col && m.col < slot.col + slot.width && !is_spacer(*slot.item)) {
+                    menus.open(*slot.item, true);
+                    break;
+                }
+            return;
+        }
+    }
+    if (!impl.zorder.empty() && impl.zorder.back() != form && impl.modal_stack.empty()) bring_to_front(*form);
+
+    Control* target = nullptr;
+    bool in_drop_down = false;
+    ListBox* dropped = open_drop_down(*form);
+    if (dropped && detail::drop_down_rect(*dropped).contains(m.row, m.col)) {
+        target = dropped;
+        in_drop_down = true;
+    } else {
+        if (dropped) dropped->set_dropped_down(false);
+        target = control_at(*form, m.row, m.col);
+    }
+    if (!target || !target->effectively_enabled()) return;
+    if (target->focusable() && !target->has_focus()) {
+        form->move_focus(target);
+        if (!target->has_focus()) return;  // a LostFocus handler kept the focus elsewhere
+    }
+    const auto generation = form->load_generation();
+    impl.captured = target;
+    impl.captured_generation = generation;
+    impl.capture_in_drop_down = in_drop_down;
+    const MouseArgs args = relative(*target, m, shift_down_);
+    const auto now = clock_.now();
+    const bool twice = impl.last_press_valid && impl.last_press == target &&
+                       now - impl.last_press_time <= double_click_time && !in_drop_down;
+    if (twice) {
+        impl.last_press_valid = false;
+    } else {
+        impl.last_press = target;
+        impl.last_press_time = now;
+        impl.last_press_valid = true;
+    }
+    target->raise_mouse_down(args);
+    if (!alive(*target, generation)) return;
+    if (m.button == terminal::MouseButton::Left) target->handle_mouse_down(args);
+    if (!alive(*target, generation) || !twice || m.button != terminal::MouseButton::Left) return;
+    if (is_list(*target))
+        target->handle_dbl_click(args);
+    else
+        target->raise_dbl_click();
+}
+
+}  // namespace zorpel::forms
