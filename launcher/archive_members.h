@@ -1,0 +1,47 @@
+#pragma once
+// The launcher's archive procedures, shared by the launcher's handlers, the
+// launch, the level tools and the text viewer: clearing the archive fields,
+// listing an archive into "temp.txt" and filling the launcher from it, and
+// extracting one member into the current directory under the wait box.
+//
+// All of them work on the launcher form Zipcont (touching it loads it) and
+// on the program's one DOS state: "temp.txt" and extracted members live in
+// the DOS current directory, never in the process's working directory.
+
+#include <string_view>
+
+namespace zorpel::ui { class Program; }
+
+namespace zorpel::launcher {
+
+// Clears the archive fields: lblFileName (caption "", dark grey on bright
+// white), txtLmpBox, Run and Record unchecked (their handlers run),
+// lblViewBox and ZipList. The WAD label, the comment and the multi-WAD
+// lists stay as they are.
+void ResetLauncher(ui::Program& program);
+
+// Runs "pkunzip -v DIR\ARCHIVE >temp.txt" for an archive of the directory
+// box's directory and waits for it. A stale "temp.txt" is removed first, so
+// that a listing that could not be written is never mistaken for this one.
+// False, with a message shown, when the directory or the archive name
+// cannot stand on a command line (nothing is run then).
+bool ListArchive(ui::Program& program, std::string_view archive);
+
+// Reads "temp.txt" of the current directory, deletes it, and fills the
+// launcher: ZipList (emptied first), the comment, and the first WAD (never
+// an id file), demo and text member. In single-WAD mode the WAD pick sets
+// lblWadBox, which starts the level detection at that moment, and records
+// the archive in Program::single_wad_archive. A missing or unreadable
+// listing, or one cut at the line table, shows a message; the program goes on.
+void ParseListing(ui::Program& program);
+
+// Extracts `member` of the archive named by lblFileName (in the directory
+// box's directory) into the current directory with
+// "pkunzip -e -o DIR\ARCHIVE MEMBER>NUL", while the wait box shows
+// "Extracting: " and the member. True when afterwards a file of exactly
+// that name lies in the current directory (one that was there already
+// counts). False without running anything for an id file (DOOM.WAD,
+// DOOM1.WAD, DOOM2.WAD) or a name that cannot stand on a command line.
+bool ExtractMember(ui::Program& program, std::string_view member);
+
+}  // namespace zorpel::launcher
