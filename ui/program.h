@@ -61,6 +61,9 @@ public:
     dos::DosState& dos;
     ProgramValues values;
     LaunchFlags flags;
+    // The archive the single-WAD label's WAD was taken from (set wherever
+    // lblWadBox takes a member); the label survives choosing another archive.
+    std::string single_wad_archive;
     config::ConfigRecord record;  // all zeros until the configuration is read
     std::int16_t HelpCount = 0;
 
