@@ -123,6 +123,21 @@ TEST_F(ProgramsTest, ChildHandsItsDosStateBack) {
     EXPECT_EQ(file("standin.log"), "run 1 in C:\\\n");
 }
 
+// zorpel-command run by the interpreter: its CD comes back when it ends.
+TEST_F(ProgramsTest, CommandBinaryRunsALineAndHandsItsStateBack) {
+    tmp.dir("c/Doom");
+    std::string binary = std::string(ZORPEL_BIN_DIR) + "/zorpel-command";
+    run(binary + " /C cd doom");
+    EXPECT_EQ(state.current_directory(), "C:\\DOOM");
+    run(binary + " /Cecho  two  words>out.txt");
+    EXPECT_EQ(file("c/Doom/out.txt"), "two words\r\n");
+    tmp.write("c/Doom/GO.BAT", "@echo off\r\necho %1 stays>>out.txt\r\ncd \\\r\n");
+    run(binary + " GO.BAT arg");
+    EXPECT_EQ(file("c/Doom/out.txt"), "two words\r\n%1 stays\r\n");
+    EXPECT_EQ(state.current_directory(), "C:\\");
+    EXPECT_EQ(console, "");
+}
+
 // Nothing in a line or a file name reaches a host shell: every character is
 // data for the one program the line names.
 TEST_F(ProgramsTest, ShellCharactersStayPlainData) {
