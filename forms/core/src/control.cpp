@@ -65,7 +65,10 @@ Application& Control::app() const { return form_.app(); }
 
 void Control::changed() { form_.mark_dirty(); }
 
-void Control::set_caption(std::string_view caption) { assign(caption_, std::string(caption)); }
+// A label's caption change raises its Change, as a text box's text does.
+void Control::set_caption(std::string_view caption) {
+    if (assign(caption_, std::string(caption)) && kind_ == ControlKind::Label) raise_change();
+}
 
 void Control::set_enabled(bool enabled) {
     if (assign(enabled_, enabled) && kind_ == ControlKind::Timer) app().timer_changed(*this);
