@@ -261,7 +261,7 @@ Result<ResolvedPath> DosState::resolve(std::string_view dos_path, Lookup lookup)
         bool last = i + 1 == parts.size();
         std::string shown = join_dos(letter, dos_parts);
         if (has_wildcards(part)) return Failure{DosError::InvalidName, std::string(dos_path)};
-        const DirectoryNames* names = names_->get(host);
+        const DirectoryNames* names = this->names().get(host);
         if (names == nullptr) {
             std::error_code error;
             bool there = fs::is_directory(host, error);
@@ -317,7 +317,7 @@ Result<std::string> DosState::dos_path_for_host(const fs::path& host_path) const
     fs::path host = drives_.find(letter)->host_root;
     std::vector<std::string> parts;
     for (const fs::path& component : below) {
-        const DirectoryNames* names = names_->get(host);
+        const DirectoryNames* names = this->names().get(host);
         const NameEntry* entry = names ? names->find_host(component.string()) : nullptr;
         if (entry == nullptr || entry->host_name != component.string())
             return Failure{DosError::FileNotFound, host_path.string()};
@@ -327,7 +327,12 @@ Result<std::string> DosState::dos_path_for_host(const fs::path& host_path) const
     return join_dos(letter, parts);
 }
 
-void DosState::forget_cached_names() const { names_->clear(); }
+void DosState::forget_cached_names() const { names().clear(); }
+
+NameCache& DosState::names() const {
+    if (!names_) names_ = std::make_unique<NameCache>();
+    return *names_;
+}
 
 std::string DosState::serialise() const {
     std::string text = "v1;cur=";

@@ -94,7 +94,7 @@ public:
     // Forget cached directory listings (after another process may have
     // changed the disk). Writes through the DOS layer invalidate on their own.
     void forget_cached_names() const;
-    NameCache& names() const { return *names_; }
+    NameCache& names() const;
 
     // One line of text for ZORPEL_DOS_STATE and state files; round trips.
     std::string serialise() const;
@@ -111,7 +111,7 @@ public:
 private:
     DriveTable drives_;
     char current_drive_ = '\0';
-    std::unique_ptr<NameCache> names_;
+    mutable std::unique_ptr<NameCache> names_;  // made on first use; a moved-from state gets a new one
 };
 
 // Splits "C:\A\B" style text: drive letter ('\0' if none) and the rest.
