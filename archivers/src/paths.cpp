@@ -38,7 +38,7 @@ Outcome<FoundPath> PathResolver::resolve(std::string_view dos_path, PathUse use)
   return found;
 }
 
-Outcome<FoundPath> PathResolver::resolve_output(std::string_view name) {
+Outcome<FoundPath> PathResolver::resolve_in_current_directory(std::string_view name) {
   FoundPath found;
   found.dos_path = dos::to_upper_ascii(name);
   if (dos::device_for_name(name) != dos::Device::None) {

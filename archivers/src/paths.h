@@ -35,11 +35,12 @@ class PathResolver {
   // caller picks the kind that fits; the message names the path.
   Outcome<FoundPath> resolve(std::string_view dos_path, PathUse use) const;
 
-  // A bare file name in the current directory, for a file this run creates
-  // or replaces. The directory is read once per run (extracting a hundred
-  // members must not re-read it a hundred times); note_created() tells the
-  // resolver about the files written since.
-  Outcome<FoundPath> resolve_output(std::string_view name);
+  // A bare file name in the current directory: a file this run reads,
+  // creates or replaces. The directory is read once per run (adding or
+  // extracting a hundred files must not re-read every directory on the way
+  // a hundred times); note_created() tells the resolver about the files
+  // written since.
+  Outcome<FoundPath> resolve_in_current_directory(std::string_view name);
   void note_created(std::string_view name, const std::filesystem::path& host);
 
  private:

@@ -70,7 +70,7 @@ Status extract_one(const ZipArchive& archive, const MemberInfo& member, const st
                    PathResolver& resolver, std::ostream& out) {
   if (!is_bare_name(name))
     return Error{ErrorKind::usage, name + ": members are extracted into the current directory only"};
-  Outcome<FoundPath> target = resolver.resolve_output(name);
+  Outcome<FoundPath> target = resolver.resolve_in_current_directory(name);
   if (!target) return Error{ErrorKind::write_failed, target.error().message};
   if (target->is_device) return Error{ErrorKind::write_failed, name + " is a device, not a file name"};
   if (target->is_directory) return Error{ErrorKind::write_failed, name + " is a directory"};
@@ -140,13 +140,15 @@ std::string stored_name_for(std::string_view given) {
   return is_valid_short_name(base) ? dos_upper(base) : std::string(base);
 }
 
-Outcome<std::vector<Source>> collect_sources(const std::vector<std::string>& names, const PathResolver& resolver,
+Outcome<std::vector<Source>> collect_sources(const std::vector<std::string>& names, PathResolver& resolver,
                                              const std::filesystem::path& archive_host) {
   std::vector<Source> sources;
   std::set<std::string> seen;
   for (const std::string& given : names) {
-    Outcome<FoundPath> found = resolver.resolve(given, PathUse::existing);
+    Outcome<FoundPath> found = is_bare_name(given) ? resolver.resolve_in_current_directory(given)
+                                                   : resolver.resolve(given, PathUse::existing);
     if (!found) return Error{ErrorKind::no_member, found.error().message};
+    if (!found->exists) return Error{ErrorKind::no_member, "File not found: " + given};
     if (found->is_device || found->is_directory) return Error{ErrorKind::no_member, given + " is not a file"};
     Source source{given, stored_name_for(given), found->host, {}};
     if (::stat(source.host.c_str(), &source.info) != 0 || ::access(source.host.c_str(), R_OK) != 0)
@@ -206,7 +208,7 @@ int pkzip(const std::vector<std::string>& args, ToolStreams streams) {
   if (line->names.empty() && !set_comment)
     return fail(streams.err, program, Error{ErrorKind::usage, "Nothing to do: no files named"});
 
-  const PathResolver resolver = PathResolver::from_environment();
+  PathResolver resolver = PathResolver::from_environment();
   Outcome<FoundPath> path = find_archive(resolver, line->archive,
                                          line->names.empty() ? PathUse::existing : PathUse::creatable);
   if (!path) return fail(streams.err, program, path.error());
