@@ -43,3 +43,9 @@ const forms::Layout& dm_mdi_layout() {
 }
 
 }  // namespace zorpel::app
+
+namespace zorpel::app {
+
+void install_dm_mdi(forms::Form&, ui::Program&) {}
+
+}  // namespace zorpel::app

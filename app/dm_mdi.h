@@ -1,11 +1,44 @@
 #pragma once
-// Form Dm_mdi, the main window.
+// Form Dm_mdi, the main window: its layout, the start-up (Load), the exit
+// (Unload, File Exit, F10) and the menu commands.
+
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "zorpel/forms/layout.h"
+
+namespace zorpel::forms {
+class Form;
+}
+namespace zorpel::ui {
+class Program;
+}
 
 namespace zorpel::app {
 
 // The main window: no controls, only its menu tree, in menu-bar order.
 const forms::Layout& dm_mdi_layout();
+
+// Sets the main window's handlers (the form's installer).
+void install_dm_mdi(forms::Form& form, ui::Program& program);
+
+// The start-up: the configuration loader, every form loaded, the launcher
+// shown, its directory boxes set to the WAD directory.
+void start_up(ui::Program& program);
+
+// The exit: the hand-off batch _zorpel_.bat written in the DOOM directory
+// (when that is on the current drive), then the program ends. Runs once;
+// later calls do nothing.
+void exit_program(ui::Program& program);
+
+// The four lines of the hand-off batch written at exit.
+std::vector<std::string> exit_lines(std::string_view screen_lines);
+
+// The Help message shown for HelpCount 1 to 5, with its closing line.
+std::string help_message(int help_count);
+
+// A line break inside a message text: LF then CR.
+inline constexpr std::string_view kNL = "\n\r";
 
 }  // namespace zorpel::app

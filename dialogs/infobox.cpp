@@ -1,5 +1,8 @@
 #include "dialogs/infobox.h"
 
+#include "zorpel/forms/application.h"
+#include "zorpel/forms/form.h"
+
 namespace zorpel::dialogs {
 
 // The wait box: no title, one label that its users set before showing it.
@@ -19,5 +22,34 @@ const forms::Layout& infobox_layout() {
     };
     return kLayout;
 }
+
+namespace {
+
+forms::Form& wait_box_form(forms::Application& app) {
+    const std::string_view name = infobox_layout().form.name;
+    if (forms::Form* form = app.find_form(name)) return *form;
+    return app.register_form(infobox_layout());
+}
+
+}  // namespace
+
+void show_wait_box(forms::Application& app, std::string_view caption) {
+    forms::Form& box = wait_box_form(app);
+    box.label("lblMessage").set_caption(caption);
+    box.show(forms::ShowMode::Modeless);
+    box.refresh();
+}
+
+void hide_wait_box(forms::Application& app) {
+    if (forms::Form* box = app.find_form(infobox_layout().form.name); box && box->loaded()) {
+        box->hide();
+    }
+}
+
+WaitBox::WaitBox(forms::Application& app, std::string_view caption) : app_(app) {
+    show_wait_box(app_, caption);
+}
+
+WaitBox::~WaitBox() { hide_wait_box(app_); }
 
 }  // namespace zorpel::dialogs

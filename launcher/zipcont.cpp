@@ -1,5 +1,18 @@
 #include "launcher/zipcont.h"
 
+#include <string>
+
+#include "config/config_loader.h"
+#include "launcher/archive_members.h"
+#include "launcher/listing.h"
+#include "launcher/zipcont_launch.h"
+#include "launcher/zipcont_level.h"
+#include "launcher/zipcont_options.h"
+#include "ui/program.h"
+#include "zorpel/dos/listing.h"
+#include "zorpel/forms/application.h"
+#include "zorpel/forms/form.h"
+
 namespace zorpel::launcher {
 
 // The launcher: a title-less child window of the main window. Its controls
@@ -75,6 +88,18 @@ const forms::Layout& zipcont_layout() {
         .controls = kControls,
     };
     return kLayout;
+}
+
+}  // namespace zorpel::launcher
+
+namespace zorpel::launcher {
+
+const char* just_doom_caption(int doom_version) { return doom_version == 2 ? "Just DOOM II" : "Just DOOM"; }
+
+void install_zipcont(forms::Form& form, ui::Program& program) {
+    install_zipcont_options(form, program);
+    install_zipcont_launch(form, program);
+    install_zipcont_level(form, program);
 }
 
 }  // namespace zorpel::launcher

@@ -1,10 +1,197 @@
 #include "launcher/zipcont_level.h"
 
+#include <optional>
+#include <string>
+
+#include "launcher/archive_members.h"
+#include "launcher/listing.h"
+#include "launcher/wad.h"
 #include "ui/program.h"
+#include "zorpel/dos/files.h"
+#include "zorpel/forms/application.h"
 #include "zorpel/forms/form.h"
 
 namespace zorpel::launcher {
+namespace {
 
-void install_zipcont_level(forms::Form&, ui::Program&) {}
+constexpr std::string_view kJustDoom = "Just DOOM";  // also the start of "Just DOOM II"
+constexpr std::string_view kMultiWadsCaption = " Multi Wads";
+constexpr int kChecked = 1;
+
+// The extracted copy of one WAD in the current directory, for the length of
+// one detection or one save. A file of that name that was there before is
+// renamed aside first, so that neither a failed extraction nor the deletion
+// of the copy can touch it, and it is renamed back when the copy is gone.
+class ScratchCopy {
+public:
+    ScratchCopy(ui::Program& program, std::string name)
+        : program_(program), name_(std::move(name)) {
+        if (!dos::file_exists(program_.dos, name_)) return;
+        for (int n = 0; n < 10000; ++n) {
+            std::string candidate = "_ZLV" + std::to_string(10000 + n).substr(1) + ".TMP";
+            if (dos::exists(program_.dos, candidate)) continue;
+            if (dos::rename_file(program_.dos, name_, candidate)) set_aside_ = std::move(candidate);
+            break;
+        }
+        if (!set_aside_) {
+            problem_ = "Can't make room for " + name_ + " in " + program_.dos.current_directory() +
+                       ": a file of that name is there and can't be moved aside.";
+        }
+    }
+    ~ScratchCopy() {
+        remove();
+        if (set_aside_) (void)dos::rename_file(program_.dos, *set_aside_, name_);
+    }
+    ScratchCopy(const ScratchCopy&) = delete;
+    ScratchCopy& operator=(const ScratchCopy&) = delete;
+
+    // Empty when the current directory is ready for the copy.
+    const std::string& problem() const { return problem_; }
+
+    // The copy's host file; empty when it is not there.
+    std::filesystem::path host_path() const {
+        auto resolved = program_.dos.resolve(name_);
+        return resolved ? resolved->host_path : std::filesystem::path();
+    }
+
+    // Deletes the copy; never a file that could not be moved aside.
+    void remove() {
+        if (!problem_.empty()) return;
+        if (dos::file_exists(program_.dos, name_)) (void)dos::remove_file(program_.dos, name_);
+    }
+
+private:
+    ui::Program& program_;
+    std::string name_;
+    std::optional<std::string> set_aside_;
+    std::string problem_;
+};
+
+void show(ui::Program& program, std::string_view text, std::string_view title = {}) {
+    program.app.msg_box(text, forms::msgbox::kOkOnly, title);
+}
+
+// The program's words for a WAD whose marker or layout is wrong.
+void show_weird_wad(ui::Program& program, std::string_view text) {
+    show(program, text, kNoLevelInfoTitle);
+}
+
+// A marker character the episode and mission boxes (and the game's command
+// line) can take: printable, not a blank.
+bool is_level_character(char c) { return c > ' ' && c < 0x7f; }
+
+void set_level_boxes_enabled(forms::Form& form, bool enabled) {
+    for (const char* name : {"lblEpisode", "cmboEpisode", "lblMission", "cmboMission"}) {
+        form.control(name).set_enabled(enabled);
+    }
+}
+
+bool detection_wanted(const ui::Program& program, std::string_view caption) {
+    if (program.flags.MultiWad) return false;
+    if (caption.substr(0, kJustDoom.size()) == kJustDoom) return false;
+    if (caption == kMultiWadsCaption) return false;
+    return !trim_blanks(caption).empty();
+}
+
+// Change of lblWadBox: extract the WAD, read its first level marker and,
+// with Auto Warp on, make it the warp target.
+void detect_level(forms::Form& form, ui::Program& program) {
+    const std::string wad = form.label("lblWadBox").caption();
+    if (!detection_wanted(program, wad)) return;
+
+    ScratchCopy copy(program, wad);
+    if (!copy.problem().empty()) {
+        show(program, copy.problem());
+        return;
+    }
+    if (!ExtractMember(program, wad)) {
+        program.app.bell();
+        show(program, kExtractionTroubleMessage, kExtractionTroubleTitle);
+        return;
+    }
+    const LevelMarkerResult found = find_level_marker(copy.host_path());
+    copy.remove();
+
+    if (found.error == WadError::no_level_marker) {
+        // DOOM II levels carry no such marker: only the warp asks for one.
+        if (program.values.AutoWarp) show_weird_wad(program, kNoLevelInfoMessage);
+        return;
+    }
+    if (!found.ok()) {
+        show_weird_wad(program, found.message);
+        return;
+    }
+    if (!program.values.AutoWarp) return;
+    const LevelMarker& marker = found.marker;
+    if (!is_level_character(marker.episode) || !is_level_character(marker.mission)) {
+        show_weird_wad(program, kNoLevelInfoMessage);
+        return;
+    }
+    const WarpTarget target = warp_target(marker);
+    form.combo_box("cmboEpisode").set_text(target.episode);
+    form.combo_box("cmboMission").set_text(target.mission);
+    form.check_box("chkWarp").set_value(kChecked);
+}
+
+void edit_level_clicked(forms::Form& form, ui::Program& program) {
+    if (form.check_box("chkEditLevel").value() == kChecked) {
+        form.check_box("chkWarp").set_value(0);
+        form.button("cmdSaveLevel").set_enabled(true);
+        form.label("lblEditBox").set_enabled(true);
+        set_level_boxes_enabled(form, true);
+        return;
+    }
+    form.button("cmdSaveLevel").set_enabled(false);
+    forms::Label& edit_box = form.label("lblEditBox");
+    edit_box.set_caption("");
+    edit_box.set_enabled(false);
+    if (!program.flags.WarpOn) set_level_boxes_enabled(form, false);
+}
+
+// Save: rename the first level marker of the WAD in lblEditBox to the
+// episode and mission of the boxes and put the WAD back into its archive.
+void save_level_clicked(forms::Form& form, ui::Program& program) {
+    const std::string wad = upper_ascii(trim_blanks(form.label("lblEditBox").caption()));
+    if (wad.empty()) {
+        show(program, kSelectFileToEditMessage);
+        form.check_box("chkEditLevel").set_value(0);
+        form.button("cmdSaveLevel").set_enabled(false);
+        form.label("lblEditBox").set_enabled(false);
+        if (!program.flags.WarpOn) set_level_boxes_enabled(form, false);
+        return;
+    }
+
+    ScratchCopy copy(program, wad);
+    if (!copy.problem().empty()) {
+        show(program, copy.problem());
+        return;
+    }
+    if (!ExtractMember(program, wad)) {
+        show(program, std::string(kSaveExtractionPrefix) + wad);
+        return;
+    }
+    const SaveResult saved = save_level_marker(copy.host_path(),
+                                               form.combo_box("cmboEpisode").text(),
+                                               form.combo_box("cmboMission").text());
+    if (!saved.ok()) {
+        // Nothing was written: the archive keeps its WAD as it was.
+        show_weird_wad(program, saved.message);
+        return;
+    }
+    const std::string archive = form.label("lblFileName").caption();
+    const std::string directory = form.dir_list("DirectoryBox").path();
+    const std::string line = "pkzip " + join_dos_path(directory, archive) + " " + wad + " >NUL";
+    const int exit_code = program.run_command(line, forms::OutsideMode::KeepScreen);
+    copy.remove();
+    if (exit_code != 0) show(program, std::string(kSavePutBackPrefix) + wad);
+}
+
+}  // namespace
+
+void install_zipcont_level(forms::Form& form, ui::Program& program) {
+    form.label("lblWadBox").on_change = [&form, &program] { detect_level(form, program); };
+    form.check_box("chkEditLevel").on_click = [&form, &program] { edit_level_clicked(form, program); };
+    form.button("cmdSaveLevel").on_click = [&form, &program] { save_level_clicked(form, program); };
+}
 
 }  // namespace zorpel::launcher

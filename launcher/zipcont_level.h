@@ -1,5 +1,18 @@
 #pragma once
-// Launcher (form Zipcont). The WAD level tools: level detection on a change of the WAD label, the Edit check box and the Save button.
+// Launcher (form Zipcont). The WAD level tools: level detection on a change
+// of the WAD label, the Edit check box and the Save button.
+//
+// Detection: in single-WAD mode, every new WAD in lblWadBox is extracted
+// into the current directory, its first level marker read and, with Auto
+// Warp on, made the warp target (cmboEpisode, cmboMission, chkWarp); the
+// copy is deleted again. Save: the WAD named by lblEditBox is extracted,
+// its first level marker renamed in place to the episode and mission in the
+// boxes, and put back into its archive with pkzip; the copy is deleted.
+//
+// A file of the WAD's name that already lay in the current directory is
+// moved aside while the copy exists and put back afterwards.
+
+#include <string_view>
 
 namespace zorpel::forms { class Form; }
 namespace zorpel::ui { class Program; }
@@ -7,5 +20,12 @@ namespace zorpel::ui { class Program; }
 namespace zorpel::launcher {
 
 void install_zipcont_level(forms::Form& form, ui::Program& program);
+
+// The player's words of the level tools.
+inline constexpr std::string_view kExtractionTroubleMessage = "Big Time Trouble Extracting File";
+inline constexpr std::string_view kExtractionTroubleTitle = "Extraction Error";
+inline constexpr std::string_view kSelectFileToEditMessage = "Hey! You Gotta Select A File To Edit!";
+inline constexpr std::string_view kSaveExtractionPrefix = "Trouble Extracting File: ";
+inline constexpr std::string_view kSavePutBackPrefix = "Trouble Putting File Back Into Its Archive: ";
 
 }  // namespace zorpel::launcher

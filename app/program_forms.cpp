@@ -1,0 +1,39 @@
+#include "app/program_forms.h"
+
+#include <functional>
+#include <map>
+#include <string_view>
+
+#include "app/dm_mdi.h"
+#include "app/forms_registry.h"
+#include "launcher/zipcont.h"
+#include "ui/program.h"
+#include "zorpel/forms/form.h"
+
+namespace zorpel::app {
+
+namespace {
+
+using Installer = void (*)(forms::Form&, ui::Program&);
+
+// Forms whose handlers exist; the others are registered with their layout only.
+const std::map<std::string_view, Installer>& installers() {
+    static const std::map<std::string_view, Installer> table = {
+        {"Dm_mdi", &install_dm_mdi},
+        {"Zipcont", &launcher::install_zipcont},
+    };
+    return table;
+}
+
+}  // namespace
+
+void register_program_forms(ui::Program& program) {
+    for (const forms::Layout* layout : all_layouts()) {
+        std::function<void(forms::Form&)> installer;
+        if (auto found = installers().find(layout->form.name); found != installers().end())
+            installer = [&program, install = found->second](forms::Form& form) { install(form, program); };
+        program.app.register_form(*layout, std::move(installer));
+    }
+}
+
+}  // namespace zorpel::app

@@ -1,0 +1,177 @@
+#include "config/config_loader.h"
+
+#include <string>
+#include <string_view>
+
+#include "ui/program.h"
+#include "zorpel/forms/application.h"
+#include "zorpel/forms/form.h"
+
+namespace zorpel::config {
+
+namespace {
+
+constexpr std::string_view kConfigForm = "Config";
+constexpr std::string_view kLauncherForm = "Zipcont";
+constexpr std::string_view kProgramsForm = "ExternalPgms";
+constexpr std::string_view kMainForm = "Dm_mdi";
+constexpr std::string_view kEditGameForm = "Editgame";
+
+// Each lookup goes through Application::form, which loads the form the
+// first time it is touched: the order of the steps decides the order in
+// which the forms load.
+forms::Form& form(ui::Program& program, std::string_view name) { return program.app.form(name); }
+
+void set_checked(forms::Form& form, std::string_view name, bool checked) {
+    form.check_box(name).set_value(checked ? 1 : 0);
+}
+
+void select(forms::Form& form, std::string_view name) { form.option_button(name).set_value(1); }
+
+std::string trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(' ');
+    return std::string(text.substr(first, last - first + 1));
+}
+
+// Step 15.3: an entry for every row with a label, created once and reused.
+void show_program_entry(ui::Program& program, int row, const std::string& label) {
+    forms::Form& main = form(program, kMainForm);
+    forms::Control& entry = row == 0 ? main.menu("mnuPgmArray", 0)
+                                     : main.load_element("mnuPgmArray", row);
+    main.menu("PgmSep").set_visible(true);
+    entry.set_caption(label);
+    entry.set_visible(true);
+}
+
+}  // namespace
+
+void apply_configuration(ui::Program& program, const ConfigRecord& record) {
+    program.record = record;
+    const LoadedValues loaded = loaded_values(record);
+    auto& values = program.values;
+
+    // 3, 4: the two directories.
+    values.DoomPath = loaded.doom_path;
+    form(program, kConfigForm).text_box("txtDoomPath").set_text(values.DoomPath);
+    values.WadPath = loaded.wad_path;
+    form(program, kConfigForm).text_box("txtWadPath").set_text(values.WadPath);
+
+    // 5: the game version; anything but 2 reads as DOOM.
+    values.DoomVersion = loaded.doom_version;
+    select(form(program, kConfigForm), values.DoomVersion == 2 ? "optDoomVersion2" : "optDoomVersion1");
+
+    // 6: the skill character goes into the launcher's box whatever it is;
+    // only "1" to "5" select an option.
+    form(program, kLauncherForm).combo_box("cmboSkillLevel").set_text(record.skill.value());
+    if (const auto skill = skill_option(record)) {
+        select(form(program, kConfigForm), "optSkill_" + std::to_string(*skill));
+    }
+
+    // 7, 8: the Configure dialog shows the reverse of the stored switch.
+    set_checked(form(program, kLauncherForm), "chkMusic", record.music);
+    set_checked(form(program, kConfigForm), "chkNoMusic", !record.music);
+    set_checked(form(program, kLauncherForm), "chkEffects", record.sound_effects);
+    set_checked(form(program, kConfigForm), "chkNoEffects", !record.sound_effects);
+
+    // 9, 10, 11: the same switch on both forms.
+    set_checked(form(program, kLauncherForm), "chkNoMonsters", record.no_monsters);
+    set_checked(form(program, kConfigForm), "chkNoMonsters", record.no_monsters);
+    set_checked(form(program, kLauncherForm), "chkRespawn", record.respawn);
+    set_checked(form(program, kConfigForm), "chkRespawn", record.respawn);
+    set_checked(form(program, kLauncherForm), "chkAutoWarp", record.auto_warp);
+    set_checked(form(program, kConfigForm), "chkAutoWarp", record.auto_warp);
+    // Set here too: a check box already in that state raises no Click.
+    values.AutoWarp = loaded.auto_warp;
+
+    // 12: a blank viewer leaves the box as it is.
+    values.Viewer = loaded.viewer;
+    if (!trimmed(values.Viewer).empty()) {
+        form(program, kConfigForm).text_box("txtViewer").set_text(values.Viewer);
+    }
+
+    // 13: only "25", "43" and "50" select an option.
+    if (const auto lines = screen_lines_option(record)) {
+        select(form(program, kConfigForm), "optscr" + std::to_string(*lines));
+    }
+    values.ScreenLines = loaded.screen_lines;
+
+    // 14.
+    values.MapEditor = loaded.map_editor;
+    form(program, kConfigForm).text_box("txtMapEditor").set_text(values.MapEditor);
+
+    // 15: the user-program rows, NUL bytes read as blanks, trimmed.
+    for (int row = 0; row < kProgramCount; ++row) {
+        const ProgramRow fields = program_row(record, row);
+        forms::Form& programs = form(program, kProgramsForm);
+        programs.text_box("txtExternalMenu", row).set_text(fields.label);
+        programs.text_box("txtExternalCmdLine", row).set_text(fields.command);
+        const std::string label = programs.text_box("txtExternalMenu", row).text();
+        if (!label.empty()) show_program_entry(program, row, label);
+    }
+
+    // 16: the Super Shotgun exists in DOOM II only.
+    form(program, kEditGameForm).check_box("chkSuperShotgun").set_enabled(values.DoomVersion == 2);
+}
+
+void apply_defaults(ui::Program& program) {
+    const DefaultValues defaults = default_values(program.dos.current_directory());
+    auto& values = program.values;
+
+    values.DoomPath = defaults.doom_path;
+    form(program, kConfigForm).text_box("txtDoomPath").set_text(values.DoomPath);
+    values.WadPath = defaults.wad_path;
+    form(program, kConfigForm).text_box("txtWadPath").set_text(values.WadPath);
+
+    select(form(program, kConfigForm), "optSkill_" + std::to_string(defaults.skill_option));
+    form(program, kLauncherForm).combo_box("cmboSkillLevel").set_text(defaults.skill_text);
+
+    set_checked(form(program, kLauncherForm), "chkMusic", defaults.music);
+    set_checked(form(program, kConfigForm), "chkNoMusic", !defaults.music);
+    set_checked(form(program, kLauncherForm), "chkEffects", defaults.sound_effects);
+    set_checked(form(program, kConfigForm), "chkNoEffects", !defaults.sound_effects);
+
+    set_checked(form(program, kLauncherForm), "chkNoMonsters", defaults.no_monsters);
+    set_checked(form(program, kConfigForm), "chkNoMonsters", defaults.no_monsters);
+    set_checked(form(program, kLauncherForm), "chkRespawn", defaults.respawn);
+    set_checked(form(program, kConfigForm), "chkRespawn", defaults.respawn);
+
+    values.AutoWarp = defaults.auto_warp;
+
+    select(form(program, kConfigForm), "optscr" + std::to_string(defaults.screen_lines_option));
+    values.ScreenLines = defaults.screen_lines;
+
+    form(program, kConfigForm).show(forms::ShowMode::Modeless);
+}
+
+LoaderReport load_configuration(ui::Program& program) {
+    // The current directory is the DOS one; a drive whose directory has
+    // gone has no configuration to read.
+    const std::filesystem::path directory = program.current_host_directory();
+    LoadResult result;
+    if (!directory.empty()) result = load_config(directory);
+
+    switch (result.status) {
+        case LoadStatus::Missing:
+            apply_defaults(program);
+            break;
+        case LoadStatus::Loaded:
+            apply_configuration(program, result.record);
+            break;
+        case LoadStatus::Short:
+            // What the file still holds is applied; the next save keeps the
+            // old file as a backup before replacing it.
+            apply_configuration(program, result.record);
+            program.app.msg_box(result.message);
+            break;
+        case LoadStatus::Unreadable:
+            // The record in memory stays as it was: nothing was read.
+            apply_defaults(program);
+            program.app.msg_box(result.message);
+            break;
+    }
+    return LoaderReport{result.status};
+}
+
+}  // namespace zorpel::config

@@ -1,0 +1,44 @@
+#pragma once
+// The configuration loader and the defaults routine: the record of
+// zorpel3.cfg pushed into the program-wide values and into the controls of
+// the Configure dialog, the launcher, the External Programs dialog, the
+// main window's Utilities menu and the Edit Game dialog. Controls are set
+// through their properties, so each raises the events it raises when the
+// player changes it (a check box its Click, a text box its Change); the
+// launcher's handlers keep its option flags in step that way.
+
+#include "config/config_record.h"
+
+namespace zorpel::ui {
+class Program;
+}
+
+namespace zorpel::config {
+
+struct LoaderReport {
+    LoadStatus status = LoadStatus::Missing;
+    // No zorpel3.cfg at all: the defaults were applied (the start-up then
+    // asks the player to configure).
+    bool file_missing() const { return status == LoadStatus::Missing; }
+};
+
+// Reads zorpel3.cfg from the DOS current directory (found ignoring case)
+// into program.record and applies it. Without a file the defaults routine
+// runs. A short file is applied as far as it goes and an unreadable one
+// gives the defaults; either way the player is told why in a message box,
+// and the file itself is left untouched.
+LoaderReport load_configuration(ui::Program& program);
+
+// The loader's steps for a record already in hand: copies it into
+// program.record and applies it field by field. Running it again reuses the
+// Utilities entries created before; it never hides or removes one.
+void apply_configuration(ui::Program& program, const ConfigRecord& record);
+
+// The defaults routine: the current directory as DOOM and WAD directory,
+// skill 3, music and effects on, no monsters and respawn off, Auto Warp off,
+// 25 screen lines; ends by showing the Configure dialog, modeless. The
+// record, DoomVersion, Viewer, MapEditor, the Auto Warp check boxes, the
+// External Programs dialog and the Utilities entries are left alone.
+void apply_defaults(ui::Program& program);
+
+}  // namespace zorpel::config

@@ -1,0 +1,130 @@
+#include "launcher/archive_members.h"
+
+#include <string>
+
+#include "dialogs/infobox.h"
+#include "launcher/listing.h"
+#include "ui/program.h"
+#include "zorpel/dos/files.h"
+#include "zorpel/forms/application.h"
+#include "zorpel/forms/form.h"
+
+namespace zorpel::launcher {
+
+namespace {
+
+constexpr std::string_view kFormName = "Zipcont";
+
+forms::Form& launcher_form(ui::Program& program) { return program.app.form(kFormName); }
+
+void empty_list(forms::ListBox& list) {
+    while (list.list_count() > 0) list.remove_item(0);
+}
+
+// The host file of "temp.txt" in the current directory; empty when the
+// current directory itself is gone (the parse then finds no listing).
+std::filesystem::path listing_host_path(const ui::Program& program) {
+    auto resolved = program.dos.resolve(kListingFileName, dos::Lookup::Creatable);
+    if (!resolved) return {};
+    return resolved->host_path;
+}
+
+// The member lies in the current directory under the name given: the DOS
+// layer finds a plain file there whose host name is that name (any case),
+// not a longer host name reached through its short alias, which the game
+// would not find under the name it is given.
+bool member_in_current_directory(const ui::Program& program, std::string_view member) {
+    auto resolved = program.dos.resolve(member, dos::Lookup::Existing);
+    if (!resolved || !resolved->exists || resolved->is_directory ||
+        resolved->device != dos::Device::None) {
+        return false;
+    }
+    return iequals_ascii(resolved->host_path.filename().string(), member);
+}
+
+}  // namespace
+
+void ResetLauncher(ui::Program& program) {
+    forms::Form& form = launcher_form(program);
+    forms::Label& file_name = form.label("lblFileName");
+    file_name.set_caption("");
+    file_name.set_back_color(8);
+    file_name.set_fore_color(15);
+    form.text_box("txtLmpBox").set_text("");
+    form.check_box("chkRunDemo").set_value(0);
+    form.check_box("chkRecordDemo").set_value(0);
+    form.label("lblViewBox").set_caption("");
+    empty_list(form.list_box("ZipList"));
+}
+
+bool ListArchive(ui::Program& program, std::string_view archive) {
+    forms::Form& form = launcher_form(program);
+    const std::string directory = form.dir_list("DirectoryBox").path();
+    const auto command = list_archive_command(directory, archive);
+    if (!command) {
+        program.app.msg_box("Can't List \"" + join_dos_path(directory, archive) +
+                            "\": Not A DOS File Name.");
+        return false;
+    }
+    // A listing left by an earlier run must not pass for this archive's.
+    if (dos::file_exists(program.dos, kListingFileName)) {
+        const dos::Status removed = dos::remove_file(program.dos, kListingFileName);
+        if (!removed) {
+            program.app.msg_box("Can't Replace temp.txt: " + removed.message());
+            return false;
+        }
+    }
+    program.run_command(*command, forms::OutsideMode::KeepScreen);
+    return true;
+}
+
+void ParseListing(ui::Program& program) {
+    forms::Form& form = launcher_form(program);
+    forms::ListBox& members_box = form.list_box("ZipList");
+    empty_list(members_box);
+
+    const ListingFileResult result = launcher::ParseListing(listing_host_path(program));
+    const Listing& listing = result.listing;
+    if (listing.comment) form.text_box("txtZipComment").set_text(*listing.comment);
+
+    // Each pick lands when its member is reached, so that the WAD label's
+    // level detection runs with the list filled up to that member.
+    const AutoPicks picks = auto_picks(listing.members);
+    bool wad_done = false, demo_done = false, text_done = false;
+    for (const std::string& member : listing.members) {
+        members_box.add_item(member);
+        if (!wad_done && picks.wad && member == *picks.wad) {
+            wad_done = true;
+            if (program.flags.MultiWad) {
+                form.label("lblWadBox").set_caption(" Multi Wads");
+            } else {
+                program.single_wad_archive = form.label("lblFileName").caption();
+                form.label("lblWadBox").set_caption(member);
+            }
+        } else if (!demo_done && picks.demo && member == *picks.demo) {
+            demo_done = true;
+            form.text_box("txtLmpBox").set_text(member);
+        } else if (!text_done && picks.text && member == *picks.text) {
+            text_done = true;
+            form.label("lblViewBox").set_caption(member);
+        }
+    }
+    if (const auto notice = listing_notice(result)) program.app.msg_box(*notice);
+}
+
+bool ExtractMember(ui::Program& program, std::string_view member) {
+    // The launcher never takes the game's own WADs out of an archive: one
+    // would replace the player's copy in the current directory.
+    if (is_id_file(member)) return false;
+    forms::Form& form = launcher_form(program);
+    const auto command = extract_member_command(form.dir_list("DirectoryBox").path(),
+                                                form.label("lblFileName").caption(), member);
+    if (!command) return false;
+    {
+        dialogs::WaitBox wait(program.app, "Extracting: " + std::string(member));
+        program.run_command(*command, forms::OutsideMode::KeepScreen);
+    }
+    return member_in_current_directory(program, member);
+}
+
+}  // namespace zorpel::launcher
