@@ -140,7 +140,9 @@ ListingFileResult ParseListing(const std::filesystem::path& listing_file) {
             text = std::move(buffer).str();
         }
     }
-    std::filesystem::remove(listing_file, ec);  // a temporary: never left behind
+    // A temporary: never left behind. Only a file is removed; a directory
+    // that happens to carry the name is not the listing's to delete.
+    if (!std::filesystem::is_directory(listing_file, ec)) std::filesystem::remove(listing_file, ec);
     if (!read_ok) {
         result.status = ListingFileStatus::unreadable;
         result.error = "The listing of the archive could not be read.";

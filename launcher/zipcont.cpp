@@ -1,5 +1,6 @@
 #include "launcher/zipcont.h"
 
+#include <memory>
 #include <string>
 
 #include "config/config_loader.h"
@@ -96,7 +97,206 @@ namespace zorpel::launcher {
 
 const char* just_doom_caption(int doom_version) { return doom_version == 2 ? "Just DOOM II" : "Just DOOM"; }
 
+namespace {
+
+constexpr std::string_view kMultiWadsCaption = " Multi Wads";
+constexpr std::string_view kMusicNote = "\x0e";
+constexpr std::string_view kNothingToRemove = "Nothing To Remove";
+
+bool checked(forms::Form& form, std::string_view name) { return form.check_box(name).value() == 1; }
+
+// --- load
+
+void install_load(forms::Form& form, ui::Program& program) {
+    form.on_load = [&form, &program] {
+        program.app.set_display_setting(forms::display::kShadow, 1);
+        fill_option_lists(form, program);
+        form.control("txtLmpBox").set_enabled(false);
+        fill_saved_game_list(form, program);
+        form.file_list("FileBox").set_pattern("*.ZIP");
+    };
+}
+
+// --- drive, directory and file boxes
+
+// Tells the player when a directory cannot be read: the file box then shows
+// nothing, which would otherwise look like a directory without archives.
+void report_unreadable(ui::Program& program, const std::string& directory) {
+    const auto files = dos::list_files(program.dos, directory, "*.ZIP");
+    if (!files) program.app.msg_box("Can't Read " + directory + ": " + files.message());
+}
+
+void choose_archive(forms::Form& form, ui::Program& program) {
+    ResetLauncher(program);
+    const std::string archive = form.file_list("FileBox").file_name();
+    form.label("lblFileName").set_caption(archive);
+    form.refresh();  // the cleared fields show while pkunzip runs
+    if (archive.empty()) return;
+    if (ListArchive(program, archive)) ParseListing(program);
+}
+
+void install_browsing(forms::Form& form, ui::Program& program) {
+    // The drive box is put back by the program itself after an unready drive;
+    // that change must not be taken for the player's.
+    auto restoring = std::make_shared<bool>(false);
+    form.drive_list("DriveBox").on_change = [&form, &program, restoring] {
+        if (*restoring) return;
+        forms::DriveList& drives = form.drive_list("DriveBox");
+        forms::DirList& directories = form.dir_list("DirectoryBox");
+        const std::string drive = drives.drive();
+        if (!directories.set_path(drive)) {
+            *restoring = true;
+            drives.set_drive(directories.path());
+            *restoring = false;
+            program.app.bell();
+            program.app.msg_box("Drive " + upper_ascii(drive) + " Is Not Ready.");
+            return;
+        }
+        ResetLauncher(program);
+        form.file_list("FileBox").refresh();
+    };
+    form.dir_list("DirectoryBox").on_change = [&form, &program] {
+        const std::string path = form.dir_list("DirectoryBox").path();
+        forms::FileList& files = form.file_list("FileBox");
+        files.set_path(path);
+        ResetLauncher(program);
+        files.refresh();
+        report_unreadable(program, path);
+    };
+    forms::FileList& files = form.file_list("FileBox");
+    files.on_dbl_click = [&form, &program] { choose_archive(form, program); };
+    files.on_key_press = [&form, &program](int& key_ascii) {
+        if (key_ascii != 13) return;
+        // Taken here: the list would otherwise treat Enter as a second double-click.
+        key_ascii = 0;
+        choose_archive(form, program);
+    };
+}
+
+// --- members
+
+void take_wad(forms::Form& form, ui::Program& program, const std::string& member,
+              const std::string& archive) {
+    if (checked(form, "chkEditLevel")) {
+        form.label("lblEditBox").set_caption(member);
+    } else if (program.flags.MultiWad) {
+        form.list_box("lstWadSelection").add_item(member);
+        form.list_box("lstZipSelection").add_item(archive);
+    } else {
+        program.single_wad_archive = archive;
+        form.label("lblWadBox").set_caption(member);  // starts the level detection
+    }
+}
+
+void choose_member(forms::Form& form, ui::Program& program) {
+    std::string member = trim_blanks(form.list_box("ZipList").text());
+    const std::string archive = form.label("lblFileName").caption();
+    if (is_id_file(member)) {
+        program.app.msg_box(kIdFilesMessage, forms::msgbox::kOkOnly, kIdFilesTitle);
+        ResetLauncher(program);
+        return;
+    }
+    const std::size_t tail = member.size() < 4 ? 0 : member.size() - 4;
+    member = member.substr(0, tail) + upper_ascii(member.substr(tail));
+    switch (classify_member(member)) {
+        case MemberClass::wad:
+            take_wad(form, program, member, archive);
+            break;
+        case MemberClass::demo:
+            form.text_box("txtLmpBox").set_text(member);
+            form.check_box("chkRunDemo").set_value(1);
+            form.control("txtLmpBox").set_enabled(true);
+            break;
+        case MemberClass::text:
+        case MemberClass::other:
+            form.label("lblViewBox").set_caption(member);
+            break;
+    }
+}
+
+// --- single and multi-WAD
+
+void show_just_doom(forms::Form& form, ui::Program& program) {
+    program.single_wad_archive.clear();
+    form.label("lblWadBox").set_caption(just_doom_caption(program.values.DoomVersion));
+}
+
+// Removes entry `index` of the multi-WAD list and its archive entry.
+void remove_wad_entry(forms::Form& form, int index) {
+    forms::ListBox& wads = form.list_box("lstWadSelection");
+    forms::ListBox& archives = form.list_box("lstZipSelection");
+    if (index < 0 || index >= wads.list_count()) return;
+    wads.remove_item(index);
+    if (index < archives.list_count()) archives.remove_item(index);
+}
+
+void install_wad_modes(forms::Form& form, ui::Program& program) {
+    form.option_button("optSingleWad").on_click = [&form, &program] {
+        form.control("frmMultiWad").set_enabled(false);
+        program.flags.MultiWad = false;
+        show_just_doom(form, program);
+    };
+    form.option_button("optMultiLaunch").on_click = [&form, &program] {
+        form.control("frmMultiWad").set_enabled(true);
+        program.flags.MultiWad = true;
+        program.single_wad_archive.clear();
+        form.label("lblWadBox").set_caption(kMultiWadsCaption);
+    };
+    form.button("cmdRemoveWad").on_click = [&form, &program] {
+        forms::ListBox& wads = form.list_box("lstWadSelection");
+        if (trim_blanks(wads.text()).empty()) {
+            program.app.msg_box(kNothingToRemove);
+            return;
+        }
+        remove_wad_entry(form, wads.list_index());
+    };
+    form.list_box("lstWadSelection").on_dbl_click = [&form] {
+        remove_wad_entry(form, form.list_box("lstWadSelection").list_index());
+    };
+    form.button("cmdClearLaunch").on_click = [&form, &program] {
+        show_just_doom(form, program);
+        form.check_box("chkWarp").set_value(0);
+        form.control("frmMultiWad").set_enabled(false);
+        form.option_button("optMultiLaunch").set_value(0);
+        form.option_button("optSingleWad").set_value(1);
+        program.flags.MultiWad = false;
+    };
+    form.button("cmdDefaults").on_click = [&program] { (void)config::load_configuration(program); };
+}
+
+// --- switches
+
+void install_switches(forms::Form& form, ui::Program& program) {
+    auto show_sound = [&form, &program] {
+        const bool silent = program.flags.NoMusic && program.flags.NoSfx;
+        form.frame("frmSound").set_caption(silent ? std::string_view() : kMusicNote);
+    };
+    form.check_box("chkMusic").on_click = [&form, &program, show_sound] {
+        program.flags.NoMusic = !checked(form, "chkMusic");
+        show_sound();
+    };
+    form.check_box("chkEffects").on_click = [&form, &program, show_sound] {
+        program.flags.NoSfx = !checked(form, "chkEffects");
+        show_sound();
+    };
+    form.check_box("chkTurbo").on_click = [&form, &program] { program.flags.Turbo = checked(form, "chkTurbo"); };
+    form.check_box("chkNoMouse").on_click = [&form, &program] { program.flags.NoMouse = checked(form, "chkNoMouse"); };
+    form.check_box("chkNoJoystick").on_click = [&form, &program] {
+        program.flags.NoJoystick = checked(form, "chkNoJoystick");
+    };
+    form.check_box("chkAutoWarp").on_click = [&form, &program] {
+        program.values.AutoWarp = checked(form, "chkAutoWarp");
+    };
+}
+
+}  // namespace
+
 void install_zipcont(forms::Form& form, ui::Program& program) {
+    install_load(form, program);
+    install_browsing(form, program);
+    form.list_box("ZipList").on_dbl_click = [&form, &program] { choose_member(form, program); };
+    install_wad_modes(form, program);
+    install_switches(form, program);
     install_zipcont_options(form, program);
     install_zipcont_launch(form, program);
     install_zipcont_level(form, program);

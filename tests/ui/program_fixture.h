@@ -8,11 +8,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <unistd.h>
 
 #include "app/program_forms.h"
+#include "ui/dos_file_system.h"
 #include "ui/program.h"
 #include "zorpel/dos/state.h"
 #include "zorpel/forms/form.h"
@@ -26,6 +28,8 @@ protected:
         std::filesystem::create_directories(root_ / "DOOM");
         std::filesystem::create_directories(root_ / "WADS");
         EXPECT_TRUE(dos_.change_directory("C:\\DOOM").ok());
+        // The list boxes see drive C: through the DOS layer, as in the program.
+        headless_.app.set_file_system(std::make_shared<ui::DosFileSystemView>(dos_));
         program_.exec_game = [this](const dos::PreparedExec& game) {
             games_started_.push_back(game);
             return dos::Status{};

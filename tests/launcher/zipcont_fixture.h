@@ -1,0 +1,147 @@
+#pragma once
+// The whole program with the launcher open on C:\WADS, archives made with
+// Info-ZIP zip at test time, and ways to drive the launcher like a player:
+// choose an archive in the file box with the keyboard or the mouse,
+// double-click a member, and watch the commands run.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ui/program_fixture.h"
+
+namespace zorpel::testing {
+
+// A WAD of one empty lump whose name is `marker` ("E1M1"): enough for the
+// level detection that a new WAD label starts.
+inline std::string tiny_wad(const std::string& marker = "E1M1") {
+    std::string wad = "PWAD";
+    auto put32 = [&wad](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) wad += static_cast<char>((v >> (8 * i)) & 0xff);
+    };
+    put32(1);   // one lump
+    put32(12);  // the directory follows the header
+    put32(0);
+    put32(0);
+    std::string name = marker;
+    name.resize(8, '\0');
+    wad += name;
+    return wad;
+}
+
+class ZipcontFixture : public ProgramFixture {
+protected:
+    using Members = std::vector<std::pair<std::string, std::string>>;  // name, bytes
+
+    // Builds WADS/<archive> with Info-ZIP zip, members in the order given
+    // (the listing's order), with an optional comment.
+    void make_zip(const std::string& archive, const Members& members, const std::string& comment = {}) {
+        const auto stage = host("stage-" + std::to_string(++stages_));
+        std::filesystem::create_directories(stage);
+        std::string names;
+        for (const auto& [name, bytes] : members) {
+            std::ofstream(stage / name, std::ios::binary) << bytes;
+            names += " '" + name + "'";
+        }
+        const auto zip = host("WADS/" + archive);
+        std::string command = "cd '" + stage.string() + "' && zip -q -X '" + zip.string() + "'" + names;
+        if (!comment.empty()) {
+            std::ofstream(stage / ".comment", std::ios::binary) << comment << "\n";
+            command += " && zip -q -z '" + zip.string() + "' < .comment";
+        }
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        std::filesystem::remove_all(stage);
+    }
+
+    forms::Form& launcher() { return form("Zipcont"); }
+
+    // The launcher as the main window shows it at start-up, its directory
+    // box on C:\WADS.
+    void open_launcher(int doom_version = 1) {
+        program_.values.DoomVersion = static_cast<std::int16_t>(doom_version);
+        form("Dm_mdi").show();
+        forms::Form& z = launcher();
+        z.dir_list("DirectoryBox").set_path("C:\\WADS");
+        z.show();
+        headless_.run_until_idle();
+    }
+
+    // Tab until `control` has the focus, as a player would.
+    void tab_to(forms::Control& control) {
+        for (int i = 0; i < 80 && !control.has_focus(); ++i) headless_.tab();
+        ASSERT_TRUE(control.has_focus()) << control.name();
+    }
+
+    // Keyboard: into the file box, onto the archive by its first letter
+    // (again until it is the selected one), Enter.
+    void choose_archive_by_keys(const std::string& archive) {
+        forms::FileList& files = launcher().file_list("FileBox");
+        tab_to(files);
+        for (int i = 0; i < 20 && files.file_name() != archive; ++i) headless_.type(archive.substr(0, 1));
+        ASSERT_EQ(files.file_name(), archive);
+        headless_.enter();
+    }
+
+    // Mouse: a double-click on the archive's row of the file box.
+    void choose_archive_by_mouse(const std::string& archive) {
+        forms::FileList& files = launcher().file_list("FileBox");
+        files.refresh();
+        headless_.run_until_idle();
+        headless_.dbl_click(files, row_of(files, archive), 1);
+    }
+
+    // A double-click on a list entry (the list scrolled to show it).
+    void dbl_click_entry(forms::ListBox& list, const std::string& entry) {
+        headless_.dbl_click(list, row_of(list, entry), 1);
+    }
+    void click_entry(forms::ListBox& list, const std::string& entry) {
+        headless_.click(list, row_of(list, entry), 1);
+    }
+
+    // Row of `entry` within the list's window, scrolling it into view first.
+    int row_of(forms::ListBox& list, const std::string& entry) {
+        const auto& items = list.items();
+        const auto found = std::find(items.begin(), items.end(), entry);
+        EXPECT_NE(found, items.end()) << entry << " not in " << list.name();
+        const int index = static_cast<int>(found - items.begin());
+        if (index < list.top_index() || index >= list.top_index() + list.visible_rows()) list.set_top_index(index);
+        headless_.run_until_idle();
+        return index - list.top_index();
+    }
+
+    // Runs `watch` just before every command line reaches the interpreter,
+    // and `replace`, when it answers true, instead of the interpreter.
+    void watch_commands(std::function<void(const std::string&)> watch,
+                        std::function<bool(const std::string&)> replace = {}) {
+        auto real = program_.runner;
+        program_.runner = [real, watch = std::move(watch), replace = std::move(replace)](std::string_view line) {
+            const std::string text(line);
+            if (watch) watch(text);
+            if (replace && replace(text)) return 0;
+            return real(line);
+        };
+    }
+
+    // The command lines run whose start is `prefix`.
+    std::vector<std::string> commands_starting(const std::string& prefix) const {
+        std::vector<std::string> found;
+        for (const auto& line : program_.commands_run())
+            if (line.rfind(prefix, 0) == 0) found.push_back(line);
+        return found;
+    }
+
+    std::vector<std::string> titles_and_texts() const {
+        std::vector<std::string> out;
+        for (const auto& box : headless_.message_boxes()) out.push_back(box.title + "|" + box.text);
+        return out;
+    }
+
+private:
+    int stages_ = 0;
+};
+
+}  // namespace zorpel::testing
