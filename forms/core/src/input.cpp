@@ -228,6 +228,20 @@ struct MenuOps {
         }
     }
 
+    // Home and End: the first or last entry that can be chosen.
+    void edge_row(bool first) {
+        auto r = rows(*impl.open_menu);
+        const int n = static_cast<int>(r.size());
+        for (int step = 0; step < n; ++step) {
+            const int pos = first ? step : n - 1 - step;
+            if (selectable(*r[static_cast<std::size_t>(pos)])) {
+                impl.menu_row = pos;
+                app.mark_dirty();
+                return;
+            }
+        }
+    }
+
     void key(const terminal::KeyEvent& k) {
         MenuItem& bar = *impl.open_menu;
         switch (k.key) {
@@ -236,6 +250,8 @@ struct MenuOps {
             case Key::Right: step_bar(1); return;
             case Key::Up: step_row(-1); return;
             case Key::Down: step_row(1); return;
+            case Key::Home: edge_row(true); return;
+            case Key::End: edge_row(false); return;
             case Key::Enter: {
                 auto r = rows(bar);
                 if (r.empty()) {

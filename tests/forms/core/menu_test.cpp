@@ -111,10 +111,18 @@ TEST_F(Menus, RunTimeArrayElementsFollowElementZero) {
     std::vector<std::string> order;
     for (const MenuItem* m : items) order.push_back(m->caption());
     EXPECT_EQ(order, (std::vector<std::string>{"&Configure", "-", "&Editor", "&Tool", "&Viewer"}));
+    // The array's handler with the index, then the element's own handler,
+    // copied from element 0 when the element was loaded.
+    log.clear();
     h.alt('U').type("t");
-    EXPECT_EQ(log.back(), "pgm1");
-    h.alt('U').key(Key::End).up().up().up().enter();  // Configure, Editor, Tool, Viewer
+    EXPECT_EQ(log, (std::vector<std::string>{"mnuUtil", "pgm1", "mnuPgmArray"}));
+    h.alt('U').key(Key::End).enter();
+    EXPECT_EQ(log.back(), "mnuPgmArray");
+    EXPECT_EQ(log[log.size() - 2], "pgm2") << "End goes to the last entry";
+    h.alt('U').key(Key::End).up().up().up().enter();  // Viewer, Tool, Editor, (separator) Configure
     EXPECT_EQ(log.back(), "mnuUtilConfig");
+    h.alt('U').key(Key::End).key(Key::Home).enter();
+    EXPECT_EQ(log.back(), "mnuUtilConfig") << "Home goes to the first entry";
 }
 
 TEST_F(Menus, MouseOpensAndChooses) {

@@ -41,7 +41,8 @@ TEST_F(Properties, WritesRaiseTheirEventOnceAndUnchangedWritesNothing) {
         {"check box Value", [](Form& f) { f.check_box("chkLoud").set_value(1); }, {"chkLoud.Click"}},
         {"option Value", [](Form& f) { f.option_button("optLarge").set_value(1); }, {"optLarge.Click"}},
         {"combo Text", [](Form& f) { f.combo_box("cmboPick").set_text("Blue"); }, {"cmboPick.Change"}},
-        {"label Caption", [](Form& f) { f.label("lblStatus").set_caption("x"); }, {}},
+        // A label's caption change raises Change (other forms watch a label this way).
+        {"label Caption", [](Form& f) { f.label("lblStatus").set_caption("x"); }, {"lblStatus.Change"}},
         {"list ListIndex", [](Form& f) {
              f.list_box("lstItems").add_item("a");
              f.list_box("lstItems").set_list_index(0);
