@@ -485,7 +485,8 @@ void Application::dispatch_mouse(const terminal::MouseEvent& m) {
             case ControlKind::Label:
             case ControlKind::Frame:
             case ControlKind::PictureBox:
-                if (inside) c->raise_click();
+                // The press that completed a double-click raised DblClick instead.
+                if (inside && !impl.press_was_double) c->raise_click();
                 break;
             default:
                 c->handle_mouse_up(args, inside);
@@ -566,6 +567,7 @@ void Application::dispatch_mouse(const terminal::MouseEvent& m) {
     const auto now = clock_.now();
     const bool twice = impl.last_press_valid && impl.last_press == target &&
                        now - impl.last_press_time <= double_click_time && !in_drop_down;
+    impl.press_was_double = twice;
     if (twice) {
         impl.last_press_valid = false;
     } else {

@@ -105,6 +105,7 @@ struct Application::Impl {
     Control* last_press = nullptr;
     TimePoint last_press_time{};
     bool last_press_valid = false;
+    bool press_was_double = false;  // the held press completed a double-click
 
     // Message boxes being shown, innermost last.
     struct OpenBox {
