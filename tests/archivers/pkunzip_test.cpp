@@ -242,3 +242,51 @@ TEST_F(PkunzipTest, ArchivesAreNamedByDosPaths) {
 
 }  // namespace
 }  // namespace zorpel::archive::testing
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+namespace zorpel::archive::testing {
+namespace {
+
+// The directory the tools run in has an alias (C:\LEVELP~2) whose number
+// shifts whenever a sibling that sorts first comes and goes; another process
+// doing that while we run must not send a file, or the archive lookup, into
+// the sibling.
+TEST_F(PkunzipTest, TheCurrentDirectoryHoldsWhileAliasesAboveItShift) {
+  make_levels_zip();
+  const std::filesystem::path here = root() / "Level packs 5";
+  std::filesystem::create_directory(here);
+  std::filesystem::copy_file(work() / "LEVELS.ZIP", here / "LEVELS.ZIP");
+  write_file(here / "NEW.WAD", "a new level");
+  RunOptions drives;
+  drives.environment["ZORPEL_DRIVES"] = "C=" + root().string();
+
+  const std::string sibling = (root() / "Level packs 0").string();  // raw calls: no allocation beside fork()
+  std::atomic<bool> stop = false;
+  std::thread churn([&] {
+    while (!stop) {
+      ::mkdir(sibling.c_str(), 0755);
+      ::rmdir(sibling.c_str());
+    }
+  });
+  for (int run = 0; run < 20; ++run) {
+    const RunResult extract = run_in(here, root(), tool_path("pkunzip"), {"-e", "-o", "LEVELS", "BETA.WAD"}, drives);
+    EXPECT_EQ(extract.exit_code, 0) << "run " << run << ": " << extract.err;
+    EXPECT_EQ(read_file(here / "BETA.WAD"), source("BETA.WAD")) << "run " << run;
+    std::filesystem::remove(here / "BETA.WAD");
+    const RunResult add = run_in(here, root(), tool_path("pkzip"), {"NEWMAPS", "NEW.WAD"}, drives);
+    EXPECT_EQ(add.exit_code, 0) << "run " << run << ": " << add.err;
+  }
+  stop = true;
+  churn.join();
+  EXPECT_FALSE(std::filesystem::exists(root() / "Level packs 0"));
+  EXPECT_EQ(file_names(here), (std::vector<std::string>{"LEVELS.ZIP", "NEW.WAD", "NEWMAPS.ZIP"}));
+  EXPECT_EQ(run_in(here, root(), "unzip", {"-p", "NEWMAPS.ZIP", "NEW.WAD"}).out, "a new level");
+}
+
+}  // namespace
+}  // namespace zorpel::archive::testing
