@@ -1,5 +1,14 @@
 #include "app/dm_mdi.h"
 
+#include <initializer_list>
+
+#include "config/config_loader.h"
+#include "ui/program.h"
+#include "zorpel/dos/files.h"
+#include "zorpel/dos/result.h"
+#include "zorpel/forms/application.h"
+#include "zorpel/forms/form.h"
+
 namespace zorpel::app {
 
 // The main window covers the screen without side borders: its title row and
@@ -46,6 +55,227 @@ const forms::Layout& dm_mdi_layout() {
 
 namespace zorpel::app {
 
-void install_dm_mdi(forms::Form&, ui::Program&) {}
+namespace {
+
+constexpr std::string_view kMainForm = "Dm_mdi";
+constexpr std::string_view kConfigForm = "Config";
+constexpr std::string_view kLauncherForm = "Zipcont";
+constexpr std::string_view kViewerForm = "Viewwndo";
+constexpr std::string_view kZipFilesForm = "Zipit";
+constexpr std::string_view kEditGameForm = "Editgame";
+constexpr std::string_view kProgramsForm = "ExternalPgms";
+constexpr std::string_view kAboutForm = "Wadabout";
+
+constexpr std::string_view kHandOffFile = "_zorpel_.bat";
+
+std::string trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(' ');
+    return std::string(text.substr(first, last - first + 1));
+}
+
+bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
+// Whether `path` names a directory the DOS layer can reach, and if not, why.
+dos::Status directory_status(const dos::DosState& dos, std::string_view path) {
+    const auto resolved = dos.resolve(path);
+    if (!resolved) return resolved.failure();
+    if (!resolved->is_directory) return dos::Status(dos::DosError::NotADirectory, std::string(path));
+    return {};
+}
+
+// A configured directory the program cannot use: which one, and why.
+void report_path(ui::Program& program, std::string_view what, std::string_view path,
+                 dos::DosError error) {
+    program.app.msg_box("Can't Use " + std::string(what) + " " + std::string(path) +
+                        std::string(kNL) + std::string(kNL) + std::string(dos::describe(error)) + ".");
+}
+
+// Points a drive box and a directory box at `directory` (which must exist):
+// the directory first, then the drive it lies on. A drive box's Change
+// handler may move the directory box to that drive's current directory;
+// the directory box is then put back on `directory`.
+void point_boxes(forms::DriveList& drives, forms::DirList& directories, std::string_view directory) {
+    if (!directories.set_path(directory)) return;
+    const std::string shown = directories.path();
+    drives.set_drive(shown.substr(0, 2));
+    if (directories.path() != shown) directories.set_path(shown);
+}
+
+// --- menu commands
+
+void dos_shell(ui::Program& program) {
+    forms::Form& main = program.app.form(kMainForm);
+    main.hide();
+    program.run_command("cls");
+    program.run_command("");
+    main.show();
+}
+
+void map_editor(ui::Program& program) {
+    const auto& values = program.values;
+    if (blank(values.MapEditor)) {
+        program.app.msg_box("No Map Editor Defined");
+        return;
+    }
+    const std::string remembered = program.dos.current_directory();
+    if (!blank(values.DoomPath)) {
+        const std::string doom = trimmed(values.DoomPath);
+        if (auto changed = program.dos.change_directory(doom); !changed) {
+            // The editor expects the DOOM directory; rather than run it
+            // somewhere else, say what is wrong with the configuration.
+            report_path(program, "Doom Path", doom, changed.error());
+            return;
+        }
+    }
+    program.run_command(values.MapEditor);
+    // The editor may have removed the directory it was started from; the
+    // current directory then stays where it is.
+    (void)program.dos.change_directory(remembered);
+}
+
+void zip_files(ui::Program& program) {
+    forms::Form& zip = program.app.form(kZipFilesForm);
+    const std::string wad = trimmed(program.values.WadPath);
+    if (!wad.empty()) {
+        if (auto changed = program.dos.change_directory(wad); !changed) {
+            report_path(program, "Wad Path", wad, changed.error());
+        } else {
+            point_boxes(zip.drive_list("drvZipDrive"), zip.dir_list("dirZipFiles"), wad);
+        }
+    }
+    zip.show(forms::ShowMode::Modeless);
+}
+
+void user_program(ui::Program& program, int index) {
+    const std::string line =
+        program.app.form(kProgramsForm).text_box("txtExternalCmdLine", index).text();
+    // An empty line would start an interactive prompt, which is not what an
+    // entry named after a program is for.
+    if (blank(line)) return;
+    program.run_command(line);
+}
+
+void help(ui::Program& program) {
+    std::int16_t& count = program.HelpCount;
+    if (count < 1 || count > 5) count = 1;
+    const std::string message = help_message(count);
+    if (count == 5) program.app.form(kMainForm).menu("mnuHelp").set_enabled(false);
+    program.app.msg_box(message, forms::msgbox::kOkOnly, "ZORPEL HELP");
+    ++count;
+}
+
+}  // namespace
+
+// --- start-up and exit
+
+void start_up(ui::Program& program) {
+    forms::Application& app = program.app;
+    // 1, 2: the loader touches, and so loads, the forms it fills.
+    const config::LoaderReport report = config::load_configuration(program);
+    if (report.file_missing()) app.msg_box("Please Configure ZORPEL immediately");
+    // 3: closes the Configure dialog the defaults routine showed.
+    app.form(kConfigForm).hide();
+    // 4, 5.
+    app.form(kLauncherForm).show(forms::ShowMode::Modeless);
+    app.set_display_setting(forms::display::kShadow, 1);
+    // 6: each is loaded here, hidden, unless the loader touched it already.
+    for (std::string_view name : {kViewerForm, kZipFilesForm, kEditGameForm, kProgramsForm})
+        app.form(name).hide();
+    // 7: a WAD directory that cannot be reached leaves the launcher's boxes
+    // on their own starting values.
+    auto& wad = program.values.WadPath;
+    wad = trimmed(wad);
+    if (wad.empty()) return;
+    if (auto status = directory_status(program.dos, wad); !status) {
+        report_path(program, "Wad Path", wad, status.error());
+        return;
+    }
+    forms::Form& launcher = app.form(kLauncherForm);
+    point_boxes(launcher.drive_list("DriveBox"), launcher.dir_list("DirectoryBox"), wad);
+}
+
+void exit_program(ui::Program& program) {
+    // The exit runs once; a launch that ended the program is not undone either.
+    if (program.app.quitting()) return;
+    const auto& values = program.values;
+    if (!blank(values.DoomPath)) {
+        // Only the DOOM path's drive changes its directory; the file is then
+        // written into the current directory of the current drive. A DOOM
+        // directory that has gone leaves the file where the program stands.
+        const std::string doom = trimmed(values.DoomPath);
+        if (auto changed = program.dos.change_directory(doom); !changed)
+            report_path(program, "Doom Path", doom, changed.error());
+    }
+    if (auto written = dos::write_text_lines(program.dos, kHandOffFile, exit_lines(values.ScreenLines));
+        !written) {
+        program.app.msg_box("Can't Write " + std::string(kHandOffFile) + " in " +
+                            program.dos.current_directory() + std::string(kNL) + std::string(kNL) +
+                            written.message());
+    }
+    if (forms::Form* main = program.app.find_form(kMainForm); main && main->loaded()) main->hide();
+    program.end_program();
+}
+
+std::vector<std::string> exit_lines(std::string_view screen_lines) {
+    return {
+        "mode con lines = " + std::string(screen_lines),
+        "echo WHEW, Thank God THAT'S over!",
+        "echo.",
+        "echo.",
+    };
+}
+
+std::string help_message(int help_count) {
+    const std::string nl(kNL);
+    std::string text;
+    switch (help_count) {
+        case 2:
+            text = "You must be getting a little shell shocked." + nl + nl +
+                   "      Ain't no Help here, remember?";
+            break;
+        case 3:
+            text = nl + nl + "              DUH!!" + nl + nl;
+            break;
+        case 4:
+            text = "            Look, Einstein. " + nl + nl +
+                   "NoHelpNoHelpNoHelpNoHelpNoHelpNoHelpNoHelp" + nl + nl +
+                   "                GET IT?" + nl + nl;
+            break;
+        case 5:
+            text = "               OK, THAT'S IT!" + nl + nl +
+                   "            You no longer amuse us." + nl + nl +
+                   "In fact, you've ticked us off one time too many!" + nl + nl;
+            break;
+        default:
+            text = "   You think you need Help NOW?" + nl + nl + " Just wait until you run DOOM!!";
+            break;
+    }
+    return text + nl + nl + "(Please see ZORPEL.TXT for Help)";
+}
+
+// --- the installer
+
+void install_dm_mdi(forms::Form& form, ui::Program& program) {
+    forms::Application& app = program.app;
+    form.on_load = [&program] { start_up(program); };
+    form.on_unload = [&program] { exit_program(program); };
+
+    form.menu("mnuFileDOS").on_click = [&program] { dos_shell(program); };
+    form.menu("mnuAbout").on_click = [&app] { app.form(kAboutForm).show(forms::ShowMode::Modeless); };
+    form.menu("mnuFileExit").on_click = [&program] { exit_program(program); };
+
+    form.menu("mnuUtilConfig").on_click = [&app] { app.form(kConfigForm).show(forms::ShowMode::Modal); };
+    form.menu("mnuUtilEditGame").on_click = [&app] {
+        app.form(kEditGameForm).show(forms::ShowMode::Modeless);
+    };
+    form.menu("mnuUtilEditMap").on_click = [&program] { map_editor(program); };
+    form.menu("mnuUtilZipFiles").on_click = [&program] { zip_files(program); };
+    // Elements 1 and 2, created by the configuration loader, share it.
+    form.array("mnuPgmArray").on_click = [&program](int index) { user_program(program, index); };
+
+    form.menu("mnuHelp").on_click = [&program] { help(program); };
+}
 
 }  // namespace zorpel::app

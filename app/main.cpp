@@ -1,0 +1,53 @@
+// zorpel-shell: the ZORPEL program. Normally started by the wrapper batch
+// ZORPEL.BAT (through `zorpel`), which runs the hand-off batch _zorpel_.bat
+// the program leaves behind; started alone it works the same, and the
+// hand-off batch simply stays in the directory it was written to.
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+
+#include "app/program_forms.h"
+#include "ui/dos_file_system.h"
+#include "ui/program.h"
+#include "zorpel/dos/state.h"
+#include "zorpel/forms/application.h"
+#include "zorpel/forms/form.h"
+#include "zorpel/terminal/curses_driver.h"
+
+namespace {
+
+// A drive table handed over by the interpreter was checked by whoever set it
+// up; only a table read from ZORPEL_DRIVES by this process is reported.
+void report_bad_drive_table() {
+    if (const char* handed = std::getenv(zorpel::dos::kStateVariable); handed && *handed) return;
+    if (auto drives = zorpel::dos::DriveTable::check_environment(); !drives)
+        std::fprintf(stderr, "zorpel-shell: %s\n", drives.message().c_str());
+}
+
+}  // namespace
+
+int main() {
+    using namespace zorpel;
+    report_bad_drive_table();
+    dos::DosState dos = dos::DosState::from_environment();
+    try {
+        terminal::CursesDriver driver;
+        terminal::SteadyClock clock;
+        forms::Application app(driver, clock);
+        app.set_file_system(std::make_shared<ui::DosFileSystemView>(dos));
+        ui::Program program(app, dos);
+        // Before the game is exec'd in the program's place.
+        program.restore_terminal = [&driver] { driver.restore_terminal(); };
+        app::register_program_forms(program);
+        // Touching the main window loads it: its Load handler is the start-up.
+        app.form("Dm_mdi").show();
+        app.run();
+    } catch (const std::exception& e) {
+        // The driver's destructor has given the terminal back by now.
+        std::fprintf(stderr, "zorpel-shell: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
