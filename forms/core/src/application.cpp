@@ -408,6 +408,9 @@ int Application::msg_box(std::string_view text, int style, std::string_view titl
     const int width = std::clamp(widest + 6, 26, cells::kScreenCols);
     const int height = static_cast<int>(lines.size()) + 7;
     const int client_width = width - 2;
+    // Two blank columns beside the text where there is room; a full 76-column
+    // line still shows whole with one.
+    const int margin = std::clamp((client_width - widest) / 2, 1, 2);
 
     auto storage = std::make_shared<BoxLayout>();
     const std::string name = "MsgBox" + std::to_string(++impl_->box_serial);
@@ -415,9 +418,9 @@ int Application::msg_box(std::string_view text, int style, std::string_view titl
         ControlSpec label{storage->keep("lblLine"), ControlKind::Label, ""};
         label.index = static_cast<int>(i);
         label.row = 1 + static_cast<int>(i);
-        label.col = 2;
+        label.col = margin;
         label.height = 1;
-        label.width = client_width - 4;
+        label.width = client_width - 2 * margin;
         label.caption = storage->keep(lines[i]);
         label.flags = spec::kNoAccessKey;
         storage->specs.push_back(label);
