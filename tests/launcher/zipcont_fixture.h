@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "config/config_loader.h"
+#include "config/config_record.h"
 #include "ui/program_fixture.h"
 
 namespace zorpel::testing {
@@ -59,15 +61,34 @@ protected:
 
     forms::Form& launcher() { return form("Zipcont"); }
 
-    // The launcher as the main window shows it at start-up, its directory
-    // box on C:\WADS.
+    // A saved configuration in C:\DOOM: DOOM directory C:\DOOM, WAD
+    // directory C:\WADS, skill 3, music and effects on.
+    void write_config(int doom_version) {
+        config::ConfigRecord record;
+        record.doom_path.store("C:\\DOOM");
+        record.wad_path.store("C:\\WADS");
+        record.skill.store("3");
+        record.music = true;
+        record.sound_effects = true;
+        record.screen_lines.store("50");
+        record.game_version = static_cast<std::int16_t>(doom_version);
+        const config::RecordBytes bytes = config::encode_record(record);
+        write_file("DOOM/zorpel3.cfg", std::string(bytes.begin(), bytes.end()));
+    }
+
+    // The program started with that configuration: the main window's
+    // start-up shows the launcher, its directory box on C:\WADS.
     void open_launcher(int doom_version = 1) {
-        program_.values.DoomVersion = static_cast<std::int16_t>(doom_version);
+        write_config(doom_version);
         form("Dm_mdi").show();
+        // A main window without its start-up still gets the configuration.
+        if (program_.values.DoomVersion == 0) (void)config::load_configuration(program_);
         forms::Form& z = launcher();
         z.dir_list("DirectoryBox").set_path("C:\\WADS");
         z.show();
         headless_.run_until_idle();
+        ASSERT_EQ(program_.values.DoomVersion, doom_version);
+        headless_.clear_message_boxes();
     }
 
     // Tab until `control` has the focus, as a player would.
@@ -102,7 +123,7 @@ protected:
         headless_.click(list, row_of(list, entry), 1);
     }
 
-    // Row of `entry` within the list's window, scrolling it into view first.
+    // Row of `entry` within the list control, scrolling it into view first.
     int row_of(forms::ListBox& list, const std::string& entry) {
         const auto& items = list.items();
         const auto found = std::find(items.begin(), items.end(), entry);
@@ -110,7 +131,9 @@ protected:
         const int index = static_cast<int>(found - items.begin());
         if (index < list.top_index() || index >= list.top_index() + list.visible_rows()) list.set_top_index(index);
         headless_.run_until_idle();
-        return index - list.top_index();
+        // Lists three rows high or more are drawn in a border.
+        const int border = list.height() >= 3 ? 1 : 0;
+        return border + index - list.top_index();
     }
 
     // Runs `watch` just before every command line reaches the interpreter,
