@@ -34,7 +34,8 @@ void ArchiveTest::make_levels_zip() {
   add_source("maps/Long Level Name.wad", sample_bytes(10000, 4));
   add_source("stored.wad", sample_bytes(5000, 5));
   const std::string archive = (work() / "LEVELS.ZIP").string();
-  zip(src(), {"-q", "-z", archive, "ALPHA.WAD", "BETA.WAD", "readme.txt", "DEMO1.LMP", "maps/Long Level Name.wad"},
+  // -r stores the directory entry "maps/" before the member inside it.
+  zip(src(), {"-q", "-r", "-z", archive, "ALPHA.WAD", "BETA.WAD", "readme.txt", "DEMO1.LMP", "maps"},
       "Two levels\nand a demo\n");
   zip(src(), {"-q", "-0", archive, "stored.wad"});
 }

@@ -27,7 +27,8 @@ class ArchiveTest : public ::testing::Test {
 
   // LEVELS.ZIP in work(): comment "Two levels" / "and a demo" on two lines;
   // ALPHA.WAD and BETA.WAD deflated, readme.txt, DEMO1.LMP,
-  // "maps/Long Level Name.wad" in a subdirectory, and stored.wad stored.
+  // "maps/Long Level Name.wad" in a subdirectory (with the directory entry
+  // "maps/"), and stored.wad stored.
   void make_levels_zip();
 
   // Runs pkunzip / pkzip in work().

@@ -20,6 +20,7 @@ std::string line_of(const std::string& text, std::string_view start) {
 
 TEST_F(PkunzipTest, ListingReadsAsTheLauncherParsesIt) {
   make_levels_zip();
+  ASSERT_TRUE(contains(run_in(work(), root(), "unzip", {"-l", "LEVELS.ZIP"}).out, " maps/\n"));
   const RunResult result = pkunzip({"-v", "LEVELS.ZIP"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(line_of(result.out, "Searching"), "Searching ZIP: LEVELS.ZIP - Two levels and a demo");
@@ -64,6 +65,10 @@ TEST_F(PkunzipTest, ListingOfMoreMembersThanTheLineTableHolds) {
   const ParsedListing parsed = parse_listing(result.out);
   EXPECT_TRUE(parsed.block_closed);
   EXPECT_EQ(parsed.names, expected);
+
+  const RunResult last = pkunzip({"-e", "-o", "BIG.ZIP", "MAP149.WAD"});
+  EXPECT_EQ(last.exit_code, 0) << last.err;
+  EXPECT_EQ(read_file(work() / "MAP149.WAD"), source("MAP149.WAD"));
 }
 
 TEST_F(PkunzipTest, ExtractsTheNamedMemberUnderTheNameGiven) {
@@ -161,6 +166,17 @@ TEST_F(PkunzipTest, StoredPathsNeverLeadOutOfTheCurrentDirectory) {
   EXPECT_EQ(file_names(work()),
             (std::vector<std::string>{"ABS.WAD", "DRIVE.WAD", "EVIL.WAD", "EVIL.ZIP", "NESTED.WAD"}));
   EXPECT_EQ(file_names(root()), (std::vector<std::string>{"src", "stderr", "stdin", "stdout", "work"}));
+
+  // A link in the current directory is replaced, not written through.
+  write_file(root() / "outside.wad", "not to be touched");
+  std::filesystem::remove(work() / "EVIL.WAD");
+  std::filesystem::create_symlink(root() / "outside.wad", work() / "EVIL.WAD");
+  const RunResult linked = pkunzip({"-e", "-o", "EVIL.ZIP", "EVIL.WAD"});
+  EXPECT_EQ(linked.exit_code, 0) << linked.err;
+  EXPECT_FALSE(std::filesystem::is_symlink(work() / "EVIL.WAD"));
+  EXPECT_EQ(read_file(work() / "EVIL.WAD"), "evil");
+  EXPECT_EQ(read_file(root() / "outside.wad"), "not to be touched");
+  std::filesystem::remove(root() / "outside.wad");
 
   for (const char* bad : {"..\\EVIL.WAD", "../EVIL.WAD", "C:EVIL.WAD", "\\EVIL.WAD"}) {
     const RunResult result = pkunzip({"-e", "-o", "EVIL.ZIP", bad});

@@ -64,8 +64,9 @@ TEST_F(PkzipTest, ReplacesTheMemberOfTheListedNameInPlace) {
 
 TEST_F(PkzipTest, CommentAloneChangesOnlyTheComment) {
   make_levels_zip();
-  // The SAVE button: pkzip -z LEVELS.ZIP > NUL <comment.txt
-  const RunResult result = pkzip({"-z", "LEVELS.ZIP"}, with_input("Better levels\r\n"));
+  // The SAVE button: pkzip -z LEVELS.ZIP > NUL <comment.txt. Only the
+  // first line of the input is the comment.
+  const RunResult result = pkzip({"-z", "LEVELS.ZIP"}, with_input("Better levels\r\nnot this line\r\n"));
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(unzip({"-z", "LEVELS.ZIP"}).out, "Archive:  LEVELS.ZIP\nBetter levels\n");
   EXPECT_EQ(unzip({"-t", "LEVELS.ZIP"}).exit_code, 0);
