@@ -80,6 +80,9 @@ bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::s
 // Whether `path` names a directory the DOS layer can reach, and if not, why.
 dos::Status directory_status(const dos::DosState& dos, std::string_view path) {
     const auto resolved = dos.resolve(path);
+    // A missing last component is a missing directory here, as CD reports it.
+    if (!resolved && resolved.error() == dos::DosError::FileNotFound)
+        return dos::Status(dos::DosError::PathNotFound, std::string(path));
     if (!resolved) return resolved.failure();
     if (!resolved->is_directory) return dos::Status(dos::DosError::NotADirectory, std::string(path));
     return {};
