@@ -83,6 +83,16 @@ bool is_spacer(const MenuItem& item) {
 
 bool is_list(const Control& c) { return dynamic_cast<const ListBox*>(&c) != nullptr; }
 
+// A focused list whose double-click does something takes Enter as that
+// double-click, before the form's Default button; a directory list always
+// does (Enter opens the directory).
+bool list_takes_enter(const Control* c) {
+    const auto* list = dynamic_cast<const ListBox*>(c);
+    if (!list || list->has_drop_down()) return false;
+    if (list->kind() == ControlKind::DirList) return true;
+    return list->on_dbl_click || (list->array() && list->array()->on_dbl_click);
+}
+
 MouseButtonId button_of(terminal::MouseButton b) {
     switch (b) {
         case terminal::MouseButton::Left: return MouseButtonId::Left;
@@ -380,7 +390,8 @@ void Application::dispatch_key(const terminal::KeyEvent& k) {
     }
     auto* list = dynamic_cast<ListBox*>(focused);
     const bool dropped = list && list->dropped_down();
-    if (k.key == Key::Enter && !dropped && !(focused && focused->kind() == ControlKind::Button)) {
+    if (k.key == Key::Enter && !dropped && !(focused && focused->kind() == ControlKind::Button) &&
+        !list_takes_enter(focused)) {
         if (Button* b = active->default_button()) {
             b->raise_click();
             return;

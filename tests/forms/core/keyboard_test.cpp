@@ -105,17 +105,30 @@ TEST_F(Keyboard, EnterClicksTheFocusedButtonAndEscTheCancelButton) {
     EXPECT_TRUE(log.empty());
 }
 
-TEST(DefaultButton, EnterAnywhereClicksIt) {
+TEST(DefaultButton, EnterAnywhereClicksItExceptOnAListThatActsOnEnter) {
     static const std::array rows{ctl("txtA", ControlKind::TextBox, 0, 0, 1, 10, "", 0),
-                                 ctl("cmdGo", ControlKind::Button, 2, 0, 3, 8, "Go", 1, kDefault)};
+                                 ctl("cmdGo", ControlKind::Button, 2, 0, 3, 8, "Go", 1, kDefault),
+                                 ctl("lstPick", ControlKind::ListBox, 5, 0, 4, 10, "", 2),
+                                 ctl("lstPlain", ControlKind::ListBox, 5, 10, 4, 10, "", 3)};
     Headless h;
-    int clicks = 0;
-    h.app.register_form(Layout{FormSpec{"D", FormKind::Dialog, "D", 0, 0, 10, 20}, rows},
-                        [&](Form& f) { f.button("cmdGo").on_click = [&] { ++clicks; }; });
-    h.app.form("D").show();
+    int clicks = 0, picks = 0;
+    h.app.register_form(Layout{FormSpec{"D", FormKind::Dialog, "D", 0, 0, 12, 24}, rows}, [&](Form& f) {
+        f.button("cmdGo").on_click = [&] { ++clicks; };
+        f.list_box("lstPick").on_dbl_click = [&] { ++picks; };
+    });
+    Form& d = h.app.form("D");
+    d.list_box("lstPick").add_item("one");
+    d.show();
     h.type("a").enter();
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(h.app.form("D").text_box("txtA").text(), "a");
+    EXPECT_EQ(d.text_box("txtA").text(), "a");
+    d.list_box("lstPick").set_focus();
+    h.down().enter();
+    EXPECT_EQ(picks, 1) << "the list's double-click, reachable by Enter";
+    EXPECT_EQ(clicks, 1);
+    d.list_box("lstPlain").set_focus();
+    h.enter();
+    EXPECT_EQ(clicks, 2) << "a list with nothing to do on Enter leaves it to the Default button";
 }
 
 TEST_F(Keyboard, ArrowsMoveInOptionGroupsListsAndCombos) {
