@@ -65,6 +65,7 @@ TEST_F(ArchiveMembersTest, ExtractsUnderTheWaitBoxIntoTheCurrentDirectory) {
     // Hidden again afterwards, and off the screen.
     EXPECT_FALSE(headless_.app.find_form("Infobox")->visible());
     EXPECT_FALSE(headless_.screen_contains("Extracting:"));
+    EXPECT_EQ(headless_.app.active_form(), &launcher());
 
     EXPECT_EQ(read_file("DOOM/BETA.DAT"), "beta bytes");
     EXPECT_EQ(read_file("DOOM/RUN.LMP"), "demo bytes");  // replaced without a question
