@@ -145,6 +145,54 @@ TEST_F(Render, CodePage437CharactersReachTheScreenAsUnicode) {
     EXPECT_EQ(h.app.form("In").text_box("txtIn").text(), "caf\x82 \x9c");
 }
 
+TEST_F(Render, PictureBoxPrintsAtCurrentXYAndClsClears) {
+    static const std::array rows{ctl("picArt", ControlKind::PictureBox, 1, 1, 4, 10)};
+    h.app.register_form(Layout{FormSpec{"Pic", FormKind::Dialog, "Pic", 30, 5, 8, 20, 0, 7}, rows});
+    Form& f = h.app.form("Pic");
+    f.show();
+    PictureBox& pic = f.picture_box("picArt");
+    pic.set_fore_color(14);
+    pic.set_current_x(2);
+    pic.set_current_y(1);
+    pic.print("Hi");
+    EXPECT_EQ(pic.current_x(), 0) << "Print moves to the start of the next line";
+    EXPECT_EQ(pic.current_y(), 2);
+    pic.print("0123456789ABC", false);  // clipped to the box
+    EXPECT_EQ(pic.current_x(), 13);
+    h.run_until_idle();
+    const auto [row, col] = h.cell_of(pic);
+    EXPECT_EQ(h.driver.screen().text(row + 1, col, 5), "  Hi ");
+    EXPECT_EQ(h.driver.screen().text(row + 2, col, 11), "0123456789 ");
+    EXPECT_EQ(attr_at(row + 1, col + 2), make_attr(0, 14));
+    pic.cls();
+    h.run_until_idle();
+    EXPECT_EQ(pic.current_x(), 0);
+    EXPECT_EQ(pic.current_y(), 0);
+    EXPECT_FALSE(h.screen_contains("Hi"));
+    EXPECT_FALSE(h.screen_contains("0123"));
+}
+
+TEST_F(Render, OutsideCommandsGiveUpTheScreenOrKeepIt) {
+    bool ran = false;
+    h.app.run_outside([&] {
+        ran = true;
+        EXPECT_TRUE(h.driver.suspended());
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(h.driver.suspended());
+    EXPECT_EQ(h.driver.suspend_count(), 1);
+    EXPECT_EQ(h.driver.resume_count(), 1);
+    EXPECT_TRUE(h.screen_contains(" Title ")) << "every visible form is drawn again";
+
+    h.app.form("Dlg").label("lblInfo").set_caption("Working");
+    h.app.run_outside([&] { EXPECT_TRUE(h.screen_contains("Working")) << "presented before the command"; },
+                      OutsideMode::KeepScreen);
+    EXPECT_EQ(h.driver.suspend_count(), 1) << "a redirected command keeps the screen";
+
+    EXPECT_THROW(h.app.run_outside([] { throw std::runtime_error("failed"); }), std::runtime_error);
+    EXPECT_FALSE(h.driver.suspended()) << "the screen comes back when the command fails";
+}
+
 TEST(SampleForm, ScreenSnapshot) {
     Headless h;
     demo::register_demo_forms(h.app);
