@@ -47,6 +47,9 @@ struct PlanBuilder {
     const LaunchInputs& in;
     LaunchPlan plan;
     std::optional<LaunchRefusal> refusal;
+    // Where the last file name of the option string ends (WAD, demo or
+    // record name): a cut of the arguments before it would change a name.
+    std::size_t names_end = 0;
 
     void add_extraction(MemberRole role, std::string archive, std::string member) {
         if (refusal) return;
@@ -74,7 +77,9 @@ struct PlanBuilder {
                 const std::string wad = trim_blanks(in.lstWadSelection[i]);
                 const std::string archive =
                     i < in.lstZipSelection.size() ? trim_blanks(in.lstZipSelection[i]) : std::string();
-                plan.options += wad + " ";
+                plan.options += wad;
+                names_end = plan.options.size();
+                plan.options += " ";
                 add_extraction(MemberRole::wad, archive, wad);
             }
             return;
@@ -83,6 +88,7 @@ struct PlanBuilder {
         // "Just DOOM" / "Just DOOM II", or a label left empty: no add-on WAD.
         if (in.lblWadBox.substr(0, kJustDoom.size()) == kJustDoom || wad.empty()) return;
         plan.options = " -file " + wad;
+        names_end = plan.options.size();
         add_extraction(MemberRole::wad, trim_blanks(in.wad_archive.empty() ? in.lblFileName : in.wad_archive),
                        wad);
     }
@@ -97,15 +103,18 @@ struct PlanBuilder {
         }
         add_extraction(MemberRole::demo, trim_blanks(in.lblFileName), demo);
         plan.options += " -playdemo " + before_first_dot(demo);
+        names_end = plan.options.size();
     }
 
     int chosen_slot() const { return in.saved_game_slot.value_or(0); }
 
-    std::string chosen_slot_text() const {
-        if (in.saved_game_slot) return in.cmboSavedGame;
-        const int slot = chosen_slot();
-        return static_cast<std::size_t>(slot) < in.saved_game_items.size() ? in.saved_game_items[slot]
-                                                                         : std::string();
+    // The text the saved-game check reads: the combo's own text, except
+    // that recording from a saved game with no slot chosen selects slot 0
+    // first, so that an empty slot 0 is refused there. Loading selects
+    // slot 0 only after the check, and loads it whatever it holds.
+    std::string checked_slot_text() const {
+        if (in.saved_game_slot || !in.RecordDemo) return in.cmboSavedGame;
+        return in.saved_game_items.empty() ? std::string() : in.saved_game_items.front();
     }
 
     void demo_to_record() {
@@ -126,13 +135,14 @@ struct PlanBuilder {
         } else {
             plan.options += " -record " + name;
         }
+        names_end = plan.options.size();
         const std::string max_demo = trim_blanks(in.txtMaxDemo);
         if (in.MaxDemoOn && is_digits(max_demo)) plan.options += " -maxdemo " + max_demo;
     }
 
     void saved_game() {
         if (refusal || !in.LoadGameOn) return;
-        if (chosen_slot_text().find("[EMPTY]") != std::string::npos) {
+        if (checked_slot_text().find("[EMPTY]") != std::string::npos) {
             refusal = LaunchRefusal{LaunchRefusalKind::no_saved_game, "There Is No Saved Game To Run.", {}, false};
             return;
         }
@@ -174,6 +184,8 @@ LaunchPlanResult plan_launch(const LaunchInputs& inputs, const LaunchChecks& che
     plan.work_directory = trim_blanks(inputs.DoomPath);
     plan.archive_directory = trim_blanks(inputs.DirectoryBox);
     plan.screen_lines = trim_blanks(inputs.ScreenLines);
+    // The value goes into a batch line: only a number may stand there.
+    if (!is_digits(plan.screen_lines)) plan.screen_lines.clear();
     plan.program = inputs.DoomVersion == 1 ? "doom" : "doom2";
     plan.executable = upper_ascii(plan.program) + ".EXE";
 
@@ -188,12 +200,21 @@ LaunchPlanResult plan_launch(const LaunchInputs& inputs, const LaunchChecks& che
     }
     builder.level_and_switches();
 
-    plan.game_command = plan.program + plan.options;
-    plan.arguments = plan.options.empty() ? std::string() : plan.options.substr(1);
-    if (plan.arguments.size() > kMaxGameArgumentChars) {
-        return refuse(LaunchRefusalKind::command_too_long,
-                      "Too Much To Launch: The Game Takes At Most 127 Characters Of Options.");
+    // The game receives at most 127 characters of arguments; the rest is
+    // dropped, as the start of a DOS program drops it. A cut through or
+    // before a file name would start the game on a file it cannot find (or
+    // record under another name), so that launch is refused instead.
+    std::string arguments = plan.options.empty() ? std::string() : plan.options.substr(1);
+    if (arguments.size() > kMaxGameArgumentChars) {
+        if (builder.names_end > kMaxGameArgumentChars + 1) {
+            return refuse(LaunchRefusalKind::command_too_long,
+                          "Too Much To Launch: The Game Takes At Most 127 Characters Of Options.");
+        }
+        arguments.resize(kMaxGameArgumentChars);
+        plan.arguments_cut = true;
     }
+    plan.arguments = std::move(arguments);
+    plan.game_command = plan.arguments.empty() ? plan.program : plan.program + " " + plan.arguments;
     if (checks.game_executable_present && !checks.game_executable_present(plan.executable)) {
         const std::string where = plan.work_directory.empty() ? "the current directory" : plan.work_directory;
         return refuse(LaunchRefusalKind::game_executable_missing,

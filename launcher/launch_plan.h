@@ -85,10 +85,13 @@ struct LaunchPlan {
     std::string program;     // "doom" or "doom2"
     std::string executable;  // "DOOM.EXE" or "DOOM2.EXE", looked up in the work directory
     std::string options;     // the option string, each option with its leading blank
-    std::string arguments;   // what the game receives: options without the first blank
-    std::string game_command;  // program + options
+    // What the game receives: the options without the first blank, cut to
+    // 127 characters (arguments_cut tells when something was dropped).
+    std::string arguments;
+    bool arguments_cut = false;
+    std::string game_command;  // program, a blank and the arguments: the line started
     std::optional<int> saved_game_slot;  // the slot loaded or recorded from
-    std::string screen_lines;
+    std::string screen_lines;  // ScreenLines when it is a number, else ""
 };
 
 enum class LaunchRefusalKind {
@@ -98,7 +101,7 @@ enum class LaunchRefusalKind {
     no_saved_game,            // Load Game on an empty slot
     need_demo_filename,       // Record on with no name
     game_executable_missing,  // the hook found no DOOM.EXE / DOOM2.EXE
-    command_too_long,         // more than 127 characters of arguments
+    command_too_long,         // 127 characters of arguments would cut a file name
 };
 
 struct LaunchRefusal {
@@ -121,7 +124,10 @@ struct LaunchChecks {
 };
 
 // Everything that can refuse a launch is decided here, before anything is
-// extracted or written.
+// extracted or written. Arguments beyond 127 characters are dropped, unless
+// that would cut into a WAD, demo or record name (then command_too_long).
+// With Load Game on and no slot chosen, recording from a saved game takes
+// slot 0 and refuses it when empty; loading takes slot 0 whatever it holds.
 LaunchPlanResult plan_launch(const LaunchInputs& inputs, const LaunchChecks& checks = {});
 
 // The caller's side of the extraction, onto the DOS layer in the work

@@ -1,10 +1,267 @@
 #include "launcher/zipcont_launch.h"
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "launcher/archive_members.h"
+#include "launcher/launch_plan.h"
+#include "launcher/listing.h"
 #include "ui/program.h"
+#include "zorpel/dos/exec.h"
+#include "zorpel/dos/files.h"
+#include "zorpel/forms/application.h"
 #include "zorpel/forms/form.h"
 
 namespace zorpel::launcher {
+namespace {
 
-void install_zipcont_launch(forms::Form&, ui::Program&) {}
+constexpr std::string_view kExtractingCaption = "EXTRACTING";
+
+bool checked(forms::Form& form, std::string_view name) { return form.check_box(name).value() == 1; }
+
+// Launch reads the launcher's controls and the program-wide values by name.
+LaunchInputs gather_inputs(forms::Form& form, const ui::Program& program) {
+    const ui::ProgramValues& values = program.values;
+    const ui::LaunchFlags& flags = program.flags;
+    LaunchInputs in;
+    in.DoomVersion = values.DoomVersion;
+    in.DoomPath = values.DoomPath;
+    in.ScreenLines = values.ScreenLines;
+
+    in.DirectoryBox = form.dir_list("DirectoryBox").path();
+    in.lblFileName = form.label("lblFileName").caption();
+
+    in.MultiWad = flags.MultiWad;
+    in.lblWadBox = form.label("lblWadBox").caption();
+    in.wad_archive = program.single_wad_archive;
+    in.lstWadSelection = form.list_box("lstWadSelection").items();
+    in.lstZipSelection = form.list_box("lstZipSelection").items();
+
+    in.txtLmpBox = form.text_box("txtLmpBox").text();
+    in.RunDemo = flags.RunDemo;
+    in.RecordDemo = flags.RecordDemo;
+    in.txtRecordDemo = form.text_box("txtRecordDemo").text();
+    in.MaxDemoOn = checked(form, "chkMaxDemo");
+    in.txtMaxDemo = form.text_box("txtMaxDemo").text();
+
+    forms::ComboBox& saved = form.combo_box("cmboSavedGame");
+    in.LoadGameOn = flags.LoadGameOn;
+    if (saved.list_index() >= 0) in.saved_game_slot = saved.list_index();
+    in.cmboSavedGame = saved.text();
+    in.saved_game_items = saved.items();
+
+    in.WarpOn = flags.WarpOn;
+    in.Episode = flags.Episode;
+    in.Mission = flags.Mission;
+    in.SkillOn = flags.SkillOn;
+    in.cmboSkillLevel = form.combo_box("cmboSkillLevel").text();
+
+    in.NoMonsters = flags.NoMonsters;
+    in.Respawn = flags.Respawn;
+    in.Fast = flags.Fast;
+    in.NoMusic = flags.NoMusic;
+    in.NoSfx = flags.NoSfx;
+    in.NoMouse = flags.NoMouse;
+    in.NoJoystick = flags.NoJoystick;
+    in.Turbo = flags.Turbo;
+    return in;
+}
+
+void show_refusal(ui::Program& program, const LaunchRefusal& refusal) {
+    if (refusal.bell) program.app.bell();
+    program.app.msg_box(refusal.message, forms::msgbox::kOkOnly, refusal.title);
+}
+
+void show_extraction_error(ui::Program& program) {
+    program.app.bell();
+    program.app.msg_box(kExtractionErrorMessage, forms::msgbox::kOkOnly, kExtractionErrorTitle);
+}
+
+// The member lies in the current directory under exactly the name given: a
+// plain file whose host name is that name in any case (not a longer host
+// name reached through its short alias, which the game would not open).
+bool member_here(const ui::Program& program, const std::string& member) {
+    auto resolved = program.dos.resolve(member, dos::Lookup::Existing);
+    if (!resolved || !resolved->exists || resolved->is_directory || resolved->device != dos::Device::None) {
+        return false;
+    }
+    return iequals_ascii(resolved->host_path.filename().string(), member);
+}
+
+char upper_letter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The current drive and the directories the launch may change, so that a
+// launch that stops half-way leaves the program standing where it stood.
+class WhereWeStand {
+public:
+    explicit WhereWeStand(ui::Program& program)
+        : program_(program), drive_(program.dos.current_drive()), directory_(program.dos.current_directory()) {}
+
+    // Makes the work directory current, its drive too: the members are
+    // extracted, the batch is written and the game is started there.
+    dos::Status go_to(const std::string& work_directory) {
+        if (work_directory.empty()) return {};
+        const char letter = upper_letter(dos::split_drive(work_directory).first);
+        if (letter != '\0' && letter != drive_) {
+            auto other = program_.dos.current_directory(letter);
+            if (other) other_directory_ = *other;
+        }
+        if (dos::Status changed = program_.dos.change_directory(work_directory); !changed) return changed;
+        if (letter != '\0') return program_.dos.set_current_drive(letter);
+        return {};
+    }
+
+    void restore() {
+        if (!other_directory_.empty()) (void)program_.dos.change_directory(other_directory_);
+        (void)program_.dos.set_current_drive(drive_);
+        (void)program_.dos.change_directory(directory_);
+    }
+
+private:
+    ui::Program& program_;
+    char drive_;
+    std::string directory_;
+    std::string other_directory_;  // the work directory's drive, when another one
+};
+
+// Runs the plan's extractions through ExtractMember, which takes the member
+// from the archive named by lblFileName, so the label names each member's
+// archive while it is extracted. In multi-WAD mode the WAD label reads
+// "EXTRACTING" meanwhile, and both labels are emptied once the WADs are out.
+class LauncherExtraction {
+public:
+    LauncherExtraction(forms::Form& form, ui::Program& program, const LaunchPlan& plan, bool multi_wad)
+        : form_(form), program_(program), plan_(plan), multi_wad_(multi_wad),
+          shown_archive_(form.label("lblFileName").caption()) {}
+
+    ExtractionReport run() {
+        if (multi_wad_) form_.label("lblWadBox").set_caption(kExtractingCaption);
+        const ExtractionHooks hooks{
+            [this](const std::string& member) { return member_here(program_, member); },
+            [this](const MemberExtraction& extraction) { extract(extraction); },
+            [this](const std::string& member) { (void)dos::remove_file(program_.dos, member); },
+        };
+        ExtractionReport report = extract_members(plan_, hooks);
+        if (report.ok) {
+            wads_done();
+        } else if (!multi_wad_) {
+            form_.label("lblFileName").set_caption(shown_archive_);
+        }
+        return report;
+    }
+
+private:
+    void extract(const MemberExtraction& extraction) {
+        if (extraction.role == MemberRole::demo) wads_done();
+        form_.label("lblFileName").set_caption(extraction.archive);
+        (void)ExtractMember(program_, extraction.member);
+    }
+
+    void wads_done() {
+        if (!multi_wad_ || wads_done_) return;
+        wads_done_ = true;
+        form_.label("lblWadBox").set_caption("");
+        form_.label("lblFileName").set_caption("");
+    }
+
+    forms::Form& form_;
+    ui::Program& program_;
+    const LaunchPlan& plan_;
+    bool multi_wad_;
+    std::string shown_archive_;
+    bool wads_done_ = false;
+};
+
+void remove_created(ui::Program& program, const LaunchPlan& plan, const ExtractionReport& report) {
+    for (std::size_t i = 0; i < report.created.size() && i < plan.extractions.size(); ++i) {
+        if (report.created[i]) (void)dos::remove_file(program.dos, plan.extractions[i].member);
+    }
+}
+
+// With no slot chosen, the Load Game box shows slot 0 for the launch.
+void select_slot(forms::Form& form, const LaunchPlan& plan) {
+    forms::ComboBox& saved = form.combo_box("cmboSavedGame");
+    if (plan.saved_game_slot && saved.list_index() < 0) saved.set_list_index(*plan.saved_game_slot);
+}
+
+// The game could not be started after the terminal was given up: the batch
+// is rewritten to clean up and to say why, without starting the program
+// again, so that the message stays on the screen.
+void hand_off_failure(ui::Program& program, const LaunchPlan& plan, const ExtractionReport& report,
+                      const std::string& why) {
+    std::vector<std::string> lines = handoff_batch_lines(plan, report.created);
+    lines.pop_back();  // ZORPEL.BAT
+    std::string text = "Can't start " + plan.executable + ": " + why;
+    for (char& c : text) {
+        if (c == '<' || c == '>' || c == '|' || c == '%') c = ' ';
+    }
+    lines.push_back("echo " + text);
+    (void)dos::write_text_lines(program.dos, kHandoffBatchName, lines);
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+void launch(forms::Form& form, ui::Program& program) {
+    const bool multi_wad = program.flags.MultiWad;
+    const LaunchPlanResult planned = plan_launch(gather_inputs(form, program));
+    if (!planned.ok()) {
+        show_refusal(program, *planned.refusal);
+        return;
+    }
+    const LaunchPlan& plan = *planned.plan;
+
+    WhereWeStand where(program);
+    if (dos::Status there = where.go_to(plan.work_directory); !there) {
+        where.restore();
+        program.app.bell();
+        program.app.msg_box("Can't Launch: The DOOM Directory " + plan.work_directory + " Is Not There.");
+        return;
+    }
+    // The game must be there before anything is extracted or written.
+    auto prepared = dos::prepare_exec(program.dos, plan.game_command);
+    if (!prepared) {
+        const std::string here = program.dos.current_directory();
+        where.restore();
+        program.app.bell();
+        if (prepared.error() == dos::DosError::FileNotFound) {
+            program.app.msg_box("Can't Find " + plan.executable + " In " + here + ".");
+        } else {
+            program.app.msg_box("Can't Start " + plan.executable + ": " + prepared.message() + ".");
+        }
+        return;
+    }
+
+    const ExtractionReport report = LauncherExtraction(form, program, plan, multi_wad).run();
+    if (!report.ok) {
+        where.restore();
+        show_extraction_error(program);
+        return;
+    }
+    if (dos::Status written =
+            dos::write_text_lines(program.dos, kHandoffBatchName, handoff_batch_lines(plan, report.created));
+        !written) {
+        remove_created(program, plan, report);
+        const std::string here = program.dos.current_directory();
+        where.restore();
+        program.app.msg_box("Can't Write " + std::string(kHandoffBatchName) + " In " + here + ": " +
+                            written.message() + ".");
+        return;
+    }
+    select_slot(form, plan);
+
+    // No way back from here: the windows go and the game takes our place.
+    form.hide();
+    if (forms::Form* main = program.app.main_form(); main && main->loaded()) main->hide();
+    if (dos::Status started = program.start_game(*prepared); !started) {
+        hand_off_failure(program, plan, report, started.message());
+    }
+    program.app.quit();
+}
+
+}  // namespace
+
+void install_zipcont_launch(forms::Form& form, ui::Program& program) {
+    form.button("cmdLaunch").on_click = [&form, &program] { launch(form, program); };
+}
 
 }  // namespace zorpel::launcher

@@ -212,6 +212,12 @@ TEST(Launch, OptionStrings) {
              in.txtRecordDemo = "R";
          },
          " -recordfrom 0 R -skill 3", {}},
+        {"loading with no slot chosen loads slot 0 whatever it holds",
+         [](LaunchInputs& in) {
+             in.LoadGameOn = true;
+             in.cmboSavedGame = "         [none]";
+         },
+         " -loadgame 0 -skill 3", {}},
         {"loading a saved game",
          [](LaunchInputs& in) {
              in.LoadGameOn = true;
@@ -268,12 +274,6 @@ TEST(Launch, Refusals) {
              in.txtRecordDemo = "R";
          },
          LaunchRefusalKind::no_saved_game, "There Is No Saved Game To Run."},
-        {"loading an empty slot 0 with none chosen",
-         [](LaunchInputs& in) {
-             in.LoadGameOn = true;
-             in.cmboSavedGame = "         [none]";
-         },
-         LaunchRefusalKind::no_saved_game, "There Is No Saved Game To Run."},
         {"Record with no name",
          [](LaunchInputs& in) {
              in.RecordDemo = true;
@@ -310,7 +310,7 @@ TEST(Launch, Refusals) {
              in.DirectoryBox = "/srv/wads";
          },
          LaunchRefusalKind::bad_name, ""},
-        {"more than 127 characters of options",
+        {"a WAD list running past 127 characters",
          [](LaunchInputs& in) {
              in.MultiWad = true;
              for (int i = 0; i < 12; ++i) {
@@ -336,21 +336,73 @@ TEST(Launch, Refusals) {
     }
 }
 
-TEST(Launch, ArgumentsUpToTheLimitPass) {
-    // "-file " and twelve names of nine characters with their blanks: 126
-    // characters of arguments; the first name then grows by one and by two.
-    for (const auto& [first_name, length, fits] :
-         {std::tuple{"LVL00X.WAD", std::size_t{127}, true}, std::tuple{"LVL00XY.WAD", std::size_t{128}, false}}) {
-        LaunchInputs in = defaults();
-        in.SkillOn = false;
-        in.MultiWad = true;
-        in.lstWadSelection.push_back(first_name);
-        for (int i = 1; i < 12; ++i) in.lstWadSelection.push_back("LVL" + std::to_string(10 + i) + ".WAD");
-        in.lstZipSelection.assign(in.lstWadSelection.size(), "LEVELS.ZIP");
-        const LaunchPlanResult result = plan_launch(in);
-        EXPECT_EQ(result.ok(), fits) << length;
-        if (fits) {
-            EXPECT_EQ(result.plan->arguments.size(), length);
+// Twelve WADs: "-file " and twelve names of nine characters, each followed
+// by a blank, make 126 characters of arguments.
+LaunchInputs twelve_wads(const std::string& first_name) {
+    LaunchInputs in = defaults();
+    in.SkillOn = false;
+    in.MultiWad = true;
+    in.lstWadSelection.push_back(first_name);
+    for (int i = 1; i < 12; ++i) in.lstWadSelection.push_back("LVL" + std::to_string(10 + i) + ".WAD");
+    in.lstZipSelection.assign(in.lstWadSelection.size(), "LEVELS.ZIP");
+    return in;
+}
+
+TEST(Launch, ArgumentsAreCutAt127UnlessANameWouldBeCut) {
+    struct Case {
+        const char* what;
+        LaunchInputs in;
+        bool planned;
+        bool cut;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"127 characters pass whole", twelve_wads("LVL00X.WAD"), true, false});
+    // The last name ends at character 127: only its trailing blank goes.
+    cases.push_back({"a cut after the last WAD name", twelve_wads("LVL00XY.WAD"), true, true});
+    cases.push_back({"a cut through the last WAD name", twelve_wads("LVL00XYZ.WAD"), false, false});
+    {
+        LaunchInputs in = twelve_wads("LVL00.WAD");
+        in.SkillOn = true;
+        in.NoMonsters = in.Fast = in.Turbo = true;
+        cases.push_back({"switches past the limit are dropped", in, true, true});
+    }
+    {
+        LaunchInputs in = twelve_wads("LVL00.WAD");
+        in.RunDemo = true;
+        in.txtLmpBox = "DEMO1";
+        cases.push_back({"a cut through the demo name", in, false, false});
+    }
+    {
+        LaunchInputs in = twelve_wads("LVL00.WAD");
+        in.lstWadSelection.resize(9);
+        in.lstZipSelection.resize(9);
+        in.RecordDemo = true;
+        in.txtRecordDemo = "TAKE1";
+        in.WarpOn = true;
+        in.Episode = "2";
+        in.Mission = "5";
+        in.NoMonsters = true;
+        cases.push_back({"a record name inside the limit, a switch cut", in, true, true});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LaunchPlanResult result = plan_launch(c.in);
+        ASSERT_EQ(result.ok(), c.planned) << (result.refusal ? result.refusal->message : "");
+        if (!c.planned) {
+            EXPECT_EQ(result.refusal->kind, LaunchRefusalKind::command_too_long);
+            continue;
+        }
+        const LaunchPlan& plan = *result.plan;
+        const std::string whole = plan.options.substr(1);
+        EXPECT_EQ(plan.arguments_cut, c.cut);
+        EXPECT_EQ(plan.arguments, whole.substr(0, kMaxGameArgumentChars));
+        EXPECT_EQ(plan.game_command, "doom " + plan.arguments);
+        // Every name the game is given stands whole in what it receives.
+        for (const MemberExtraction& e : plan.extractions) {
+            EXPECT_NE(plan.arguments.find(" " + e.member), std::string::npos) << e.member;
+        }
+        if (c.in.RecordDemo) {
+            EXPECT_NE(plan.arguments.find("-record TAKE1"), std::string::npos);
         }
     }
 }

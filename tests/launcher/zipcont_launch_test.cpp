@@ -1,0 +1,445 @@
+// Launch through the whole program: a saved configuration, archives made
+// with Info-ZIP zip, the real pkunzip, the launcher driven by keys and
+// clicks; the game's start is recorded instead of taking the test's place.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "config/config_record.h"
+#include "launcher/zipcont_fixture.h"
+#include "ui/program.h"
+
+namespace zorpel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Start {
+    int doom_version = 1;
+    std::string doom_path = "C:\\DOOM";
+    bool executables = true;
+};
+
+class LaunchTest : public ZipcontFixture {
+protected:
+    // A player's start: the configuration saved in C:\DOOM (skill 3, music
+    // and effects on, 50 lines), DOOM.EXE and DOOM2.EXE beside it, and the
+    // main window loaded, which shows the launcher on C:\WADS.
+    void start(const Start& setup = {}) {
+        config::ConfigRecord record;
+        record.doom_path.store(setup.doom_path);
+        record.wad_path.store("C:\\WADS");
+        record.skill.store("3");
+        record.music = record.sound_effects = true;
+        record.screen_lines.store("50");
+        record.game_version = static_cast<std::int16_t>(setup.doom_version);
+        const config::RecordBytes bytes = config::encode_record(record);
+        write_file("DOOM/zorpel3.cfg", std::string(bytes.begin(), bytes.end()));
+        if (setup.executables) {
+            for (const char* exe : {"DOOM/DOOM.EXE", "DOOM/DOOM2.EXE"}) {
+                write_file(exe, "#!/bin/sh\nexit 0\n");
+                fs::permissions(host(exe), fs::perms::owner_all);
+            }
+        }
+        form("Dm_mdi").show();
+        headless_.run_until_idle();
+        ASSERT_EQ(launcher().dir_list("DirectoryBox").path(), "C:\\WADS");
+        ASSERT_TRUE(headless_.message_boxes().empty()) << titles_and_texts()[0];
+    }
+
+    void click(std::string_view control) { headless_.click(launcher().control(control)); }
+    void press_launch() { click("cmdLaunch"); }
+    void take_member(const std::string& member) { dbl_click_entry(launcher().list_box("ZipList"), member); }
+
+    // Types into a text box the way a player does: click into it, clear it, type.
+    void type_into(std::string_view control, const std::string& text) {
+        forms::Control& box = launcher().control(control);
+        headless_.click(box);
+        for (int i = 0; i < 16; ++i) headless_.key(terminal::Key::Backspace);
+        headless_.type(text);
+    }
+
+    const dos::PreparedExec& only_game() {
+        EXPECT_EQ(games_started_.size(), 1u);
+        static const dos::PreparedExec none;
+        return games_started_.empty() ? none : games_started_.front();
+    }
+    // The arguments the game received (argv without argv[0]).
+    std::vector<std::string> game_arguments() {
+        const auto& argv = only_game().argv;
+        return argv.empty() ? std::vector<std::string>{} : std::vector<std::string>(argv.begin() + 1, argv.end());
+    }
+
+    std::string batch() const { return read_file("DOOM/_zorpel_.bat"); }
+    bool in_doom(const std::string& name) const { return fs::exists(host("DOOM/" + name)); }
+
+    // Nothing of a refused launch is left: no game, no batch, no member
+    // extracted, the directory as it was.
+    void expect_nothing_launched(const std::string& directory = "C:\\DOOM") {
+        EXPECT_TRUE(games_started_.empty());
+        EXPECT_FALSE(in_doom("_zorpel_.bat"));
+        EXPECT_FALSE(fs::exists(host("WADS/_zorpel_.bat")));
+        EXPECT_EQ(dos_.current_directory(), directory);
+        EXPECT_FALSE(headless_.app.quitting());
+    }
+
+    std::string last_message() const {
+        const auto& boxes = headless_.message_boxes();
+        return boxes.empty() ? std::string() : boxes.back().title + "|" + boxes.back().text;
+    }
+};
+
+// --- the four launches a player makes most
+
+TEST_F(LaunchTest, SingleWadFromAnArchive) {
+    const std::string level = tiny_wad("E1M3");
+    make_zip("LEVELS.ZIP", {{"MYLEVEL.WAD", level}, {"README.TXT", "read me"}});
+    start();
+    choose_archive_by_keys("LEVELS.ZIP");
+    ASSERT_EQ(launcher().label("lblWadBox").caption(), "MYLEVEL.WAD");
+    press_launch();
+
+    EXPECT_TRUE(headless_.message_boxes().empty()) << last_message();
+    const dos::PreparedExec& game = only_game();
+    EXPECT_EQ(game.program, host("DOOM/DOOM.EXE"));
+    EXPECT_EQ(game.working_dir, host("DOOM"));
+    EXPECT_EQ(game_arguments(), (std::vector<std::string>{"-file", "MYLEVEL.WAD", "-skill", "3"}));
+    EXPECT_EQ(batch(), "del MYLEVEL.WAD\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
+    EXPECT_EQ(read_file("DOOM/MYLEVEL.WAD"), level);
+    EXPECT_EQ(commands_starting("pkunzip -e").back(), "pkunzip -e -o C:\\WADS\\LEVELS.ZIP MYLEVEL.WAD>NUL");
+    // The program has ended with its windows gone and the DOOM directory current.
+    EXPECT_TRUE(headless_.app.quitting());
+    EXPECT_FALSE(form("Dm_mdi").visible());
+    EXPECT_EQ(dos_.current_directory(), "C:\\DOOM");
+}
+
+TEST_F(LaunchTest, MultiWadFromTwoArchivesWithWarpRecordAndEffectsOff) {
+    make_zip("ONE.ZIP", {{"A.WAD", tiny_wad("E2M5")}});
+    make_zip("TWO.ZIP", {{"B.WAD", tiny_wad("E2M6")}});
+    start();
+    forms::Form& z = launcher();
+    click("optMultiLaunch");
+    choose_archive_by_keys("ONE.ZIP");
+    take_member("A.WAD");
+    choose_archive_by_keys("TWO.ZIP");
+    take_member("B.WAD");
+    ASSERT_EQ(z.list_box("lstWadSelection").items(), (std::vector<std::string>{"A.WAD", "B.WAD"}));
+    ASSERT_EQ(z.list_box("lstZipSelection").items(), (std::vector<std::string>{"ONE.ZIP", "TWO.ZIP"}));
+
+    // The player sets the options in another order than the command line has them.
+    click("chkEffects");
+    z.combo_box("cmboSkillLevel").set_text("4");
+    click("chkRecordDemo");
+    type_into("txtRecordDemo", "MYDEMO");
+    click("chkWarp");
+    z.combo_box("cmboEpisode").set_text("2");
+    z.combo_box("cmboMission").set_text("5");
+    std::vector<std::string> labels_while_extracting;
+    watch_commands([&](const std::string& line) {
+        if (line.rfind("pkunzip -e", 0) == 0)
+            labels_while_extracting.push_back(z.label("lblWadBox").caption() + "|" + z.label("lblFileName").caption());
+    });
+    press_launch();
+
+    EXPECT_TRUE(headless_.message_boxes().empty()) << last_message();
+    EXPECT_EQ(game_arguments(), (std::vector<std::string>{"-file", "A.WAD", "B.WAD", "-record", "MYDEMO", "-warp",
+                                                          "2", "5", "-skill", "4", "-nosfx"}));
+    EXPECT_EQ(batch(), "del A.WAD\r\ndel B.WAD\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
+    EXPECT_EQ(labels_while_extracting, (std::vector<std::string>{"EXTRACTING|ONE.ZIP", "EXTRACTING|TWO.ZIP"}));
+    EXPECT_EQ(z.label("lblWadBox").caption(), "");
+    EXPECT_EQ(z.label("lblFileName").caption(), "");
+    EXPECT_TRUE(in_doom("A.WAD"));
+    EXPECT_TRUE(in_doom("B.WAD"));
+}
+
+// A saved game of 24 description bytes is enough for the Load Game list.
+void write_saved_game(const fs::path& file, const std::string& description) {
+    std::string bytes = description;
+    bytes.resize(24, '\0');
+    bytes += std::string(100, '\0');
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+TEST_F(LaunchTest, RecordFromASavedGameSlot) {
+    write_saved_game(host("DOOM/doomsav2.dsg"), "BEFORE THE BOSS");
+    start();
+    forms::Form& z = launcher();
+    click("chkLoadGame");
+    z.combo_box("cmboSavedGame").set_list_index(2);
+    ASSERT_NE(z.combo_box("cmboSavedGame").text().find("BEFORE THE BOSS"), std::string::npos);
+    click("chkRecordDemo");
+    type_into("txtRecordDemo", "MYDEMO");
+    press_launch();
+
+    EXPECT_TRUE(headless_.message_boxes().empty()) << last_message();
+    EXPECT_EQ(game_arguments(), (std::vector<std::string>{"-recordfrom", "2", "MYDEMO", "-skill", "3"}));
+    EXPECT_EQ(batch(), "mode con lines = 50\r\nZORPEL.BAT\r\n");
+}
+
+TEST_F(LaunchTest, DemoWithJustDoom) {
+    make_zip("DEMOS.ZIP", {{"DEMO1.LMP", "demo bytes"}, {"README.TXT", "demos"}});
+    start();
+    choose_archive_by_keys("DEMOS.ZIP");
+    take_member("DEMO1.LMP");
+    ASSERT_EQ(launcher().check_box("chkRunDemo").value(), 1);
+    ASSERT_EQ(launcher().label("lblWadBox").caption(), "Just DOOM");
+    press_launch();
+
+    EXPECT_TRUE(headless_.message_boxes().empty()) << last_message();
+    EXPECT_EQ(game_arguments(), (std::vector<std::string>{"-playdemo", "DEMO1", "-skill", "3"}));
+    EXPECT_EQ(batch(), "del DEMO1.LMP\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
+    EXPECT_EQ(read_file("DOOM/DEMO1.LMP"), "demo bytes");
+}
+
+// --- where the launch works
+
+TEST_F(LaunchTest, ExtractsAndStartsInTheDoomDirectoryAfterZipFilesMadeTheWadDirectoryCurrent) {
+    make_zip("LEVELS.ZIP", {{"MYLEVEL.WAD", tiny_wad()}, {"DEMO2.LMP", "demo"}});
+    start();
+    headless_.alt('u').type("z");  // Utilities, Zip Files: C:\WADS becomes current
+    ASSERT_EQ(dos_.current_directory(), "C:\\WADS");
+    form("Zipit").hide();
+    choose_archive_by_keys("LEVELS.ZIP");
+    take_member("DEMO2.LMP");
+    press_launch();
+
+    EXPECT_TRUE(headless_.message_boxes().empty()) << last_message();
+    EXPECT_EQ(only_game().working_dir, host("DOOM"));
+    EXPECT_EQ(game_arguments(), (std::vector<std::string>{"-file", "MYLEVEL.WAD", "-playdemo", "DEMO2", "-skill", "3"}));
+    EXPECT_TRUE(in_doom("MYLEVEL.WAD"));
+    EXPECT_TRUE(in_doom("DEMO2.LMP"));
+    EXPECT_FALSE(fs::exists(host("WADS/MYLEVEL.WAD")));
+    EXPECT_FALSE(fs::exists(host("WADS/DEMO2.LMP")));
+    EXPECT_FALSE(fs::exists(host("WADS/_zorpel_.bat")));
+    EXPECT_EQ(batch(), "del MYLEVEL.WAD\r\ndel DEMO2.LMP\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
+    EXPECT_EQ(dos_.current_directory(), "C:\\DOOM");
+}
+
+TEST_F(LaunchTest, DeletesAfterTheGameOnlyWhatThisLaunchExtracted) {
+    // The player's own demo, recorded earlier, and a WAD the DOOM directory
+    // already held: the launch uses both and leaves both there.
+    make_zip("LEVELS.ZIP", {{"KEEP.WAD", tiny_wad("E1M2")}, {"NEW.WAD", tiny_wad("E1M4")}});
+    write_file("DOOM/OLDREC.LMP", "recorded earlier");
+    write_file("DOOM/KEEP.WAD", "the player's copy");
+    start();
+    forms::Form& z = launcher();
+    click("optMultiLaunch");
+    choose_archive_by_keys("LEVELS.ZIP");
+    take_member("KEEP.WAD");
+    take_member("NEW.WAD");
+    take_member("NEW.WAD");  // twice in the list: one del line
+    click("chkRunDemo");
+    type_into("txtLmpBox", "oldrec");
+    press_launch();
+
+    EXPECT_TRUE(headless_.message_boxes().empty()) << last_message();
+    EXPECT_EQ(game_arguments(), (std::vector<std::string>{"-file", "KEEP.WAD", "NEW.WAD", "NEW.WAD", "-playdemo",
+                                                          "OLDREC", "-skill", "3"}));
+    EXPECT_EQ(batch(), "del NEW.WAD\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
+    EXPECT_EQ(read_file("DOOM/OLDREC.LMP"), "recorded earlier");
+    EXPECT_TRUE(in_doom("KEEP.WAD"));
+    EXPECT_EQ(z.text_box("txtLmpBox").text(), "oldrec");
+}
+
+// --- refusals: a message, and nothing written, extracted or started
+
+TEST_F(LaunchTest, NoGameVersionYet) {
+    make_zip("LEVELS.ZIP", {{"MYLEVEL.WAD", tiny_wad()}});
+    start({.doom_version = 0});
+    program_.values.DoomVersion = 0;  // the configuration holds no version
+    choose_archive_by_keys("LEVELS.ZIP");
+    const std::size_t extractions_before = commands_starting("pkunzip -e").size();
+    press_launch();
+    EXPECT_EQ(last_message(), "|No Game Chosen Yet: Pick DOOM Or DOOM II In Configure, Then Launch.");
+    EXPECT_EQ(commands_starting("pkunzip -e").size(), extractions_before);
+    EXPECT_FALSE(in_doom("MYLEVEL.WAD"));
+    expect_nothing_launched();
+}
+
+TEST_F(LaunchTest, GameExecutableMissingFromTheDoomDirectory) {
+    make_zip("LEVELS.ZIP", {{"MYLEVEL.WAD", tiny_wad()}});
+    start({.executables = false});
+    headless_.alt('u').type("z");
+    form("Zipit").hide();
+    choose_archive_by_keys("LEVELS.ZIP");
+    const std::size_t extractions_before = commands_starting("pkunzip -e").size();
+    const int bells_before = headless_.driver.bell_count();
+    press_launch();
+    EXPECT_EQ(last_message(), "|Can't Find DOOM.EXE In C:\\DOOM.");
+    EXPECT_EQ(headless_.driver.bell_count(), bells_before + 1);
+    EXPECT_EQ(commands_starting("pkunzip -e").size(), extractions_before);
+    EXPECT_FALSE(in_doom("MYLEVEL.WAD"));
+    expect_nothing_launched("C:\\WADS");
+}
+
+TEST_F(LaunchTest, DoomDirectoryThatIsGone) {
+    make_zip("LEVELS.ZIP", {{"MYLEVEL.WAD", tiny_wad()}});
+    start({.doom_path = "C:\\GONE"});
+    choose_archive_by_keys("LEVELS.ZIP");
+    press_launch();
+    EXPECT_EQ(last_message(), "|Can't Launch: The DOOM Directory C:\\GONE Is Not There.");
+    expect_nothing_launched();
+    EXPECT_FALSE(in_doom("MYLEVEL.WAD"));
+}
+
+TEST_F(LaunchTest, FailedExtractionRemovesWhatItExtractedAndKeepsTheProgramRunning) {
+    make_zip("ONE.ZIP", {{"A.WAD", tiny_wad()}});
+    make_zip("TWO.ZIP", {{"B.WAD", tiny_wad()}});
+    start();
+    forms::Form& z = launcher();
+    click("optMultiLaunch");
+    choose_archive_by_keys("ONE.ZIP");
+    take_member("A.WAD");
+    choose_archive_by_keys("TWO.ZIP");
+    take_member("B.WAD");
+    fs::remove(host("WADS/TWO.ZIP"));  // gone before Launch
+    const int bells_before = headless_.driver.bell_count();
+    press_launch();
+
+    EXPECT_EQ(last_message(), "Extraction Error|Big Time Trouble Extracting File");
+    EXPECT_EQ(headless_.driver.bell_count(), bells_before + 1);
+    EXPECT_EQ(commands_starting("pkunzip -e"),
+              (std::vector<std::string>{"pkunzip -e -o C:\\WADS\\ONE.ZIP A.WAD>NUL",
+                                        "pkunzip -e -o C:\\WADS\\TWO.ZIP B.WAD>NUL"}));
+    EXPECT_FALSE(in_doom("A.WAD"));  // extracted, then removed again
+    EXPECT_EQ(z.label("lblWadBox").caption(), "EXTRACTING");
+    EXPECT_EQ(z.label("lblFileName").caption(), "TWO.ZIP");
+    EXPECT_EQ(z.list_box("lstWadSelection").items(), (std::vector<std::string>{"A.WAD", "B.WAD"}));
+    expect_nothing_launched();
+}
+
+TEST_F(LaunchTest, OddMemberNamesReachTheLinesOnlyAsDosNames) {
+    // Info-ZIP stores these names as they are; pkunzip lists and extracts
+    // them under their DOS aliases, and those are what the lines carry.
+    make_zip("ODD.ZIP", {{"100%.WAD", tiny_wad()}, {"A&B.WAD", tiny_wad()}});
+    start();
+    click("optMultiLaunch");
+    choose_archive_by_keys("ODD.ZIP");
+    const std::vector<std::string> members = launcher().list_box("ZipList").items();
+    ASSERT_EQ(members, (std::vector<std::string>{"100~1.WAD", "AB~1.WAD"}));
+    for (const std::string& member : members) take_member(member);
+    press_launch();
+    EXPECT_TRUE(headless_.message_boxes().empty()) << last_message();
+    EXPECT_EQ(game_arguments(), (std::vector<std::string>{"-file", "100~1.WAD", "AB~1.WAD", "-skill", "3"}));
+    EXPECT_EQ(batch(), "del 100~1.WAD\r\ndel AB~1.WAD\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
+    EXPECT_TRUE(in_doom("100~1.WAD"));
+    EXPECT_TRUE(in_doom("AB~1.WAD"));
+}
+
+TEST_F(LaunchTest, TypedNamesThatCannotStandOnACommandOrBatchLineAreRefused) {
+    struct Case {
+        std::string_view check_box, text_box;
+        std::string typed, message;
+    };
+    const std::vector<Case> cases = {
+        {"chkRunDemo", "txtLmpBox", "MY DEMO", "|Can't launch with \"MY DEMO.LMP\": not a DOS file name."},
+        {"chkRunDemo", "txtLmpBox", "A>B", "|Can't launch with \"A>B.LMP\": not a DOS file name."},
+        {"chkRunDemo", "txtLmpBox", "%PATH%", "|Can't launch with \"%PATH%.LMP\": not a DOS file name."},
+        {"chkRecordDemo", "txtRecordDemo", "MY TAKE", "|Can't record \"MY TAKE\": not a DOS file name."},
+    };
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        headless_.clear_message_boxes();
+        if (launcher().check_box(c.check_box).value() == 0) click(c.check_box);
+        type_into(c.text_box, c.typed);
+        ASSERT_EQ(launcher().text_box(c.text_box).text(), c.typed);
+        press_launch();
+        EXPECT_EQ(last_message(), c.message);
+        expect_nothing_launched();
+    }
+    EXPECT_TRUE(commands_starting("pkunzip -e").empty());
+}
+
+// --- what the player sees the game given
+
+TEST_F(LaunchTest, DoomTwoWarpsByMapNumber) {
+    start({.doom_version = 2});
+    forms::Form& z = launcher();
+    click("chkWarp");
+    ASSERT_EQ(z.combo_box("cmboEpisode").text(), "N/A");
+    z.combo_box("cmboMission").set_text("5");
+    press_launch();
+    EXPECT_EQ(only_game().program, host("DOOM/DOOM2.EXE"));
+    EXPECT_EQ(game_arguments(), (std::vector<std::string>{"-warp", "5", "-skill", "3"}));
+}
+
+TEST_F(LaunchTest, LoadGameWithNoSlotChosenLoadsSlotZeroWhateverItHolds) {
+    start();
+    forms::Form& z = launcher();
+    click("chkLoadGame");
+    click("chkLoadGame");
+    click("chkLoadGame");  // unchecked once: no slot is chosen now
+    ASSERT_EQ(z.combo_box("cmboSavedGame").text(), "         [none]");
+    press_launch();
+    EXPECT_TRUE(headless_.message_boxes().empty()) << last_message();
+    EXPECT_EQ(game_arguments(), (std::vector<std::string>{"-loadgame", "0", "-skill", "3"}));
+}
+
+TEST_F(LaunchTest, RecordingFromAnEmptySlotZeroIsRefused) {
+    start();
+    click("chkLoadGame");
+    click("chkLoadGame");
+    click("chkLoadGame");
+    click("chkRecordDemo");
+    type_into("txtRecordDemo", "TAKE1");
+    press_launch();
+    EXPECT_EQ(last_message(), "|There Is No Saved Game To Run.");
+    expect_nothing_launched();
+}
+
+TEST_F(LaunchTest, ArgumentsPast127CharactersAreDroppedUnlessAWadNameWouldBeCut) {
+    // Twelve WADs of nine characters make 126 characters with "-file ".
+    Members wads;
+    for (int i = 10; i < 22; ++i) wads.push_back({"LVL" + std::to_string(i) + ".WAD", tiny_wad()});
+    wads.push_back({"LONGNAME.WAD", tiny_wad()});
+    make_zip("MANY.ZIP", wads);
+    start();
+    forms::Form& z = launcher();
+    click("optMultiLaunch");
+    choose_archive_by_keys("MANY.ZIP");
+    for (int i = 10; i < 22; ++i) take_member("LVL" + std::to_string(i) + ".WAD");
+    click("chkNoMouse");
+    click("chkTurbo");
+
+    // One more WAD would be cut: refused, nothing extracted.
+    take_member("LONGNAME.WAD");
+    press_launch();
+    EXPECT_EQ(last_message(), "|Too Much To Launch: The Game Takes At Most 127 Characters Of Options.");
+    EXPECT_TRUE(commands_starting("pkunzip -e").empty());
+    expect_nothing_launched();
+
+    // Without it, only the switches after the WADs are dropped.
+    headless_.clear_message_boxes();
+    dbl_click_entry(z.list_box("lstWadSelection"), "LONGNAME.WAD");
+    ASSERT_EQ(z.list_box("lstWadSelection").list_count(), 12);
+    press_launch();
+    EXPECT_TRUE(headless_.message_boxes().empty()) << last_message();
+    std::vector<std::string> expected = {"-file"};
+    for (int i = 10; i < 22; ++i) expected.push_back("LVL" + std::to_string(i) + ".WAD");
+    EXPECT_EQ(game_arguments(), expected);
+    EXPECT_EQ(commands_starting("pkunzip -e").size(), 12u);
+}
+
+TEST_F(LaunchTest, AGameThatCannotBeStartedLeavesACleanUpBatchThatSaysWhy) {
+    make_zip("LEVELS.ZIP", {{"MYLEVEL.WAD", tiny_wad()}});
+    start();
+    program_.exec_game = [](const dos::PreparedExec&) {
+        return dos::Status(dos::DosError::NotExecutable, "C:\\DOOM\\DOOM.EXE: Exec format error");
+    };
+    choose_archive_by_keys("LEVELS.ZIP");
+    press_launch();
+    // The wrapper runs it: the WAD goes, the reason stays on the screen, and
+    // ZORPEL is not started again over it.
+    const std::string text = batch();
+    EXPECT_EQ(text.rfind("del MYLEVEL.WAD\r\nmode con lines = 50\r\necho Can't start DOOM.EXE: ", 0), 0u) << text;
+    EXPECT_NE(text.find("Exec format error\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("ZORPEL.BAT"), std::string::npos) << text;
+    EXPECT_TRUE(headless_.app.quitting());
+}
+
+}  // namespace
+}  // namespace zorpel::testing
