@@ -146,8 +146,8 @@ void apply_defaults(ui::Program& program) {
 }
 
 LoaderReport load_configuration(ui::Program& program) {
-    // The current directory is the DOS one; a drive whose directory has
-    // gone has no configuration to read.
+    // 1: the file is looked for in the DOS current directory; a drive whose
+    // directory has gone has no configuration to read.
     const std::filesystem::path directory = program.current_host_directory();
     LoadResult result;
     if (!directory.empty()) result = load_config(directory);
@@ -157,20 +157,25 @@ LoaderReport load_configuration(ui::Program& program) {
             apply_defaults(program);
             break;
         case LoadStatus::Loaded:
+            // 2-16.
             apply_configuration(program, result.record);
             break;
         case LoadStatus::Short:
-            // What the file still holds is applied; the next save keeps the
+            // What the file still holds is applied (a record of an older,
+            // shorter layout keeps its settings); the next save keeps the
             // old file as a backup before replacing it.
             apply_configuration(program, result.record);
             program.app.msg_box(result.message);
             break;
+        case LoadStatus::Empty:
         case LoadStatus::Unreadable:
-            // The record in memory stays as it was: nothing was read.
+            // Nothing was read: the record in memory stays as it was, and the
+            // file stays for the player to look at (a save keeps or refuses it).
             apply_defaults(program);
             program.app.msg_box(result.message);
             break;
     }
+    // 17: the file was closed by load_config.
     return LoaderReport{result.status};
 }
 

@@ -4,8 +4,9 @@
 // the Configure dialog, the launcher, the External Programs dialog, the
 // main window's Utilities menu and the Edit Game dialog. Controls are set
 // through their properties, so each raises the events it raises when the
-// player changes it (a check box its Click, a text box its Change); the
-// launcher's handlers keep its option flags in step that way.
+// player changes it (a check box or option button its Click, a text box or
+// combo box its Change); the launcher's handlers keep its option flags in
+// step that way. A property set to the value it holds raises nothing.
 
 #include "config/config_record.h"
 
@@ -20,13 +21,21 @@ struct LoaderReport {
     // No zorpel3.cfg at all: the defaults were applied (the start-up then
     // asks the player to configure).
     bool file_missing() const { return status == LoadStatus::Missing; }
+    // The defaults routine ran: no file, an empty one or one that cannot be
+    // read. The last two have told the player so already.
+    bool defaults_applied() const {
+        return status == LoadStatus::Missing || status == LoadStatus::Empty ||
+               status == LoadStatus::Unreadable;
+    }
 };
 
 // Reads zorpel3.cfg from the DOS current directory (found ignoring case)
-// into program.record and applies it. Without a file the defaults routine
-// runs. A short file is applied as far as it goes and an unreadable one
-// gives the defaults; either way the player is told why in a message box,
-// and the file itself is left untouched.
+// into program.record and applies it; without a file the defaults routine
+// runs. A file longer than a record counts with its first 431 bytes. A
+// shorter one is applied as far as it goes (the fields it lacks read as
+// zero); an empty or unreadable one gives the defaults and leaves the record
+// in memory as it was. In those three cases the player is told in a message
+// box; the file itself is never changed here.
 LoaderReport load_configuration(ui::Program& program);
 
 // The loader's steps for a record already in hand: copies it into

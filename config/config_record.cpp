@@ -283,6 +283,13 @@ LoadResult load_config(const fs::path& directory) {
         return result;
     }
     result.bytes_read = bytes->size();
+    if (bytes->empty()) {
+        result.status = LoadStatus::Empty;
+        result.message = file->filename().string() +
+                         " is empty. The defaults are used; saving the configuration keeps the old file as " +
+                         std::string(kBackupFileName) + ".";
+        return result;
+    }
     result.record = decode_record(*bytes);
     if (bytes->size() < kRecordSize) {
         result.status = LoadStatus::Short;

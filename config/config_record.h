@@ -176,7 +176,8 @@ std::optional<std::filesystem::path> find_config_file(const std::filesystem::pat
 enum class LoadStatus {
     Loaded,      // a record of 431 bytes or more was read (only the first 431 count)
     Missing,     // no zorpel3.cfg: the defaults apply
-    Short,       // fewer than 431 bytes: read as far as they go, the rest zero
+    Short,       // 1 to 430 bytes: read as far as they go, the rest zero
+    Empty,       // 0 bytes: no settings at all, the defaults apply; the record is all zeros
     Unreadable,  // found but could not be read: the record is all zeros
 };
 
@@ -185,7 +186,7 @@ struct LoadResult {
     ConfigRecord record;           // the record read (all zeros when missing or unreadable)
     std::filesystem::path file;    // the file found; empty when missing
     std::uintmax_t bytes_read = 0;
-    std::string message;           // Short and Unreadable: a text for the player
+    std::string message;           // Short, Empty and Unreadable: a text for the player
     bool file_present() const { return status != LoadStatus::Missing; }
 };
 

@@ -3,7 +3,8 @@
 namespace zorpel::savedit {
 
 // The Edit Game dialog, black on cyan throughout. Spins are vertical, two rows
-// by one column; interval_ms is their repeat interval.
+// by one column, from 0 to their max with value 0; interval_ms is their
+// repeat interval.
 const forms::Layout& editgame_layout() {
     using enum forms::ControlKind;
     using enum forms::Border;
@@ -12,7 +13,7 @@ const forms::Layout& editgame_layout() {
     using forms::kNoTab;
     using forms::kNotArray;
     static constexpr forms::ControlSpec kControls[] = {
-      // name                  kind      parent            row col   h   w caption                           tab flags          border       back      fore      index interval_ms
+      // name                  kind      parent            row col   h   w caption                           tab flags          border       back      fore      index interval_ms max
         {"lblGameToEdit",      Label,    "",                0, 28,  1, 14, "\x19Game To Edit\x19",           51, 0,             None,   kInherit,        4, kNotArray,   0},  // a down arrow on each side
         {"cmboSavedGames",     ComboBox, "",                1, 23,  1, 25, "",                               52, kDropDownList, None,   kInherit, kInherit, kNotArray,   0},
         {"cmdLoadGame",        Button,   "",                2,  7,  3, 12, "&LOAD ",                          0, 0,             None,   kInherit, kInherit, kNotArray,   0},
@@ -36,10 +37,10 @@ const forms::Layout& editgame_layout() {
         {"Frame7",             Frame,    "",               12, 24,  8, 22, "Our Hero\xc4\xc4\xc4\xc4 %",     12, 0,             Single, kInherit, kInherit, kNotArray,   0},  // four horizontal lines
         {"Label1",             Label,    "Frame7",          1,  3,  1,  7, "Health",                         13, 0,             None,   kInherit, kInherit, kNotArray,   0},
         {"txtHealth",          TextBox,  "Frame7",          0, 11,  3,  6, "",                               14, 0,             Single, kInherit, kInherit, kNotArray,   0},
-        {"spnHealth",          Spin,     "Frame7",          1, 17,  2,  1, "",                               67, 0,             None,   kInherit, kInherit, kNotArray,  50},  // min 0, max 255, value 0
+        {"spnHealth",          Spin,     "Frame7",          1, 17,  2,  1, "",                               67, 0,             None,   kInherit, kInherit, kNotArray,  50, 255},
         {"Label2",             Label,    "Frame7",          4,  3,  1,  7, "Armor",                          15, 0,             None,   kInherit, kInherit, kNotArray,   0},
         {"txtArmor",           TextBox,  "Frame7",          3, 11,  3,  6, "",                               16, 0,             Single, kInherit, kInherit, kNotArray,   0},
-        {"spnArmor",           Spin,     "Frame7",          4, 17,  2,  1, "",                               66, 0,             None,   kInherit, kInherit, kNotArray,  50},  // min 0, max 255, value 0
+        {"spnArmor",           Spin,     "Frame7",          4, 17,  2,  1, "",                               66, 0,             None,   kInherit, kInherit, kNotArray,  50, 255},
         {"Frame3",             Frame,    "",               21,  1, 20, 21, "Weapons",                         5, 0,             Single, kInherit, kInherit, kNotArray,   0},
         {"chkShotgun",         CheckBox, "Frame3",          2,  0,  1, 12, "Shotgun",                         6, 0,             None,   kInherit, kInherit, kNotArray,   0},
         {"chkSuperShotgun",    CheckBox, "Frame3",          4,  0,  1, 17, "Super Shotgun",                  68, kDisabled,     None,   kInherit, kInherit, kNotArray,   0},  // enabled for DOOM II by the configuration
@@ -53,40 +54,40 @@ const forms::Layout& editgame_layout() {
         {"Label3",             Label,    "Frame4",          1, 16,  1,  3, "Max",                            50, 0,             None,   kInherit, kInherit, kNotArray,   0},
         {"lblBulletsRemain",   Label,    "Frame4",          3,  1,  1,  7, "Bullets",                        34, 0,             None,   kInherit, kInherit, kNotArray,   0},
         {"txtBulletsRemain",   TextBox,  "Frame4",          2,  8,  3,  6, "",                               35, 0,             Single, kInherit, kInherit, kNotArray,   0},
-        {"spnBulletsLeft",     Spin,     "Frame4",          3, 14,  2,  1, "",                               58, 0,             None,   kInherit, kInherit, kNotArray,  50},  // min 0, max 600, value 0
+        {"spnBulletsLeft",     Spin,     "Frame4",          3, 14,  2,  1, "",                               58, 0,             None,   kInherit, kInherit, kNotArray,  50, 600},
         {"txtBulletsMax",      TextBox,  "Frame4",          2, 15,  3,  6, "",                               36, 0,             Single, kInherit, kInherit, kNotArray,   0},
-        {"spnBulletsMax",      Spin,     "Frame4",          3, 21,  2,  1, "",                               65, 0,             None,   kInherit, kInherit, kNotArray,  50},  // min 0, max 600, value 0
+        {"spnBulletsMax",      Spin,     "Frame4",          3, 21,  2,  1, "",                               65, 0,             None,   kInherit, kInherit, kNotArray,  50, 600},
         {"lblShellsRemain",    Label,    "Frame4",          7,  1,  1,  7, "Shells",                         37, 0,             None,   kInherit, kInherit, kNotArray,   0},
         {"txtShellsRemain",    TextBox,  "Frame4",          6,  8,  3,  6, "",                               38, 0,             Single, kInherit, kInherit, kNotArray,   0},
-        {"spnShellsLeft",      Spin,     "Frame4",          7, 14,  2,  1, "",                               64, 0,             None,   kInherit, kInherit, kNotArray,  50},  // min 0, max 600, value 0
+        {"spnShellsLeft",      Spin,     "Frame4",          7, 14,  2,  1, "",                               64, 0,             None,   kInherit, kInherit, kNotArray,  50, 600},
         {"txtShellsMax",       TextBox,  "Frame4",          6, 15,  3,  6, "",                               39, 0,             Single, kInherit, kInherit, kNotArray,   0},
-        {"spnShellsMax",       Spin,     "Frame4",          7, 21,  2,  1, "",                               63, 0,             None,   kInherit, kInherit, kNotArray,  50},  // min 0, max 600, value 0
+        {"spnShellsMax",       Spin,     "Frame4",          7, 21,  2,  1, "",                               63, 0,             None,   kInherit, kInherit, kNotArray,  50, 600},
         {"lblRocketsRemain",   Label,    "Frame4",         11,  1,  1,  8, "Rockets",                        40, 0,             None,   kInherit, kInherit, kNotArray,   0},
         {"txtRocketsRemain",   TextBox,  "Frame4",         10,  8,  3,  6, "",                               41, 0,             Single, kInherit, kInherit, kNotArray,   0},
-        {"spnRocketsLeft",     Spin,     "Frame4",         11, 14,  2,  1, "",                               62, 0,             None,   kInherit, kInherit, kNotArray,  50},  // min 0, max 600, value 0
+        {"spnRocketsLeft",     Spin,     "Frame4",         11, 14,  2,  1, "",                               62, 0,             None,   kInherit, kInherit, kNotArray,  50, 600},
         {"txtRocketsMax",      TextBox,  "Frame4",         10, 15,  3,  6, "",                               42, 0,             Single, kInherit, kInherit, kNotArray,   0},
-        {"spnRocketsMax",      Spin,     "Frame4",         11, 21,  2,  1, "",                               61, 0,             None,   kInherit, kInherit, kNotArray,  50},  // min 0, max 600, value 0
+        {"spnRocketsMax",      Spin,     "Frame4",         11, 21,  2,  1, "",                               61, 0,             None,   kInherit, kInherit, kNotArray,  50, 600},
         {"lblCellsRemain",     Label,    "Frame4",         15,  1,  1,  8, "Cells",                          43, 0,             None,   kInherit, kInherit, kNotArray,   0},
         {"txtCellsRemain",     TextBox,  "Frame4",         14,  8,  3,  6, "",                               44, 0,             Single, kInherit, kInherit, kNotArray,   0},
-        {"spnCellsLeft",       Spin,     "Frame4",         15, 14,  2,  1, "",                               60, 0,             None,   kInherit, kInherit, kNotArray,  50},  // min 0, max 600, value 0
+        {"spnCellsLeft",       Spin,     "Frame4",         15, 14,  2,  1, "",                               60, 0,             None,   kInherit, kInherit, kNotArray,  50, 600},
         {"txtCellsMax",        TextBox,  "Frame4",         14, 15,  3,  6, "",                               45, 0,             Single, kInherit, kInherit, kNotArray,   0},
-        {"spnCellsMax",        Spin,     "Frame4",         15, 21,  2,  1, "",                               59, 0,             None,   kInherit, kInherit, kNotArray,  50},  // min 0, max 600, value 0
+        {"spnCellsMax",        Spin,     "Frame4",         15, 21,  2,  1, "",                               59, 0,             None,   kInherit, kInherit, kNotArray,  50, 600},
         {"Frame6",             Frame,    "",               21, 48, 20, 21, "Goodies - Minutes",              17, 0,             Single, kInherit, kInherit, kNotArray,   0},
         {"lblBerserk",         Label,    "Frame6",          1,  1,  1,  8, "Berserk",                        18, 0,             None,   kInherit, kInherit, kNotArray,   0},
         {"txtBerserk",         TextBox,  "Frame6",          0, 13,  3,  4, " ",                              19, 0,             Single, kInherit, kInherit, kNotArray,   0},
-        {"spnBerserk",         Spin,     "Frame6",          1, 17,  2,  1, "",                               53, 0,             None,   kInherit, kInherit, kNotArray,  50},  // min 0, max 10, value 0
+        {"spnBerserk",         Spin,     "Frame6",          1, 17,  2,  1, "",                               53, 0,             None,   kInherit, kInherit, kNotArray,  50,  10},
         {"lblRadiationSuit",   Label,    "Frame6",          4,  1,  1, 12, "Radiation Suit",                 20, 0,             None,   kInherit, kInherit, kNotArray,   0},
         {"txtRadiationSuit",   TextBox,  "Frame6",          3, 13,  3,  4, " ",                              21, 0,             Single, kInherit, kInherit, kNotArray,   0},
-        {"spnRadiationSuit",   Spin,     "Frame6",          4, 17,  2,  1, "",                               54, 0,             None,   kInherit, kInherit, kNotArray,  50},  // min 0, max 10, value 0
+        {"spnRadiationSuit",   Spin,     "Frame6",          4, 17,  2,  1, "",                               54, 0,             None,   kInherit, kInherit, kNotArray,  50,  10},
         {"lblLightVisor",      Label,    "Frame6",          7,  1,  1, 12, "Light Visor",                    22, 0,             None,   kInherit, kInherit, kNotArray,   0},
         {"txtLightVisor",      TextBox,  "Frame6",          6, 13,  3,  4, " ",                              23, 0,             Single, kInherit, kInherit, kNotArray,   0},
-        {"spnLightVisor",      Spin,     "Frame6",          7, 17,  2,  1, "",                               55, 0,             None,   kInherit, kInherit, kNotArray,  50},  // min 0, max 10, value 0
+        {"spnLightVisor",      Spin,     "Frame6",          7, 17,  2,  1, "",                               55, 0,             None,   kInherit, kInherit, kNotArray,  50,  10},
         {"lblInvulnerable",    Label,    "Frame6",         10,  1,  1, 12, "Invulnerable",                   24, 0,             None,   kInherit, kInherit, kNotArray,   0},
         {"txtInvulnerability", TextBox,  "Frame6",          9, 13,  3,  4, " ",                              25, 0,             Single, kInherit, kInherit, kNotArray,   0},
-        {"spnInvulnerability", Spin,     "Frame6",         10, 17,  2,  1, "",                               56, 0,             None,   kInherit, kInherit, kNotArray,  50},  // min 0, max 10, value 0
+        {"spnInvulnerability", Spin,     "Frame6",         10, 17,  2,  1, "",                               56, 0,             None,   kInherit, kInherit, kNotArray,  50,  10},
         {"lblInvisibility",    Label,    "Frame6",         13,  1,  1, 12, "Invisibility",                   26, 0,             None,   kInherit, kInherit, kNotArray,   0},
         {"txtInvisibility",    TextBox,  "Frame6",         12, 13,  3,  4, " ",                              27, 0,             Single, kInherit, kInherit, kNotArray,   0},
-        {"spnInvisibility",    Spin,     "Frame6",         13, 17,  2,  1, "",                               57, 0,             None,   kInherit, kInherit, kNotArray,  50},  // min 0, max 10, value 0
+        {"spnInvisibility",    Spin,     "Frame6",         13, 17,  2,  1, "",                               57, 0,             None,   kInherit, kInherit, kNotArray,  50,  10},
         {"chkComputerMap",     CheckBox, "Frame6",         16,  1,  1, 17, "Computer Map",                   28, 0,             None,   kInherit, kInherit, kNotArray,   0},
     };
     static constexpr forms::Layout kLayout{

@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -22,18 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using forms::FormKind;
 using forms::Layout;
-
-// The folder of the program that owns each form; its snapshots live in
-// tests/<folder>/snapshots/.
-std::string folder_of(std::string_view form) {
-    static const std::map<std::string_view, std::string> folders = {
-        {"Dm_mdi", "app"},        {"Config", "config"},     {"ExternalPgms", "config"},
-        {"Zipcont", "launcher"},  {"Editgame", "savedit"},  {"Zipit", "zipmaint"},
-        {"Viewwndo", "dialogs"},  {"Wadabout", "dialogs"},  {"Secret", "dialogs"},
-        {"Infobox", "dialogs"},
-    };
-    return folders.at(form);
-}
 
 // A small drive C: for the drive, directory and file lists, the same on every
 // machine: two directories and three files in its root.
@@ -79,8 +66,8 @@ TEST_P(FormSnapshot, MatchesItsScreen) {
     h.app.form(layout.form.name).show();
     h.run_until_idle();
 
-    const fs::path file = fs::path(ZORPEL_SOURCE_DIR) / "tests" / folder_of(layout.form.name) / "snapshots" /
-                          (std::string(layout.form.name) + ".txt");
+    const fs::path file =
+        fs::path(ZORPEL_SOURCE_DIR) / "tests" / "app" / "snapshots" / (std::string(layout.form.name) + ".txt");
     const forms::SnapshotResult result = forms::compare_snapshot(file, h.text_lines(), h.attr_lines());
     EXPECT_TRUE(result.ok) << file << "\n" << result.diff;
 }

@@ -269,18 +269,30 @@ TEST(Layouts, RegistryHoldsEveryFormOnce) {
               1);
 }
 
-TEST(Layouts, EditGameSpinsAreVerticalTwoByOneWithFastRepeat) {
-    int spins = 0;
+// Health and armour go to 255, ammunition to 600, power-ups to 10 minutes.
+TEST(Layouts, EditGameSpinsAreVerticalTwoByOneWithFastRepeatAndTheirRange) {
+    const std::map<std::string_view, int> maximum = {
+        {"spnHealth", 255},        {"spnArmor", 255},          {"spnBulletsLeft", 600},
+        {"spnBulletsMax", 600},    {"spnShellsLeft", 600},     {"spnShellsMax", 600},
+        {"spnRocketsLeft", 600},   {"spnRocketsMax", 600},     {"spnCellsLeft", 600},
+        {"spnCellsMax", 600},      {"spnBerserk", 10},         {"spnRadiationSuit", 10},
+        {"spnLightVisor", 10},     {"spnInvulnerability", 10}, {"spnInvisibility", 10},
+    };
+    std::set<std::string_view> spins;
     for (const ControlSpec& c : savedit::editgame_layout().controls) {
         if (c.kind != ControlKind::Spin) continue;
-        ++spins;
+        spins.insert(c.name);
         EXPECT_EQ(c.height, 2) << c.name;
         EXPECT_EQ(c.width, 1) << c.name;
         EXPECT_EQ(c.flags & forms::spec::kHorizontal, 0u) << c.name;
         EXPECT_EQ(c.interval_ms, 50) << c.name;
-        EXPECT_TRUE(c.name.starts_with("spn")) << c.name;
+        EXPECT_EQ(c.min, 0) << c.name;
+        EXPECT_EQ(c.value, 0) << c.name;
+        const auto it = maximum.find(c.name);
+        ASSERT_NE(it, maximum.end()) << c.name;
+        EXPECT_EQ(c.max, it->second) << c.name;
     }
-    EXPECT_EQ(spins, 15);
+    EXPECT_EQ(spins.size(), maximum.size());
 }
 
 // ---------------------------------------------------------------- menus

@@ -233,7 +233,17 @@ TEST(ConfigFileTest, LoadStatusBySizeAndReadability) {
         EXPECT_EQ(result.bytes_read, kRecordSize);
         EXPECT_EQ(result.record, decode_record(as_span(file)));
     }
-    for (std::size_t size : {std::size_t{0}, std::size_t{100}, kRecordSize - 1}) {
+    {
+        // No settings at all: the caller uses the defaults, the file stays for a backup.
+        TempDir dir;
+        write_bytes(dir / "zorpel3.cfg", "");
+        const LoadResult result = load_config(dir.path());
+        EXPECT_EQ(result.status, LoadStatus::Empty);
+        EXPECT_TRUE(result.file_present());
+        EXPECT_EQ(result.record, ConfigRecord{});
+        EXPECT_NE(result.message.find("zorpel3.bak"), std::string::npos) << result.message;
+    }
+    for (std::size_t size : {std::size_t{1}, std::size_t{100}, kRecordSize - 1}) {
         TempDir dir;
         write_bytes(dir / "zorpel3.cfg", file.substr(0, size));
         const LoadResult result = load_config(dir.path());
