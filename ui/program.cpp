@@ -1,5 +1,10 @@
 #include "ui/program.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "zorpel/command/interpreter.h"
 
 namespace zorpel::ui {
@@ -13,6 +18,33 @@ CommandRunner interpreter_runner(dos::DosState& dos) {
     };
 }
 
+// While a command runs under a screen that stays up (its output redirected,
+// the wait box showing), what it writes to its error output is discarded
+// like the rest of its output: on a real terminal it would land on the
+// program's screen and stay there.
+class QuietErrorOutput {
+public:
+    explicit QuietErrorOutput(bool quiet) {
+        if (!quiet) return;
+        std::fflush(stderr);
+        saved_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietErrorOutput() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    QuietErrorOutput(const QuietErrorOutput&) = delete;
+    QuietErrorOutput& operator=(const QuietErrorOutput&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 }  // namespace
 
 Program::Program(forms::Application& application, dos::DosState& dos_state)
@@ -21,7 +53,12 @@ Program::Program(forms::Application& application, dos::DosState& dos_state)
 int Program::run_command(std::string_view line, forms::OutsideMode mode) {
     commands_run_.emplace_back(line);
     int exit_code = 0;
-    app.run_outside([&] { exit_code = runner(line); }, mode);
+    app.run_outside(
+        [&] {
+            const QuietErrorOutput quiet(mode == forms::OutsideMode::KeepScreen);
+            exit_code = runner(line);
+        },
+        mode);
     // The command may have changed the disk behind the DOS layer's back.
     dos.forget_cached_names();
     return exit_code;

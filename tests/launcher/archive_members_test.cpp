@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "launcher/zipcont_fixture.h"
 #include "ui/program.h"
 #include "zorpel/dos/files.h"
@@ -101,6 +106,29 @@ TEST_F(ArchiveMembersTest, SuccessMeansTheMemberLiesThereUnderThatName) {
     std::filesystem::create_directories(host("DOOM/DIR.LMP"));
     EXPECT_FALSE(launcher::ExtractMember(program_, "DIR.LMP"));
     EXPECT_TRUE(headless_.message_boxes().empty());
+}
+
+// What a failing archiver says on its error output must not reach the
+// terminal under the wait box.
+TEST_F(ArchiveMembersTest, AFailingExtractionWritesNothingOnTheScreen) {
+    const auto captured = host("stderr.txt");
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    const int file = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    ::dup2(file, STDERR_FILENO);
+    ::close(file);
+    const bool extracted = launcher::ExtractMember(program_, "GONE.WAD");
+    program_.run_command("pkunzip -e -o C:\\WADS\\LEVELS.ZIP GONE.WAD>NUL", forms::OutsideMode::GiveScreen);
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+
+    EXPECT_FALSE(extracted);
+    // Only the run that was given the screen had its say.
+    const std::string said = read_file("stderr.txt");
+    EXPECT_NE(said.find("GONE.WAD"), std::string::npos) << said;
+    EXPECT_EQ(said.find("GONE.WAD"), said.rfind("GONE.WAD")) << said;
 }
 
 TEST_F(ArchiveMembersTest, RefusesWithoutRunningAnything) {
