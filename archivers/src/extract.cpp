@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -71,6 +72,23 @@ struct OpenMember {
   }
 };
 
+enum class Placed { swapped, renamed, failed };
+
+// Puts the finished temporary file in place of `target`. An existing file is
+// swapped with it in one step, so the name never goes missing, and the old
+// data is left under the temporary name for its owner to remove. Swapping
+// instead of renaming over the old file keeps the replacement a directory
+// change only: on ext4 a rename over an existing file first writes the new
+// file's data out to disk (the file system's guard for programs that never
+// sync), a disk wait for every replaced member.
+Placed move_into_place(const std::filesystem::path& temp, const std::filesystem::path& target) {
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) return Placed::swapped;
+  // ENOENT: no old file to swap with; the others: a file system or kernel
+  // without the exchange.
+  if (errno != ENOENT && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return Placed::failed;
+  return ::rename(temp.c_str(), target.c_str()) == 0 ? Placed::renamed : Placed::failed;
+}
+
 Error data_error(const MemberInfo& member, zip_error_t* error) {
   const int code = zip_error_code_zip(error);
   if (code == ZIP_ER_CRC) return Error{ErrorKind::bad_member, member.dos_name + ": CRC error, the member is damaged"};
@@ -130,9 +148,12 @@ Status extract_to_file(const ZipArchive& archive, const MemberInfo& member, cons
   ::futimens(temp.fd(), times);
   if (!temp.close())
     return Error{ErrorKind::write_failed, "Cannot write " + target.filename().string() + ": " + std::strerror(errno)};
-  if (::rename(temp.path().c_str(), target.c_str()) != 0)
-    return Error{ErrorKind::write_failed, "Cannot create " + target.filename().string() + ": " + std::strerror(errno)};
-  temp.keep();
+  switch (move_into_place(temp.path(), target)) {
+    case Placed::failed:
+      return Error{ErrorKind::write_failed, "Cannot create " + target.filename().string() + ": " + std::strerror(errno)};
+    case Placed::renamed: temp.keep(); break;
+    case Placed::swapped: break;  // the old file, now under the temporary name, goes with it
+  }
   return success();
 }
 
