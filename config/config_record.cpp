@@ -286,8 +286,7 @@ LoadResult load_config(const fs::path& directory) {
     if (bytes->empty()) {
         result.status = LoadStatus::Empty;
         result.message = file->filename().string() +
-                         " is empty. The defaults are used; saving the configuration keeps the old file as " +
-                         std::string(kBackupFileName) + ".";
+                         " is empty. The defaults are used until the configuration is saved.";
         return result;
     }
     result.record = decode_record(*bytes);
@@ -323,7 +322,9 @@ SaveResult save_config(const fs::path& directory, const ConfigRecord& record) {
         if (old->size() > kRecordSize) {
             // Further records of the file are not ours to drop.
             contents.insert(contents.end(), old->begin() + kRecordSize, old->end());
-        } else if (old->size() < kRecordSize) {
+        } else if (old->size() < kRecordSize && !old->empty()) {
+            // An empty file holds nothing to keep; backing it up would only
+            // replace an older backup that does.
             const fs::path backup =
                 find_ignoring_case(directory, kBackupFileName).value_or(directory / kBackupFileName);
             const std::string failure = replace_file(backup, *old);

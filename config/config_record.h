@@ -203,8 +203,8 @@ struct SaveResult {
 // spelling is kept). The new file is written beside the old one and renamed
 // over it, so a failed write leaves the old file as it was. Bytes the old
 // file held after the record are carried over. An old file shorter than a
-// record is first copied to zorpel3.bak; an old file that cannot be read is
-// not replaced (the save is refused with a message).
+// record (but not empty) is first copied to zorpel3.bak; an old file that
+// cannot be read is not replaced (the save is refused with a message).
 SaveResult save_config(const std::filesystem::path& directory, const ConfigRecord& record);
 
 }  // namespace zorpel::config

@@ -234,14 +234,14 @@ TEST(ConfigFileTest, LoadStatusBySizeAndReadability) {
         EXPECT_EQ(result.record, decode_record(as_span(file)));
     }
     {
-        // No settings at all: the caller uses the defaults, the file stays for a backup.
+        // No settings at all: the caller uses the defaults.
         TempDir dir;
         write_bytes(dir / "zorpel3.cfg", "");
         const LoadResult result = load_config(dir.path());
         EXPECT_EQ(result.status, LoadStatus::Empty);
         EXPECT_TRUE(result.file_present());
         EXPECT_EQ(result.record, ConfigRecord{});
-        EXPECT_NE(result.message.find("zorpel3.bak"), std::string::npos) << result.message;
+        EXPECT_NE(result.message.find("is empty"), std::string::npos) << result.message;
     }
     for (std::size_t size : {std::size_t{1}, std::size_t{100}, kRecordSize - 1}) {
         TempDir dir;
@@ -317,6 +317,21 @@ TEST(ConfigFileTest, SaveOverAShortFileKeepsTheOldFileAsBackup) {
     ASSERT_TRUE(again.ok);
     EXPECT_TRUE(again.backup.empty());
     EXPECT_EQ(read_bytes(dir / "zorpel3.bak"), "kept");
+}
+
+// An empty old file holds nothing worth a backup, and an older backup stays.
+TEST(ConfigFileTest, SaveOverAnEmptyFileKeepsTheOlderBackup) {
+    TempDir dir;
+    write_bytes(dir / "zorpel3.cfg", "");
+    write_bytes(dir / "zorpel3.bak", "older backup");
+    ConfigRecord record;
+    record.skill.store("2");
+
+    const SaveResult result = save_config(dir.path(), record);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_TRUE(result.backup.empty());
+    EXPECT_EQ(read_bytes(dir / "zorpel3.bak"), "older backup");
+    EXPECT_EQ(read_bytes(dir / "zorpel3.cfg"), as_string(encode_record(record)));
 }
 
 TEST(ConfigFileTest, FailedSaveLeavesTheOldFileAsItWas) {
