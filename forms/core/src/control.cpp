@@ -138,6 +138,8 @@ void Control::set_focus() {
 
 void Control::refresh() { changed(); }
 
+void Control::bring_to_front() { form_.bring_to_front(*this); }
+
 void Control::raise_click() {
     if (array_) call(array_->on_click, index_);
     call(on_click);

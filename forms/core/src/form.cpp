@@ -261,6 +261,20 @@ void Form::set_enabled(bool enabled) {
 
 void Form::mark_dirty() { app_.mark_dirty(); }
 
+// Drawing and mouse hit-testing both walk controls_ in order, so its order
+// is the stacking order; a container stays before the controls inside it.
+void Form::bring_to_front(Control& control) {
+    auto inside = [&control](const Control& c) {
+        for (const Control* k = &c; k; k = k->container())
+            if (k == &control) return true;
+        return false;
+    };
+    // In place: a loop that is walking controls_ keeps a valid buffer.
+    std::stable_partition(controls_.begin(), controls_.end(),
+                          [&inside](const std::unique_ptr<Control>& c) { return !inside(*c); });
+    mark_dirty();
+}
+
 std::pair<int, int> Form::screen_origin() const {
     const auto client = detail::form_client(*this);
     return {client.row, client.col};
@@ -524,9 +538,15 @@ void Form::move_focus(Control* to) {
     if (from) {
         struct Losing {
             Form& form;
-            Losing(Form& f, Control* c) : form(f) { form.losing_focus_ = c; }
-            ~Losing() { form.losing_focus_ = nullptr; }
-        } losing(*this, from);
+            Losing(Form& f, Control* c, Control* target) : form(f) {
+                form.losing_focus_ = c;
+                form.focus_target_ = target;
+            }
+            ~Losing() {
+                form.losing_focus_ = nullptr;
+                form.focus_target_ = nullptr;
+            }
+        } losing(*this, from, to);
         from->raise_lost_focus();
         if (focus_serial_ != serial || generation != load_generation_ || !loaded_) return;
     }

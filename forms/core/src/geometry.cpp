@@ -160,6 +160,22 @@ int key_code_of(const terminal::KeyEvent& key) {
         case Key::Char: {
             const unsigned char c = key.ch;
             if (c < 128 && std::isalpha(c)) return std::toupper(c);
+            if (c >= 128 || c <= ' ' || std::isdigit(c)) return c;
+            // Punctuation: the code of its key on a US keyboard, as the
+            // classic toolkit reports it. The characters' own codes would
+            // read as navigation keys ("." is 46, Delete; "(" is 40, Down).
+            static constexpr std::string_view kShiftedDigits = ")!@#$%^&*(";
+            if (const auto digit = kShiftedDigits.find(static_cast<char>(c)); digit != std::string_view::npos)
+                return '0' + static_cast<int>(digit);
+            struct Oem {
+                std::string_view chars;
+                int code;
+            };
+            static constexpr Oem kOem[] = {{";:", 186}, {"=+", 187}, {",<", 188}, {"-_", 189},
+                                           {".>", 190}, {"/?", 191}, {"`~", 192}, {"[{", 219},
+                                           {"\\|", 220}, {"]}", 221}, {"'\"", 222}};
+            for (const Oem& oem : kOem)
+                if (oem.chars.find(static_cast<char>(c)) != std::string_view::npos) return oem.code;
             return c;
         }
         case Key::Enter: return key_code::kEnter;

@@ -155,6 +155,10 @@ public:
     void set_focus();
     // Redraws; lists of drives, directories and files are read anew.
     virtual void refresh();
+    // ZOrder 0: the control, with every control inside it, is drawn over the
+    // other controls of its form and takes the clicks on the cells it
+    // covers. Controls stack in layout order until this moves one.
+    void bring_to_front();
 
     // --- events (set by the form's code)
     std::function<void()> on_click;

@@ -132,7 +132,8 @@ public:
     // Removes a run-time element (an element from the layout cannot be unloaded).
     void unload_element(std::string_view name, int index);
 
-    // Every control in layout order (menu items included), and the menu bar.
+    // Every control in stacking order (menu items included): layout order
+    // until Control::bring_to_front moves one; and the menu bar.
     std::vector<Control*> controls();
     const std::vector<MenuItem*>& menu_bar();
 
@@ -147,6 +148,9 @@ public:
     // one entered. A LostFocus handler that sets the focus elsewhere (or back
     // on its own control) wins.
     void move_focus(Control* to);
+    // While a LostFocus handler runs: the control the focus is about to go
+    // to (null when none, or outside a move).
+    Control* focus_target() const { return focus_target_; }
     // Cancel/Default buttons currently able to answer Esc/Enter.
     Button* cancel_button();
     Button* default_button();
@@ -158,6 +162,9 @@ public:
     // --- toolkit internals
     void ensure_loaded();
     void mark_dirty();
+    // Control::bring_to_front: moves `control` and the controls inside it,
+    // in their order, to the end of the stacking order.
+    void bring_to_front(Control& control);
     bool modal() const { return modal_depth_ > 0; }
     // Child forms: position of the client area on the screen.
     std::pair<int, int> screen_origin() const;
@@ -187,6 +194,7 @@ private:
     std::map<std::string, std::unique_ptr<ControlArray>, std::less<>> arrays_;
     Control* focused_ = nullptr;
     Control* losing_focus_ = nullptr;
+    Control* focus_target_ = nullptr;
     std::uint64_t focus_serial_ = 0;
 
     friend class Application;
