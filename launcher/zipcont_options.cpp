@@ -1,7 +1,8 @@
 #include "launcher/zipcont_options.h"
 
 #include <algorithm>
-#include <cctype>
+#include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "launcher/listing.h"
@@ -14,6 +15,7 @@ namespace zorpel::launcher {
 namespace {
 
 constexpr int kBackspace = 8;
+constexpr std::size_t kMaxDemoDigits = 3;
 
 bool checked(forms::Form& form, std::string_view name) { return form.check_box(name).value() == 1; }
 
@@ -28,8 +30,33 @@ void enable_level_choice(forms::Form& form, bool enabled) {
     set_enabled(form, {"lblEpisode", "cmboEpisode", "lblMission", "cmboMission"}, enabled);
 }
 
-void set_frame_rows(forms::Form& form, std::string_view frame, int rows) {
-    form.frame(frame).set_height(rows);
+// --- folding frames
+
+struct FoldingFrame {
+    std::string_view name;
+    int collapsed;
+    int expanded;
+};
+constexpr FoldingFrame kLevelFrame{"frameWarp", kLevelRowsCollapsed, kLevelRowsExpanded};
+constexpr FoldingFrame kDemoFrame{"frmDemo", kDemoRowsCollapsed, kDemoRowsExpanded};
+
+bool is_expanded(forms::Form& form, const FoldingFrame& frame) {
+    return form.frame(frame.name).height() == frame.expanded;
+}
+
+// An expanded frame reaches over the frames below it and is drawn over
+// them, so that the rows it shows can be seen and clicked. The frame opened
+// last lies on top; when it folds again, a frame still open comes back over it.
+void expand(forms::Form& form, const FoldingFrame& frame) {
+    forms::Frame& f = form.frame(frame.name);
+    f.set_height(frame.expanded);
+    f.bring_to_front();
+}
+
+void collapse(forms::Form& form, const FoldingFrame& frame) {
+    form.frame(frame.name).set_height(frame.collapsed);
+    for (const FoldingFrame* other : {&kLevelFrame, &kDemoFrame})
+        if (other->name != frame.name && is_expanded(form, *other)) form.frame(other->name).bring_to_front();
 }
 
 std::string before_first_dot(const std::string& text) { return text.substr(0, text.find('.')); }
@@ -37,6 +64,10 @@ std::string before_first_dot(const std::string& text) { return text.substr(0, te
 bool all_digits(std::string_view text) {
     return !text.empty() &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool one_digit_between(std::string_view text, char low, char high) {
+    return text.size() == 1 && text[0] >= low && text[0] <= high;
 }
 
 // --- Demo frame
@@ -64,11 +95,11 @@ void install_demo_frame(forms::Form& form, ui::Program& program) {
             uncheck(form, "chkRunDemo");
             flags.RunDemo = false;
             form.control("txtLmpBox").set_enabled(false);
-            set_frame_rows(form, "frmDemo", kDemoRowsExpanded);
+            expand(form, kDemoFrame);
         } else {
             set_enabled(form, {"txtRecordDemo", "cmdClearRecord"}, false);
             flags.RecordDemo = false;
-            set_frame_rows(form, "frmDemo", kDemoRowsCollapsed);
+            collapse(form, kDemoFrame);
         }
     };
 
@@ -84,7 +115,7 @@ void install_demo_frame(forms::Form& form, ui::Program& program) {
         form.control("chkRecordDemo").set_focus();
     };
 
-    // The game adds ".LMP" itself: a typed extension is cut off.
+    // The launch adds ".LMP" itself: a typed extension is cut off.
     form.text_box("txtLmpBox").on_lost_focus = [&form, &flags] {
         auto& box = form.text_box("txtLmpBox");
         const std::string text = box.text();
@@ -95,14 +126,21 @@ void install_demo_frame(forms::Form& form, ui::Program& program) {
         }
     };
 
+    // A recording needs a name. The box holds the focus only while Record is
+    // in force: once Record is unchecked (or Run took over, which disables
+    // the box) the player may leave it empty; and the way back to the Record
+    // check box stays open, so that a recording begun by mistake can be
+    // called off without typing a name first.
     form.text_box("txtRecordDemo").on_lost_focus = [&form, &program] {
         auto& box = form.text_box("txtRecordDemo");
         const std::string text = box.text();
         if (text.find('.') != std::string::npos) box.set_text(before_first_dot(text));
-        if (box.text().empty()) {
-            program.app.msg_box(kNeedDemoFilename);
-            box.set_focus();
-        }
+        if (!box.text().empty()) return;
+        if (!checked(form, "chkRecordDemo") || !box.enabled()) return;
+        const forms::Control* going_to = form.focus_target();
+        if (going_to == form.find("chkRecordDemo")) return;
+        program.app.msg_box(kNeedDemoFilename);
+        box.set_focus();
     };
 
     form.check_box("chkMaxDemo").on_click = [&form] {
@@ -112,7 +150,7 @@ void install_demo_frame(forms::Form& form, ui::Program& program) {
     // A size in kilobytes: at most three digits.
     form.text_box("txtMaxDemo").on_key_press = [&form, &program](int& key_ascii) {
         if (key_ascii == kBackspace) return;
-        if (form.text_box("txtMaxDemo").text().size() >= 3) {
+        if (form.text_box("txtMaxDemo").text().size() >= kMaxDemoDigits) {
             key_ascii = 0;
             program.app.bell();
             return;
@@ -120,7 +158,7 @@ void install_demo_frame(forms::Form& form, ui::Program& program) {
         if (key_ascii < '0' || key_ascii > '9') key_ascii = 0;
     };
 
-    form.button("cmdDemoDone").on_click = [&form] { set_frame_rows(form, "frmDemo", kDemoRowsCollapsed); };
+    form.button("cmdDemoDone").on_click = [&form] { collapse(form, kDemoFrame); };
 }
 
 // --- Load Game frame
@@ -144,8 +182,26 @@ void install_load_game_frame(forms::Form& form, ui::Program& program) {
         }
     };
 
-    // A slot is chosen from the list only.
-    form.combo_box("cmboSavedGame").on_key_press = [](int& key_ascii) { key_ascii = 0; };
+    // A slot is chosen from the list only: typed characters are dropped, and
+    // an edit that raises no KeyPress (Delete) is undone at once, so the text
+    // is always the chosen entry or the text the program set.
+    struct Choice {
+        int index = -1;
+        std::string text;
+    };
+    auto choice = std::make_shared<Choice>();
+    auto& saved = form.combo_box("cmboSavedGame");
+    saved.on_key_press = [](int& key_ascii) { key_ascii = 0; };
+    saved.on_click = [&saved, choice] { *choice = {saved.list_index(), saved.text()}; };
+    saved.on_change = [&saved, choice] {
+        if (saved.list_index() >= 0 || saved.text() == kNoSlotText) {
+            *choice = {saved.list_index(), saved.text()};
+        } else if (choice->index >= 0 && choice->index < saved.list_count()) {
+            saved.set_list_index(choice->index);
+        } else {
+            saved.set_text(choice->text);
+        }
+    };
 }
 
 // --- Level frame
@@ -156,53 +212,52 @@ void install_level_frame(forms::Form& form, ui::Program& program) {
 
     form.check_box("chkWarp").on_click = [&form, &flags, &values] {
         if (checked(form, "chkWarp")) {
-            if (values.DoomVersion == 1) set_enabled(form, {"lblEpisode", "cmboEpisode"}, true);
+            // DOOM II has no episodes; the lists are DOOM's while no version is known.
+            if (values.DoomVersion != 2) set_enabled(form, {"lblEpisode", "cmboEpisode"}, true);
             set_enabled(form, {"lblMission", "cmboMission"}, true);
             flags.WarpOn = true;
             uncheck(form, "chkEditLevel");
             uncheck(form, "chkLoadGame");
             form.control("cmboSavedGame").set_enabled(false);
             flags.LoadGameOn = false;
-            set_frame_rows(form, "frameWarp", kLevelRowsExpanded);
+            expand(form, kLevelFrame);
         } else {
             enable_level_choice(form, false);
             flags.WarpOn = false;
-            set_frame_rows(form, "frameWarp", kLevelRowsCollapsed);
+            collapse(form, kLevelFrame);
         }
     };
 
     // Program changes count too: the load and the level detection set the texts.
     auto& episode = form.combo_box("cmboEpisode");
-    episode.on_change = [&form, &flags] { flags.Episode = form.combo_box("cmboEpisode").text(); };
+    episode.on_change = [&episode, &flags] { flags.Episode = episode.text(); };
     episode.on_click = episode.on_change;
     auto& mission = form.combo_box("cmboMission");
-    mission.on_change = [&form, &flags] { flags.Mission = form.combo_box("cmboMission").text(); };
+    mission.on_change = [&mission, &flags] { flags.Mission = mission.text(); };
     mission.on_click = mission.on_change;
 
-    // Checked when the player leaves the box, so that typing a number digit by
-    // digit is never interrupted.
-    episode.on_lost_focus = [&form, &program] {
-        auto& box = form.combo_box("cmboEpisode");
-        if (episode_text_ok(box.text(), program.values.DoomVersion)) return;
+    // Checked when the player leaves the box, so that typing a number digit
+    // by digit is never interrupted and texts set by the program (the load,
+    // the level detection) are taken as they are.
+    episode.on_lost_focus = [&form, &episode, &program] {
+        if (episode_text_ok(episode.text(), program.values.DoomVersion, checked(form, "chkEditLevel"))) return;
         program.app.msg_box(kNoSuchEpisode);
-        box.set_text("");
+        episode.set_text("");
     };
-    mission.on_lost_focus = [&form, &program] {
-        auto& box = form.combo_box("cmboMission");
-        if (mission_text_ok(box.text(), program.values.DoomVersion)) return;
+    mission.on_lost_focus = [&form, &mission, &program] {
+        if (mission_text_ok(mission.text(), program.values.DoomVersion, checked(form, "chkEditLevel"))) return;
         program.app.msg_box(kNoSuchMission);
-        box.set_text("");
+        mission.set_text("");
     };
 
     // Compared as text: "10" and "3x" pass. Emptying the box is itself a
     // change that fails, so "7" shows the message twice.
     auto& skill = form.combo_box("cmboSkillLevel");
-    skill.on_change = [&form, &program] {
-        auto& box = form.combo_box("cmboSkillLevel");
-        const std::string text = box.text();
+    skill.on_change = [&skill, &program] {
+        const std::string text = skill.text();
         if (text < "1" || text > "5") {
             program.app.msg_box(kSkillRange);
-            box.set_text("");
+            skill.set_text("");
         }
     };
     skill.on_click = skill.on_change;
@@ -225,18 +280,32 @@ void fill_combo(forms::ComboBox& box, int first, int last) {
 
 }  // namespace
 
-bool episode_text_ok(std::string_view text, int doom_version) {
+bool episode_text_ok(std::string_view text, int doom_version, bool editing) {
     const std::string episode = trim_blanks(text);
-    if (doom_version == 2 && episode == "N/A") return true;
-    return episode.size() == 1 && episode[0] >= '1' && episode[0] <= '4';
+    if (episode == kNoEpisodeText) return true;
+    if (editing) return !episode.empty() && episode[0] >= '1' && episode[0] <= '4';
+    if (doom_version == 2) return true;
+    return one_digit_between(episode, '1', '4');
 }
 
-bool mission_text_ok(std::string_view text, int doom_version) {
+bool mission_text_ok(std::string_view text, int doom_version, bool editing) {
     const std::string mission = trim_blanks(text);
+    if (editing) return !mission.empty() && mission[0] >= '1' && mission[0] <= '9';
     if (doom_version == 2) {
-        return all_digits(mission) && mission.size() <= 2 && std::stoi(mission) >= 1 && std::stoi(mission) <= 32;
+        if (!all_digits(mission) || mission.size() > 2) return false;
+        const int map = std::stoi(mission);
+        return map >= 1 && map <= 32;
     }
-    return mission.size() == 1 && mission[0] >= '1' && mission[0] <= '9';
+    return one_digit_between(mission, '1', '9');
+}
+
+std::optional<int> max_demo_kilobytes(forms::Form& form) {
+    if (!checked(form, "chkMaxDemo")) return std::nullopt;
+    const std::string text = trim_blanks(form.text_box("txtMaxDemo").text());
+    if (!all_digits(text) || text.size() > kMaxDemoDigits) return std::nullopt;
+    const int size = std::stoi(text);
+    if (size <= 0) return std::nullopt;
+    return size;
 }
 
 void install_zipcont_options(forms::Form& form, ui::Program& program) {
@@ -250,7 +319,7 @@ void fill_option_lists(forms::Form& form, ui::Program& program) {
     auto& mission = form.combo_box("cmboMission");
     if (program.values.DoomVersion == 2) {
         episode.clear();
-        episode.set_text("N/A");
+        episode.set_text(kNoEpisodeText);
         episode.set_enabled(false);
         fill_combo(mission, 1, 32);
     } else {
@@ -260,8 +329,7 @@ void fill_option_lists(forms::Form& form, ui::Program& program) {
         fill_combo(mission, 1, 9);
     }
     mission.set_text("1");
-    // The handlers copy program changes too; set the flags for texts that
-    // were already in place.
+    // The change handlers copy the texts; a text already in place raised none.
     program.flags.Episode = episode.text();
     program.flags.Mission = mission.text();
 

@@ -2,6 +2,7 @@
 // Launcher (form Zipcont). The Demo, Load Game and Level frames: their
 // handlers, the flags they keep current, and the lists the load fills.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,11 +17,14 @@ namespace zorpel::launcher {
 void install_zipcont_options(forms::Form& form, ui::Program& program);
 
 // Load of the launcher: the episode, mission and skill lists and texts by
-// game version, with Skill checked; and the saved-game list.
+// game version (DOOM's while no version is known), with Skill checked.
 void fill_option_lists(forms::Form& form, ui::Program& program);
+// Load of the launcher: one entry per slot 0-5 from the saved games of the
+// current directory, entry 0 selected.
 void fill_saved_game_list(forms::Form& form, ui::Program& program);
 
-// Heights of the frames that fold.
+// Heights of the frames that fold. An expanded frame is drawn over the
+// frames below it.
 inline constexpr int kLevelRowsCollapsed = 8;
 inline constexpr int kLevelRowsExpanded = 16;
 inline constexpr int kDemoRowsCollapsed = 8;
@@ -30,6 +34,8 @@ inline constexpr int kDemoRowsExpanded = 11;
 // no slot is chosen.
 inline constexpr std::string_view kEmptySlotText = "         [EMPTY]        ";
 inline constexpr std::string_view kNoSlotText = "         [none]";
+// DOOM II's episode box.
+inline constexpr std::string_view kNoEpisodeText = "N/A";
 
 inline constexpr std::string_view kNoSuchEpisode = "Hey, ain't no such episode!";
 inline constexpr std::string_view kNoSuchMission = "Hey, ain't no such mission!";
@@ -37,10 +43,20 @@ inline constexpr std::string_view kSkillRange = "1 - 5, Please.";
 inline constexpr std::string_view kNeedDemoFilename = "Need Demo Filename.";
 
 // The checks of the episode and mission boxes when the player leaves them:
-// true when the text names a level of that game version. DOOM's episodes
-// are 1 to 4 (the fourth is Ultimate DOOM's), its missions 1 to 9; DOOM II
-// has maps 1 to 32. "N/A" in DOOM II's episode box always passes.
-bool episode_text_ok(std::string_view text, int doom_version);
-bool mission_text_ok(std::string_view text, int doom_version);
+// true when the text (blanks around it ignored) names a level of the game
+// about to be played, or, while `editing` a WAD's level marker, a level a
+// marker "ExMy" can take.
+//   warp, DOOM:    episode one digit 1 to 4 (the fourth is Ultimate DOOM's),
+//                  mission one digit 1 to 9;
+//   warp, DOOM II: any episode (the game takes none), mission 1 to 32;
+//   editing:       Save writes the first character of each box, so that
+//                  character must be 1 to 4 (episode) or 1 to 9 (mission).
+// DOOM II's episode text "N/A" always passes.
+bool episode_text_ok(std::string_view text, int doom_version, bool editing);
+bool mission_text_ok(std::string_view text, int doom_version, bool editing);
+
+// The Max Demo size in kilobytes while Max Demo is checked and its box holds
+// a size above 0; nullopt otherwise. The launch may pass it with a recording.
+std::optional<int> max_demo_kilobytes(forms::Form& form);
 
 }  // namespace zorpel::launcher
