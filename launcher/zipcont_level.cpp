@@ -71,9 +71,12 @@ void show(ui::Program& program, std::string_view text, std::string_view title = 
     program.app.msg_box(text, forms::msgbox::kOkOnly, title);
 }
 
-// The program's words for a WAD whose marker or layout is wrong.
-void show_weird_wad(ui::Program& program, std::string_view text) {
-    show(program, text, kNoLevelInfoTitle);
+// A WAD the level tools cannot use: a missing marker or a damaged layout
+// is the WAD's own weirdness; a file that cannot be read or written is not.
+void show_wad_problem(ui::Program& program, WadError error, std::string_view text) {
+    const bool weird = error == WadError::no_level_marker || error == WadError::too_short_for_header ||
+                       error == WadError::directory_outside_file;
+    show(program, text, weird ? kNoLevelInfoTitle : std::string_view());
 }
 
 // A marker character the episode and mission boxes (and the game's command
@@ -98,6 +101,12 @@ bool detection_wanted(const ui::Program& program, std::string_view caption) {
 void detect_level(forms::Form& form, ui::Program& program) {
     const std::string wad = form.label("lblWadBox").caption();
     if (!detection_wanted(program, wad)) return;
+    // The game's own WADs never come out of an archive (nor are set aside).
+    if (is_id_file(wad)) {
+        program.app.bell();
+        show(program, kExtractionTroubleMessage, kExtractionTroubleTitle);
+        return;
+    }
 
     ScratchCopy copy(program, wad);
     if (!copy.problem().empty()) {
@@ -114,17 +123,19 @@ void detect_level(forms::Form& form, ui::Program& program) {
 
     if (found.error == WadError::no_level_marker) {
         // DOOM II levels carry no such marker: only the warp asks for one.
-        if (program.values.AutoWarp) show_weird_wad(program, kNoLevelInfoMessage);
+        if (program.values.AutoWarp) show_wad_problem(program, found.error, kNoLevelInfoMessage);
         return;
     }
     if (!found.ok()) {
-        show_weird_wad(program, found.message);
+        // A damaged WAD is worth knowing about before the game trips over it.
+        show_wad_problem(program, found.error, found.message);
         return;
     }
     if (!program.values.AutoWarp) return;
     const LevelMarker& marker = found.marker;
     if (!is_level_character(marker.episode) || !is_level_character(marker.mission)) {
-        show_weird_wad(program, kNoLevelInfoMessage);
+        // Nothing the warp could pass to the game.
+        show_wad_problem(program, WadError::no_level_marker, kNoLevelInfoMessage);
         return;
     }
     const WarpTarget target = warp_target(marker);
@@ -161,6 +172,10 @@ void save_level_clicked(forms::Form& form, ui::Program& program) {
         return;
     }
 
+    if (is_id_file(wad)) {
+        show(program, std::string(kSaveExtractionPrefix) + wad);
+        return;
+    }
     ScratchCopy copy(program, wad);
     if (!copy.problem().empty()) {
         show(program, copy.problem());
@@ -175,7 +190,7 @@ void save_level_clicked(forms::Form& form, ui::Program& program) {
                                                form.combo_box("cmboMission").text());
     if (!saved.ok()) {
         // Nothing was written: the archive keeps its WAD as it was.
-        show_weird_wad(program, saved.message);
+        show_wad_problem(program, saved.error, saved.message);
         return;
     }
     const std::string archive = form.label("lblFileName").caption();
@@ -183,6 +198,8 @@ void save_level_clicked(forms::Form& form, ui::Program& program) {
     const std::string line = "pkzip " + join_dos_path(directory, archive) + " " + wad + " >NUL";
     const int exit_code = program.run_command(line, forms::OutsideMode::KeepScreen);
     copy.remove();
+    // pkzip replaces the archive only when it has written the new one whole,
+    // so a failure leaves the archive as it was: say so rather than nothing.
     if (exit_code != 0) show(program, std::string(kSavePutBackPrefix) + wad);
 }
 
