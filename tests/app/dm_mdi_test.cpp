@@ -413,6 +413,16 @@ TEST_F(MainWindowTest, DosShellClearsTheScreenThenGivesAPromptWithTheWindowHidde
 
 enum class ExitBy { F10, FileExit, ClosingTheWindow };
 
+const char* name_of(ExitBy by) {
+    switch (by) {
+        case ExitBy::F10: return "F10";
+        case ExitBy::FileExit: return "FileExit";
+        case ExitBy::ClosingTheWindow: return "ClosingTheWindow";
+    }
+    return "?";
+}
+void PrintTo(ExitBy by, std::ostream* out) { *out << name_of(by); }
+
 class ExitTest : public MainWindowTest, public ::testing::WithParamInterface<ExitBy> {
 protected:
     void exit_program() {
@@ -445,13 +455,7 @@ TEST_P(ExitTest, WritesTheHandOffBatchInTheDoomDirectoryAndEnds) {
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, ExitTest,
                          ::testing::Values(ExitBy::F10, ExitBy::FileExit, ExitBy::ClosingTheWindow),
-                         [](const auto& info) {
-                             switch (info.param) {
-                                 case ExitBy::F10: return "F10";
-                                 case ExitBy::FileExit: return "FileExit";
-                                 default: return "ClosingTheWindow";
-                             }
-                         });
+                         [](const auto& info) { return std::string(name_of(info.param)); });
 
 TEST_F(MainWindowTest, ExitRunsOnce) {
     start();
