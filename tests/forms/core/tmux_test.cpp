@@ -1,0 +1,122 @@
+// The sample program in a real terminal: zorpel-forms-demo runs in tmux at
+// 80 x 50, driven by scripts/tmux_check.sh, and answers keys and a mouse
+// click through its status label. Skipped where tmux is missing.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string output;
+};
+
+Outcome run_command(const std::string& command) {
+    Outcome result;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return result;
+    std::array<char, 4096> buffer;
+    std::size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
+    result.status = ::pclose(pipe);
+    return result;
+}
+
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class TmuxFormsDemo : public testing::Test {
+protected:
+    void SetUp() override {
+        if (run_command("command -v tmux").status != 0) GTEST_SKIP() << "tmux is not installed";
+        session_ = "forms-" + std::to_string(::getpid());
+        // After the program: the terminal's line settings, to show they are back.
+        const std::string wrapper =
+            "\"$1\"; code=$?; echo; stty -a | tr -s ' ;' '\\n\\n' | "
+            "grep -E '^-?(icanon|echo|isig|icrnl|opost)$' | tr '\\n' ' '; echo; exit $code";
+        const Outcome r =
+            run_command(quote(kScript) + " start " + session_ + " sh -c " + quote(wrapper) + " sh " + quote(kDemo));
+        ASSERT_EQ(r.status, 0) << r.output;
+    }
+    void TearDown() override {
+        if (!session_.empty()) run(" stop");
+    }
+    Outcome run(const std::string& action_and_args) {
+        const auto space = action_and_args.find(' ', 1);
+        const std::string action = action_and_args.substr(0, space);
+        const std::string rest = space == std::string::npos ? "" : action_and_args.substr(space);
+        return run_command(quote(kScript) + action + " " + session_ + rest);
+    }
+    void keys(const std::string& names) { ASSERT_EQ(run(" keys " + names).status, 0); }
+    void text(const std::string& literal) { ASSERT_EQ(run(" text " + quote(literal)).status, 0); }
+    // Waits for the status label (or any text) to show `what`.
+    void wait_for(const std::string& what) {
+        const Outcome r = run(" wait " + quote(what) + " 15");
+        ASSERT_EQ(r.status, 0) << r.output;
+    }
+    std::string screen() { return run(" capture").output; }
+    std::string flags() { return run(" flags").output; }
+
+    const std::string kScript = std::string(ZORPEL_SOURCE_DIR) + "/scripts/tmux_check.sh";
+    const std::string kDemo = ZORPEL_FORMS_DEMO;
+    std::string session_;
+};
+
+TEST_F(TmuxFormsDemo, AnswersKeysAndMouseAndLeavesNoModes) {
+    wait_for("ZORPEL forms demo");
+    wait_for("Ready");
+    const std::string first = screen();
+    EXPECT_TRUE(has(first, "┌────────────────────────────── Sample ──────────────────────────────┐")) << first;
+    EXPECT_TRUE(has(first, "(•) Small")) << first;
+    const std::string running = flags();
+    EXPECT_TRUE(has(running, "mouse_button=1") && has(running, "alternate=1")) << running;
+
+    text("Doom");
+    wait_for("Name: Doom");
+    keys("Tab Space");  // Tab to Loud, Space checks it
+    wait_for("Loud on");
+    keys("M-g");  // Alt+G: the option "Lar&ge"
+    wait_for("Size: Large");
+    keys("M-i Down");  // Alt+I: the label hands the focus to the list; Down selects
+    wait_for("Item: BFG");
+    keys("Down Down");
+    wait_for("Item: plasma");  // sorted ignoring case: BFG, chainsaw, plasma
+    keys("Up");
+    wait_for("Item: chainsaw");
+    keys("Enter");  // the list's double-click, before the Default button
+    wait_for("Chosen: chainsaw");
+    keys("Escape");
+    wait_for("Cancelled");
+    // A left click on the Loud box: screen row 5, column 46 (1-based 6, 47).
+    text("\x1b[<0;47;6M\x1b[<0;47;6m");
+    wait_for("Loud off");
+    keys("M-h");  // a menu bar entry without items acts at once
+    wait_for("Help chosen");
+    keys("M-f");
+    wait_for("Exit");
+    keys("Escape F10");
+    wait_for("[exited 0]");
+
+    const std::string f = flags();
+    EXPECT_TRUE(has(f, "mouse_any=0") && has(f, "mouse_button=0") && has(f, "mouse_sgr=0") &&
+                has(f, "mouse_standard=0"))
+        << f;
+    EXPECT_TRUE(has(f, "alternate=0")) << "back on the normal screen: " << f;
+    EXPECT_TRUE(has(f, "cursor=1")) << "cursor visible: " << f;
+    EXPECT_TRUE(has(f, "keypad_cursor=0")) << f;
+    const std::string s = screen();
+    EXPECT_TRUE(has(s, "icanon") && has(s, "isig") && has(s, "echo") && has(s, "icrnl") && has(s, "opost")) << s;
+    EXPECT_FALSE(has(s, "-icanon") || has(s, "-echo") || has(s, "-isig") || has(s, "-icrnl") || has(s, "-opost"))
+        << s;
+}
+
+}  // namespace
