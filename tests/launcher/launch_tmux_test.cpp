@@ -1,0 +1,309 @@
+// Launch in a real terminal: `zorpel` (the wrapper ZORPEL.BAT and
+// zorpel-shell) in tmux at 80 x 50, on a drive C: made for the test, with a
+// recording stand-in as DOOM.EXE. The player's keys and clicks go in through
+// tmux; what comes out is the stand-in's record (its name, directory,
+// arguments and the files beside it), the hand-off batch as the game found
+// it, the disk after the wrapper ran that batch, and ZORPEL on the screen
+// again. Skipped where tmux, Info-ZIP zip or the programs are missing.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "config/config_record.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string output;
+};
+
+Outcome run(const std::string& command) {
+    Outcome result;
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return result;
+    std::array<char, 4096> buffer;
+    std::size_t n;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
+    result.status = ::pclose(pipe);
+    return result;
+}
+
+std::string quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string read_all(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+fs::path binary_dir() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+
+// A WAD of one empty lump named `marker`.
+std::string tiny_wad(const std::string& marker) {
+    std::string wad = "PWAD";
+    for (std::uint32_t v : {1u, 12u, 0u, 0u})
+        for (int i = 0; i < 4; ++i) wad += static_cast<char>((v >> (8 * i)) & 0xff);
+    std::string name = marker;
+    name.resize(8, '\0');
+    return wad + name;
+}
+
+// One start of the stand-in game, as recording_game.sh writes it.
+struct GameRecord {
+    std::string exe, cwd;
+    std::vector<std::string> args, files;
+};
+
+std::vector<GameRecord> read_records(const fs::path& file) {
+    std::vector<GameRecord> records;
+    std::istringstream in(read_all(file));
+    GameRecord current;
+    for (std::string line; std::getline(in, line);) {
+        const auto eq = line.find('=');
+        const std::string key = line.substr(0, eq), value = eq == std::string::npos ? "" : line.substr(eq + 1);
+        if (key == "exe") current.exe = value;
+        if (key == "cwd") current.cwd = value;
+        if (key == "arg") current.args.push_back(value);
+        if (key == "file") current.files.push_back(value);
+        if (line == "end") records.push_back(std::exchange(current, {}));
+    }
+    return records;
+}
+
+class LaunchInTmux : public testing::Test {
+protected:
+    void SetUp() override {
+        if (run("command -v tmux").status != 0) GTEST_SKIP() << "tmux is not installed";
+        if (run("command -v zip").status != 0) GTEST_SKIP() << "Info-ZIP zip is not installed";
+        for (const char* program : {"zorpel", "zorpel-shell", "zorpel-command", "pkunzip", "ZORPEL.BAT"}) {
+            if (!fs::exists(binary_dir() / program)) GTEST_SKIP() << program << " is not built";
+        }
+        std::random_device random;
+        root_ = fs::temp_directory_path() /
+                ("zorpel-launch-tmux-" + std::to_string(::getpid()) + "-" + std::to_string(random()));
+        fs::create_directories(root_ / "c/DOOM");
+        fs::create_directories(root_ / "c/WADS");
+        session_ = "launch-" + std::to_string(::getpid()) + "-" +
+                   testing::UnitTest::GetInstance()->current_test_info()->name();
+        write_configuration();
+        write_stand_in();
+    }
+    void TearDown() override {
+        if (!session_.empty()) tmux("stop");
+        std::error_code ec;
+        if (!root_.empty()) fs::remove_all(root_, ec);
+    }
+
+    // zorpel3.cfg: C:\DOOM, C:\WADS, DOOM, skill 3, music and effects on, 50 lines.
+    void write_configuration() {
+        zorpel::config::ConfigRecord record;
+        record.doom_path.store("C:\\DOOM");
+        record.wad_path.store("C:\\WADS");
+        record.skill.store("3");
+        record.music = record.sound_effects = true;
+        record.screen_lines.store("50");
+        record.game_version = 1;
+        const auto bytes = zorpel::config::encode_record(record);
+        std::ofstream(root_ / "c/DOOM/zorpel3.cfg", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    // DOOM.EXE keeps a copy of the hand-off batch as the game finds it, then
+    // runs the recording stand-in under its own name.
+    void write_stand_in() {
+        const fs::path exe = root_ / "c/DOOM/DOOM.EXE";
+        std::ofstream(exe) << "#!/usr/bin/env bash\n"
+                           << "{ printf '==batch\\n'; cat _zorpel_.bat; } >> " << quote(batches().string()) << "\n"
+                           << ". " << quote(ZORPEL_SOURCE_DIR "/scripts/demo/recording_game.sh") << "\n";
+        fs::permissions(exe, fs::perms::owner_all);
+    }
+
+    void make_zip(const std::string& archive, const std::vector<std::pair<std::string, std::string>>& members) {
+        const fs::path stage = root_ / "stage";
+        fs::create_directories(stage);
+        std::string names;
+        for (const auto& [name, bytes] : members) {
+            std::ofstream(stage / name, std::ios::binary) << bytes;
+            names += " " + quote(name);
+        }
+        const Outcome zipped = run("cd " + quote(stage.string()) + " && zip -q -X " +
+                                   quote((root_ / "c/WADS" / archive).string()) + names);
+        ASSERT_EQ(zipped.status, 0) << zipped.output;
+        fs::remove_all(stage);
+    }
+
+    fs::path records() const { return root_ / "record.txt"; }
+    fs::path batches() const { return root_ / "batches.log"; }
+    fs::path doom() const { return root_ / "c/DOOM"; }
+
+    Outcome tmux(const std::string& action, const std::string& args = "") {
+        return run(quote(ZORPEL_SOURCE_DIR "/scripts/tmux_check.sh") + " " + action + " " + quote(session_) +
+                   (args.empty() ? "" : " " + args));
+    }
+
+    // Starts `zorpel` in the DOOM directory, as a player types it there.
+    void start() {
+        const std::string command = "cd " + quote(doom().string()) + " && exec env -u ZORPEL_DOS_STATE -u " +
+                                    "ZORPEL_DOS_STATE_FILE ZORPEL_DRIVES=" + quote("C=" + (root_ / "c").string()) +
+                                    " ZORPEL_RECORD_TO=" + quote(records().string()) + " " +
+                                    quote((binary_dir() / "zorpel").string());
+        const Outcome started = tmux("start", "sh -c " + quote(command));
+        ASSERT_EQ(started.status, 0) << started.output;
+        wait_for("Launch>");
+    }
+
+    void wait_for(const std::string& text, int seconds = 15) {
+        const Outcome seen = tmux("wait", quote(text) + " " + std::to_string(seconds));
+        ASSERT_EQ(seen.status, 0) << seen.output;
+    }
+    void keys(const std::string& names) { ASSERT_EQ(tmux("keys", names).status, 0); }
+    void text(const std::string& s) { ASSERT_EQ(tmux("text", quote(s)).status, 0); }
+    std::vector<std::string> screen() {
+        std::vector<std::string> lines;
+        std::istringstream in(tmux("capture").output);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+    // Screen row and column (from 1, in characters) of the first place that
+    // shows `what`, searching from the top.
+    std::pair<int, int> place_of(const std::string& what) {
+        const auto lines = screen();
+        for (std::size_t row = 0; row < lines.size(); ++row) {
+            const auto at = lines[row].find(what);
+            if (at == std::string::npos) continue;
+            int column = 0;
+            for (std::size_t i = 0; i < at; ++i)
+                if ((static_cast<unsigned char>(lines[row][i]) & 0xC0) != 0x80) ++column;
+            return {static_cast<int>(row) + 1, column + 1};
+        }
+        ADD_FAILURE() << what << " is not on the screen";
+        return {0, 0};
+    }
+    void click_on(const std::string& what, int clicks = 1) {
+        const auto [row, col] = place_of(what);
+        const std::string at = std::to_string(col) + ";" + std::to_string(row);
+        std::string events;
+        for (int i = 0; i < clicks; ++i) events += "\x1b[<0;" + at + "M\x1b[<0;" + at + "m";
+        text(events);
+    }
+
+    // Waits until the stand-in has been started `count` times.
+    std::vector<GameRecord> wait_for_games(std::size_t count) {
+        for (int i = 0; i < 150; ++i) {
+            auto found = read_records(records());
+            if (found.size() >= count) return found;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ADD_FAILURE() << "the game was not started; the screen shows:\n" << tmux("capture").output;
+        return read_records(records());
+    }
+
+    // Tab from the drive box into the file box, onto the archive by its
+    // first letter, Enter; then wait for its listing.
+    void choose_archive_by_keys(const std::string& archive, const std::string& listed_member) {
+        keys("Tab Tab");
+        text(archive.substr(0, 1));
+        keys("Enter");
+        wait_for(listed_member);
+    }
+
+    // After the game the wrapper runs the batch: the members go, and ZORPEL
+    // starts afresh on the launcher.
+    void expect_back_in_zorpel_without(const std::vector<std::string>& members) {
+        wait_for("Just DOOM");
+        wait_for("Launch>");
+        for (const auto& member : members) EXPECT_FALSE(fs::exists(doom() / member)) << member;
+        EXPECT_FALSE(fs::exists(doom() / "_zorpel_.bat"));  // the wrapper removes it before ZORPEL starts
+    }
+
+    std::string batch_seen() const {
+        const std::string log = read_all(batches());
+        return log.rfind("==batch\n", 0) == 0 ? log.substr(8) : log;
+    }
+
+    std::string session_;
+    fs::path root_;
+};
+
+TEST_F(LaunchInTmux, SingleWadChosenWithTheKeyboard) {
+    make_zip("LEVELS.ZIP", {{"MYLEVEL.WAD", tiny_wad("E1M3")}, {"README.TXT", "read me\r\n"}});
+    start();
+    choose_archive_by_keys("LEVELS.ZIP", "MYLEVEL.WAD");
+    wait_for("│MYLEVEL.WAD  │");  // the WAD label
+    keys("M-l");
+
+    const auto games = wait_for_games(1);
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].exe, "DOOM.EXE");
+    EXPECT_EQ(games[0].cwd, fs::canonical(doom()).string());
+    EXPECT_EQ(games[0].args, (std::vector<std::string>{"-file", "MYLEVEL.WAD", "-skill", "3"}));
+    EXPECT_EQ(games[0].files, (std::vector<std::string>{"DOOM.EXE", "MYLEVEL.WAD", "_zorpel_.bat", "zorpel3.cfg"}));
+    EXPECT_EQ(batch_seen(), "del MYLEVEL.WAD\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
+    expect_back_in_zorpel_without({"MYLEVEL.WAD"});
+}
+
+TEST_F(LaunchInTmux, MultiWadFromTwoArchives) {
+    make_zip("ONE.ZIP", {{"A.WAD", tiny_wad("E2M5")}});
+    make_zip("TWO.ZIP", {{"B.WAD", tiny_wad("E2M6")}});
+    start();
+    // Six tabs from the drive box reach the mode buttons; Right takes Multi Wads.
+    keys("Tab Tab Tab Tab Tab Tab Right");
+    wait_for("(•) Multi Wads");
+    keys("BTab BTab BTab BTab");
+    text("O");
+    keys("Enter");
+    wait_for("A.WAD");
+    click_on("A.WAD", 2);
+    wait_for("│A.WAD          │");  // in the multi-WAD list
+    click_on("TWO.ZIP");
+    keys("Enter");
+    wait_for("B.WAD ");
+    click_on("B.WAD", 2);
+    wait_for("│B.WAD          │");
+    keys("M-l");
+
+    const auto games = wait_for_games(1);
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].cwd, fs::canonical(doom()).string());
+    EXPECT_EQ(games[0].args, (std::vector<std::string>{"-file", "A.WAD", "B.WAD", "-skill", "3"}));
+    EXPECT_EQ(games[0].files,
+              (std::vector<std::string>{"A.WAD", "B.WAD", "DOOM.EXE", "_zorpel_.bat", "zorpel3.cfg"}));
+    EXPECT_EQ(batch_seen(), "del A.WAD\r\ndel B.WAD\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
+    expect_back_in_zorpel_without({"A.WAD", "B.WAD"});
+}
+
+TEST_F(LaunchInTmux, DemoWithJustDoom) {
+    make_zip("DEMOS.ZIP", {{"DEMO1.LMP", "demo bytes"}, {"README.TXT", "demos\r\n"}});
+    start();
+    choose_archive_by_keys("DEMOS.ZIP", "DEMO1.LMP");
+    click_on("DEMO1.LMP ", 2);  // the member in the list: Run is checked
+    wait_for("[X] Run");
+    keys("M-l");
+
+    const auto games = wait_for_games(1);
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].args, (std::vector<std::string>{"-playdemo", "DEMO1", "-skill", "3"}));
+    EXPECT_EQ(games[0].files, (std::vector<std::string>{"DEMO1.LMP", "DOOM.EXE", "_zorpel_.bat", "zorpel3.cfg"}));
+    EXPECT_EQ(batch_seen(), "del DEMO1.LMP\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
+    expect_back_in_zorpel_without({"DEMO1.LMP"});
+}
+
+}  // namespace
