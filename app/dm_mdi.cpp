@@ -1,11 +1,14 @@
 #include "app/dm_mdi.h"
 
 #include <initializer_list>
+#include <optional>
 
 #include "config/config_loader.h"
 #include "ui/program.h"
 #include "zorpel/dos/files.h"
 #include "zorpel/dos/result.h"
+#include "zorpel/dos/drives.h"
+#include "zorpel/dos/state.h"
 #include "zorpel/forms/application.h"
 #include "zorpel/forms/form.h"
 
@@ -118,24 +121,38 @@ void dos_shell(ui::Program& program) {
 
 void map_editor(ui::Program& program) {
     const auto& values = program.values;
+    dos::DosState& dos = program.dos;
     if (blank(values.MapEditor)) {
         program.app.msg_box("No Map Editor Defined");
         return;
     }
-    const std::string remembered = program.dos.current_directory();
+    const char old_drive = dos.current_drive();
+    const std::string remembered = dos.current_directory();
+    // A DOOM directory on another drive: that drive becomes current while
+    // the editor runs, and its own directory is put back afterwards too.
+    std::optional<std::string> doom_drive_before;
     if (!blank(values.DoomPath)) {
         const std::string doom = trimmed(values.DoomPath);
-        if (auto changed = program.dos.change_directory(doom); !changed) {
+        const char doom_drive = dos::normalise_drive_letter(dos::split_drive(doom).first);
+        if (doom_drive != '\0' && doom_drive != old_drive) {
+            if (auto before = dos.current_directory(doom_drive)) doom_drive_before = *before;
+        }
+        if (auto changed = dos.change_directory(doom); !changed) {
             // The editor expects the DOOM directory; rather than run it
             // somewhere else, say what is wrong with the configuration.
             report_path(program, "Doom Path", doom, changed.error());
             return;
         }
+        if (doom_drive_before) (void)dos.set_current_drive(doom_drive);
     }
     program.run_command(values.MapEditor);
     // The editor may have removed the directory it was started from; the
     // current directory then stays where it is.
-    (void)program.dos.change_directory(remembered);
+    if (doom_drive_before) {
+        (void)dos.change_directory(*doom_drive_before);
+        (void)dos.set_current_drive(old_drive);
+    }
+    (void)dos.change_directory(remembered);
 }
 
 void zip_files(ui::Program& program) {

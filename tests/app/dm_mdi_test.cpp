@@ -369,6 +369,24 @@ TEST_F(MainWindowTest, MapEditorRunsInTheDoomDirectoryAndPutsTheOldOneBack) {
     EXPECT_TRUE(form("Dm_mdi").visible());
 }
 
+TEST_F(MainWindowTest, MapEditorOnAnotherDriveMakesThatDriveCurrentWhileItRuns) {
+    std::filesystem::create_directories(host("GAMES/D/DOOM"));
+    dos_.drives().mount('D', host("GAMES/D"));
+    write_config("WADS", record("D:\\DOOM", "C:\\WADS"));
+    start("C:\\WADS");
+    program_.values.MapEditor = "ECHO edit >MAP.TXT";
+    std::string during;
+    program_.runner = [&, real = program_.runner](std::string_view line) {
+        during = dos_.current_directory();
+        return real(line);
+    };
+    headless_.alt('u').ch('m');
+    EXPECT_EQ(during, "D:\\DOOM");
+    EXPECT_EQ(read_file("GAMES/D/DOOM/MAP.TXT"), "edit\r\n");
+    EXPECT_EQ(dos_.current_directory(), "C:\\WADS");
+    EXPECT_EQ(dos_.current_directory('D').value(), "D:\\") << "put back as it was found";
+}
+
 TEST_F(MainWindowTest, MapEditorWithABlankDoomPathRunsWhereTheProgramStands) {
     write_config("WADS", record("", "C:\\WADS"));
     start("C:\\WADS");
