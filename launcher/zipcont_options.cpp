@@ -299,15 +299,6 @@ bool mission_text_ok(std::string_view text, int doom_version, bool editing) {
     return one_digit_between(mission, '1', '9');
 }
 
-std::optional<int> max_demo_kilobytes(forms::Form& form) {
-    if (!checked(form, "chkMaxDemo")) return std::nullopt;
-    const std::string text = trim_blanks(form.text_box("txtMaxDemo").text());
-    if (!all_digits(text) || text.size() > kMaxDemoDigits) return std::nullopt;
-    const int size = std::stoi(text);
-    if (size <= 0) return std::nullopt;
-    return size;
-}
-
 void install_zipcont_options(forms::Form& form, ui::Program& program) {
     install_demo_frame(form, program);
     install_load_game_frame(form, program);

@@ -2,7 +2,6 @@
 // Launcher (form Zipcont). The Demo, Load Game and Level frames: their
 // handlers, the flags they keep current, and the lists the load fills.
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,9 +53,5 @@ inline constexpr std::string_view kNeedDemoFilename = "Need Demo Filename.";
 // DOOM II's episode text "N/A" always passes.
 bool episode_text_ok(std::string_view text, int doom_version, bool editing);
 bool mission_text_ok(std::string_view text, int doom_version, bool editing);
-
-// The Max Demo size in kilobytes while Max Demo is checked and its box holds
-// a size above 0; nullopt otherwise. The launch may pass it with a recording.
-std::optional<int> max_demo_kilobytes(forms::Form& form);
 
 }  // namespace zorpel::launcher

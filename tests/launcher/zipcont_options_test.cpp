@@ -3,6 +3,7 @@
 // launch option flags, the screen and the message-box log.
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,6 +70,17 @@ protected:
     }
     static std::string untitled(std::string_view text) { return "|" + std::string(text); }
     int bells() const { return headless_.driver.bell_count(); }
+
+    // Launch pressed with DOOM.EXE in C:\DOOM: the game's arguments, or
+    // nothing when the launch was refused.
+    std::vector<std::string> launch() {
+        write_file("DOOM/DOOM.EXE", "#!/bin/sh\nexit 0\n");
+        std::filesystem::permissions(host("DOOM/DOOM.EXE"), std::filesystem::perms::owner_all);
+        click("cmdLaunch");
+        if (games_started_.empty()) return {};
+        const auto& argv = games_started_.front().argv;
+        return {argv.begin() + 1, argv.end()};
+    }
 };
 
 // --- lists filled at load
@@ -580,7 +592,6 @@ TEST_F(OptionsTest, MaxDemoTakesUpToThreeDigits) {
     start();
     click("chkRecordDemo");
     EXPECT_FALSE(enabled("txtMaxDemo"));
-    EXPECT_EQ(launcher::max_demo_kilobytes(z()), std::nullopt);
 
     click("chkMaxDemo");
     EXPECT_TRUE(enabled("txtMaxDemo"));
@@ -599,12 +610,10 @@ TEST_F(OptionsTest, MaxDemoTakesUpToThreeDigits) {
     headless_.type("9");
     EXPECT_EQ(text("txtMaxDemo"), "129");
     EXPECT_EQ(bells(), 2);
-    EXPECT_EQ(launcher::max_demo_kilobytes(z()), 129);
 
     click("chkMaxDemo");
     EXPECT_FALSE(enabled("txtMaxDemo"));
     EXPECT_FALSE(enabled("lblDemoBytes"));
-    EXPECT_EQ(launcher::max_demo_kilobytes(z()), std::nullopt);
 }
 
 // --- skill, episode and mission boxes
@@ -726,6 +735,74 @@ TEST_F(OptionsTest, ListChoicesAndProgramChangesSetEpisodeAndMission) {
     EXPECT_EQ(program_.flags.Episode, "4");
     EXPECT_EQ(program_.flags.Mission, "7");
     EXPECT_TRUE(messages().empty());
+}
+
+// --- the launches the frames lead to
+
+using Args = std::vector<std::string>;
+
+TEST_F(OptionsTest, WarpAndSkillReachTheGame) {
+    start();
+    click("chkWarp");
+    tab_to("cmboEpisode");
+    headless_.down();  // 2
+    retype("cmboMission", "5");
+    retype("cmboSkillLevel", "4");
+    headless_.clear_message_boxes();  // the skill box emptied on the way
+    click("chkNoMonsters");
+    click("chkFast");
+    EXPECT_EQ(launch(), (Args{"-warp", "2", "5", "-skill", "4", "-nomonsters", "-fast"}));
+}
+
+TEST_F(OptionsTest, LoadGameLoadsTheChosenSlot) {
+    write_file("DOOM/DOOMSAV2.DSG", saved_game("TWO"));
+    start();
+    click("chkWarp");
+    click("chkSkillLevel");
+    click("chkLoadGame");
+    tab_to("cmboSavedGame");
+    headless_.down().down();
+    EXPECT_EQ(launch(), (Args{"-loadgame", "2"}));
+}
+
+TEST_F(OptionsTest, RecordingFromASavedGameTakesTheSlotAndTheMaxDemoSize) {
+    write_file("DOOM/DOOMSAV2.DSG", saved_game("TWO"));
+    start();
+    click("chkRecordDemo");
+    retype("txtRecordDemo", "TAKE1.LMP");
+    click("chkMaxDemo");
+    retype("txtMaxDemo", "129");
+    click("chkLoadGame");
+    tab_to("cmboSavedGame");
+    headless_.down().down();
+    EXPECT_EQ(launch(), (Args{"-recordfrom", "2", "TAKE1", "-maxdemo", "129", "-skill", "3"}));
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(OptionsTest, AnEmptySlotIsRefusedAndNoSlotLoadsSlotZero) {
+    write_file("DOOM/DOOMSAV0.DSG", saved_game("ZERO"));
+    start();
+    click("chkLoadGame");
+    tab_to("cmboSavedGame");
+    headless_.down();  // slot 1: empty
+    EXPECT_EQ(launch(), Args{});
+    EXPECT_EQ(messages(), std::vector<std::string>{untitled("There Is No Saved Game To Run.")});
+
+    // Unchecked and checked again: "[none]", and the launch takes slot 0.
+    click("chkLoadGame");
+    click("chkLoadGame");
+    ASSERT_EQ(text("cmboSavedGame"), kNoSlotText);
+    EXPECT_EQ(launch(), (Args{"-loadgame", "0", "-skill", "3"}));
+}
+
+TEST_F(OptionsTest, RunCheckedAfterRecordLeavesNothingToRecord) {
+    start();
+    click("chkRecordDemo");
+    retype("txtRecordDemo", "TAKE1");
+    click("chkRunDemo");
+    click("chkRunDemo");  // Run off again: neither plays nor records
+    EXPECT_EQ(value("chkRecordDemo"), 1);
+    EXPECT_EQ(launch(), (Args{"-skill", "3"}));
 }
 
 }  // namespace
