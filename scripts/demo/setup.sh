@@ -199,14 +199,15 @@ place "$stage/zorpel3.cfg" "$doom_dir/zorpel3.cfg"
 wadtool() { python3 "$here/wadtool.py" "$@"; }
 
 # level OUT IWAD SOURCE TARGET [wadtool options]: one map of the IWAD as a
-# PWAD under another level name; without the IWAD a small square room.
+# PWAD under another level name; without the IWAD a small square room (with
+# the same note and, for sounds of the IWAD, silent ones).
 level() {
   local out="$1" iwad="$2" source="$3" target="$4"
   shift 4
   if [ -n "$iwad" ]; then
     wadtool map "$iwad" "$source" "$out" --as "$target" "$@"
   else
-    wadtool room "$out" --as "$target"
+    wadtool room "$out" --as "$target" "$@"
   fi
 }
 

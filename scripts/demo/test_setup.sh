@@ -139,6 +139,14 @@ ZORPEL_DEMO_ENGINE="$fake/engine" "$here/setup.sh" "$work/fakeroot" >/dev/null 2
   fail "set-up with a fake engine"
 fdoom="$work/fakeroot/c/DOOM"
 iwad_of() { (eval "$(grep '^iwad=' "$fdoom/$1")"; printf '%s' "$iwad"); }
+# Without Freedoom installed, a file that reads as an IWAD is enough: the
+# translation is checked, not the engine.
+for exe in DOOM.EXE DOOM2.EXE; do
+  if [ ! -r "$(iwad_of "$exe")" ]; then
+    printf 'IWAD' >"$fake/$exe.wad"
+    sed -i "s|^iwad=.*|iwad=$fake/$exe.wad|" "$fdoom/$exe"
+  fi
+done
 i1="$(iwad_of DOOM.EXE)"; i2="$(iwad_of DOOM2.EXE)"
 touch "$fdoom/demo1.lmp"
 run_game() {  # run_game EXE ARG...: the engine's arguments, one line each

@@ -249,8 +249,19 @@ def cmd_lumps(args):
     write_atomic(args.out, pwad_bytes(lumps))
 
 
+def silent_sound():
+    """A DMX sound lump: format 3, 11025 Hz, a tenth of a second of silence."""
+    samples = 1102
+    return struct.pack("<HHI", 3, 11025, samples + 32) + b"\x80" * (samples + 32)
+
+
 def cmd_room(args):
-    lumps = [(lump_name(args.as_name), b"")] + square_room()
+    lumps = []
+    if args.note:
+        lumps.append(note_lump(args.note))
+    for name in args.before or []:
+        lumps.append((lump_name(name), silent_sound()))
+    lumps += [(lump_name(args.as_name), b"")] + square_room()
     write_atomic(args.out, pwad_bytes(lumps))
 
 
@@ -289,6 +300,8 @@ def main(argv):
     p = sub.add_parser("room")
     p.add_argument("out")
     p.add_argument("--as", dest="as_name", required=True)
+    p.add_argument("--before", nargs="+")
+    p.add_argument("--note")
     p.set_defaults(run=cmd_room)
     p = sub.add_parser("demo")
     p.add_argument("out")
