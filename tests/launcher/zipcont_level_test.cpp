@@ -145,6 +145,15 @@ TEST_F(LevelToolsTest, AutoWarpTakesTheFirstLevelAfterOtherLumps) {
               std::vector<std::string>{"pkunzip -e -o C:\\WADS\\FDE2M4.ZIP FDE2M4.WAD>NUL"});
     EXPECT_TRUE(headless_.message_boxes().empty()) << titles_and_texts().front();
     EXPECT_EQ(doom_directory(), before) << "the extracted copy is deleted again";
+
+    // Launch takes the WAD out again and warps to its level.
+    write_file("DOOM/DOOM.EXE", "#!/bin/sh\nexit 0\n");
+    std::filesystem::permissions(host("DOOM/DOOM.EXE"), std::filesystem::perms::owner_all);
+    headless_.click(z.button("cmdLaunch"));
+    ASSERT_EQ(games_started_.size(), 1u) << (headless_.message_boxes().empty() ? "" : titles_and_texts().front());
+    const std::vector<std::string>& argv = games_started_.front().argv;
+    EXPECT_EQ(std::vector<std::string>(argv.begin() + 1, argv.end()),
+              (std::vector<std::string>{"-file", "FDE2M4.WAD", "-warp", "2", "4", "-skill", "3"}));
 }
 
 TEST_F(LevelToolsTest, DetectionOutcomesByWadAndAutoWarp) {
