@@ -311,6 +311,21 @@ TEST_F(LaunchTest, FailedExtractionRemovesWhatItExtractedAndKeepsTheProgramRunni
     expect_nothing_launched();
 }
 
+TEST_F(LaunchTest, AHandOffBatchThatCannotBeWrittenStopsTheLaunchAndRemovesTheMembers) {
+    make_zip("LEVELS.ZIP", {{"MYLEVEL.WAD", tiny_wad()}});
+    start();
+    fs::create_directories(host("DOOM/_zorpel_.bat"));  // a directory stands in the file's way
+    choose_archive_by_keys("LEVELS.ZIP");
+    const std::size_t extractions_before = commands_starting("pkunzip -e").size();  // the level detection's
+    press_launch();
+    EXPECT_EQ(commands_starting("pkunzip -e").size(), extractions_before + 1);
+    EXPECT_EQ(last_message().rfind("|Can't Write _zorpel_.bat In C:\\DOOM: ", 0), 0u) << last_message();
+    EXPECT_EQ(commands_starting("pkunzip -e").back(), "pkunzip -e -o C:\\WADS\\LEVELS.ZIP MYLEVEL.WAD>NUL");
+    EXPECT_FALSE(in_doom("MYLEVEL.WAD"));
+    EXPECT_TRUE(games_started_.empty());
+    EXPECT_FALSE(headless_.app.quitting());
+}
+
 TEST_F(LaunchTest, OddMemberNamesReachTheLinesOnlyAsDosNames) {
     // Info-ZIP stores these names as they are; pkunzip lists and extracts
     // them under their DOS aliases, and those are what the lines carry.
