@@ -100,9 +100,14 @@ TEST_F(LaunchTest, SingleWadFromAnArchive) {
     start();
     choose_archive_by_keys("LEVELS.ZIP");
     ASSERT_EQ(launcher().label("lblWadBox").caption(), "MYLEVEL.WAD");
+    bool wait_box_shown = false;
+    watch_commands([&](const std::string& line) {
+        if (line.rfind("pkunzip -e", 0) == 0) wait_box_shown = headless_.screen_contains("Extracting: MYLEVEL.WAD");
+    });
     press_launch();
 
     EXPECT_TRUE(headless_.message_boxes().empty()) << last_message();
+    EXPECT_TRUE(wait_box_shown);
     const dos::PreparedExec& game = only_game();
     EXPECT_EQ(game.program, host("DOOM/DOOM.EXE"));
     EXPECT_EQ(game.working_dir, host("DOOM"));
