@@ -13,6 +13,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -40,7 +41,9 @@ void write_file(const fs::path& path, const std::string& bytes) {
 }
 
 // Runs a program in `dir` with all output discarded; returns its exit code.
-int run(const fs::path& dir, const std::vector<std::string>& command) {
+// `drive_c`, when given, becomes drive C: of our tools (ZORPEL_DRIVES), as
+// the program maps its own drive.
+int run(const fs::path& dir, const std::vector<std::string>& command, const fs::path& drive_c = {}) {
   std::vector<char*> argv;
   std::vector<std::string> args = command;
   for (std::string& arg : args) argv.push_back(arg.data());
@@ -51,8 +54,15 @@ int run(const fs::path& dir, const std::vector<std::string>& command) {
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  std::vector<std::string> environment_text;
+  for (char** variable = environ; *variable != nullptr; ++variable)
+    if (!std::string_view(*variable).starts_with("ZORPEL_")) environment_text.emplace_back(*variable);
+  if (!drive_c.empty()) environment_text.push_back("ZORPEL_DRIVES=C=" + drive_c.string());
+  std::vector<char*> environment;
+  for (std::string& variable : environment_text) environment.push_back(variable.data());
+  environment.push_back(nullptr);
   pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environment.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return -1;
   int status = 0;
@@ -99,15 +109,22 @@ Fixture& fixture() {
 
 std::string ours(const char* tool) { return std::string(ZORPEL_BIN_DIR) + "/" + tool; }
 
+// Our tools get the archives by DOS path on a drive C: rooted at the
+// fixture, the way the program runs them ("pkunzip -v C:\WADS\LEVELS.ZIP");
+// Info-ZIP's get the host paths.
+std::string dos_path(const char* name) { return std::string("C:\\") + name; }
+
 void run_or_fail(benchmark::State& state, const fs::path& dir, const std::vector<std::string>& command) {
-  if (run(dir, command) != 0) state.SkipWithError((command[0] + " failed").c_str());
+  const bool our_tool = command[0].starts_with(ZORPEL_BIN_DIR);
+  if (run(dir, command, our_tool ? fixture().root : fs::path()) != 0)
+    state.SkipWithError((command[0] + " failed").c_str());
 }
 
 // ---- listing --------------------------------------------------------------
 
 void BM_List_Pkunzip(benchmark::State& state, const char* archive) {
   Fixture& f = fixture();
-  for (auto _ : state) run_or_fail(state, f.out, {ours("pkunzip"), "-v", (f.root / archive).string()});
+  for (auto _ : state) run_or_fail(state, f.out, {ours("pkunzip"), "-v", dos_path(archive)});
 }
 void BM_List_Unzip(benchmark::State& state, const char* archive) {
   Fixture& f = fixture();
@@ -138,7 +155,7 @@ void extract(benchmark::State& state, std::vector<std::string> command, const ch
 }
 
 void BM_Extract_Pkunzip(benchmark::State& state, const char* archive, const char* member, bool fresh) {
-  extract(state, {ours("pkunzip"), "-e", "-o", (fixture().root / archive).string()}, member, fresh);
+  extract(state, {ours("pkunzip"), "-e", "-o", dos_path(archive)}, member, fresh);
 }
 void BM_Extract_Unzip(benchmark::State& state, const char* archive, const char* member, bool fresh) {
   extract(state, {"unzip", "-o", "-q", (fixture().root / archive).string()}, member, fresh);
@@ -153,7 +170,7 @@ std::vector<std::string> files_of(const Fixture& f, bool big) {
 void BM_Zip_Pkzip(benchmark::State& state, bool big) {
   Fixture& f = fixture();
   const fs::path archive = f.out / "NEW.ZIP";
-  std::vector<std::string> command = {ours("pkzip"), archive.string()};
+  std::vector<std::string> command = {ours("pkzip"), "C:\\OUT\\NEW.ZIP"};
   for (const std::string& name : files_of(f, big)) command.push_back(name);
   for (auto _ : state) {
     state.PauseTiming();
