@@ -238,17 +238,21 @@ void install_level_frame(forms::Form& form, ui::Program& program) {
 
     // Checked when the player leaves the box, so that typing a number digit
     // by digit is never interrupted and texts set by the program (the load,
-    // the level detection) are taken as they are.
-    episode.on_lost_focus = [&form, &episode, &program] {
-        if (episode_text_ok(episode.text(), program.values.DoomVersion, checked(form, "chkEditLevel"))) return;
-        program.app.msg_box(kNoSuchEpisode);
-        episode.set_text("");
+    // the level detection) are taken as they are. A refused text is emptied
+    // and the focus stays in the box, so that the click that was leaving it
+    // (on Launch, say) does not act on a level that does not exist. An empty
+    // box names no level and lets the player go.
+    auto check_on_leaving = [&form, &program](forms::ComboBox& box, auto text_ok, std::string_view refusal) {
+        box.on_lost_focus = [&form, &program, &box, text_ok, refusal] {
+            const std::string text = trim_blanks(box.text());
+            if (text.empty() || text_ok(text, program.values.DoomVersion, checked(form, "chkEditLevel"))) return;
+            program.app.msg_box(refusal);
+            box.set_text("");
+            box.set_focus();
+        };
     };
-    mission.on_lost_focus = [&form, &mission, &program] {
-        if (mission_text_ok(mission.text(), program.values.DoomVersion, checked(form, "chkEditLevel"))) return;
-        program.app.msg_box(kNoSuchMission);
-        mission.set_text("");
-    };
+    check_on_leaving(episode, episode_text_ok, kNoSuchEpisode);
+    check_on_leaving(mission, mission_text_ok, kNoSuchMission);
 
     // Compared as text: "10" and "3x" pass. Emptying the box is itself a
     // change that fails, so "7" shows the message twice.

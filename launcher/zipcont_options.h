@@ -50,7 +50,8 @@ inline constexpr std::string_view kNeedDemoFilename = "Need Demo Filename.";
 //   warp, DOOM II: any episode (the game takes none), mission 1 to 32;
 //   editing:       Save writes the first character of each box, so that
 //                  character must be 1 to 4 (episode) or 1 to 9 (mission).
-// DOOM II's episode text "N/A" always passes.
+// DOOM II's episode text "N/A" always passes. (The form lets an empty box go
+// without asking: it names no level.)
 bool episode_text_ok(std::string_view text, int doom_version, bool editing);
 bool mission_text_ok(std::string_view text, int doom_version, bool editing);
 

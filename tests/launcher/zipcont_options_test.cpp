@@ -21,6 +21,7 @@ using launcher::kEmptySlotText;
 using launcher::kLevelRowsCollapsed;
 using launcher::kLevelRowsExpanded;
 using launcher::kNoSlotText;
+using Args = std::vector<std::string>;
 
 class OptionsTest : public ProgramFixture {
 protected:
@@ -668,10 +669,17 @@ TEST_P(LevelBoxTest, LeavingTheBoxChecksTheLevel) {
     if (k.accepted) {
         EXPECT_TRUE(messages().empty()) << messages().front();
         EXPECT_EQ(text(k.box), k.typed);
+        EXPECT_FALSE(c(k.box).has_focus());
     } else {
+        // Emptied, and the focus stays for a new try; leaving the empty
+        // box then asks nothing.
         EXPECT_EQ(messages(), std::vector<std::string>{untitled(refusal)});
         EXPECT_EQ(text(k.box), "");
         EXPECT_EQ(std::string(k.box) == "cmboEpisode" ? program_.flags.Episode : program_.flags.Mission, "");
+        EXPECT_TRUE(c(k.box).has_focus());
+        headless_.tab();
+        EXPECT_FALSE(c(k.box).has_focus());
+        EXPECT_EQ(messages().size(), 1u);
     }
 }
 
@@ -682,7 +690,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelBoxCase{1, false, "cmboEpisode", "5", false},
                       LevelBoxCase{1, false, "cmboEpisode", "0", false},
                       LevelBoxCase{1, false, "cmboEpisode", "12", false},
-                      LevelBoxCase{1, false, "cmboEpisode", "", false},
+                      LevelBoxCase{1, false, "cmboEpisode", "", true},  // no level named
                       LevelBoxCase{1, false, "cmboMission", "9", true},
                       LevelBoxCase{1, false, "cmboMission", "10", false},
                       LevelBoxCase{1, false, "cmboMission", "x", false},
@@ -699,7 +707,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelBoxCase{2, true, "cmboEpisode", "2", true},
                       LevelBoxCase{2, true, "cmboEpisode", "N/A", true},
                       LevelBoxCase{2, true, "cmboEpisode", "9", false},
-                      LevelBoxCase{1, true, "cmboEpisode", "", false}),
+                      LevelBoxCase{1, true, "cmboMission", " 7 ", true}),
     [](const auto& info) {
         const LevelBoxCase& k = info.param;
         std::string typed;
@@ -707,6 +715,18 @@ INSTANTIATE_TEST_SUITE_P(
         return "V" + std::to_string(k.version) + (k.edit ? "Edit" : "Warp") + (k.box + 4) + "_" +
                (typed.empty() ? std::string("empty") : typed);
     });
+
+TEST_F(OptionsTest, ALevelRefusedOnTheWayToLaunchStopsTheLaunch) {
+    start();
+    click("chkWarp");
+    retype("cmboEpisode", "7");
+    click("cmdLaunch");
+    EXPECT_EQ(messages(), std::vector<std::string>{untitled("Hey, ain't no such episode!")});
+    EXPECT_TRUE(games_started_.empty());
+    EXPECT_TRUE(c("cmboEpisode").has_focus());
+    headless_.type("2");
+    EXPECT_EQ(launch(), (Args{"-warp", "2", "1", "-skill", "3"}));
+}
 
 TEST_F(OptionsTest, DoomTwosEpisodeBoxIsNeverRefused) {
     start(2);
@@ -739,7 +759,6 @@ TEST_F(OptionsTest, ListChoicesAndProgramChangesSetEpisodeAndMission) {
 
 // --- the launches the frames lead to
 
-using Args = std::vector<std::string>;
 
 TEST_F(OptionsTest, WarpAndSkillReachTheGame) {
     start();
