@@ -251,6 +251,15 @@ TEST_F(PkunzipTest, ArchivesAreNamedByDosPaths) {
   ASSERT_EQ(extract.exit_code, 0) << extract.err;
   EXPECT_EQ(read_file(work() / "BETA.WAD"), source("BETA.WAD"));
 
+  // Relative paths: below the current directory, and climbing out of it.
+  std::filesystem::create_directory(work() / "Sub dir");
+  std::filesystem::copy_file(work() / "Levels of the month.zip", work() / "Sub dir" / "LEVELS.ZIP");
+  for (const char* relative : {"subdir~1\\levels", "C:SUBDIR~1\\LEVELS.ZIP", "..\\WORK\\LEVELS~1.ZIP"}) {
+    const RunResult result = pkunzip({"-v", relative}, drives);
+    EXPECT_EQ(result.exit_code, 0) << relative << ": " << result.err;
+    EXPECT_EQ(parse_listing(result.out).names.size(), 6u) << relative;
+  }
+
   const RunResult no_drive = pkunzip({"-v", "Q:\\LEVELS.ZIP"}, drives);
   EXPECT_EQ(no_drive.exit_code, 2);
   EXPECT_TRUE(contains(no_drive.err, "Q:"));
