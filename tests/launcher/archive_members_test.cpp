@@ -34,7 +34,8 @@ protected:
         ASSERT_EQ(launcher().label("lblFileName").caption(), "LEVELS.ZIP");
         watch_commands([this](const std::string& line) {
             if (line.rfind("pkunzip -e", 0) != 0) return;
-            Sighting seen{line};
+            Sighting seen;
+            seen.command = line;
             seen.screen_kept = !headless_.driver.suspended();
             if (forms::Form* box = headless_.app.find_form("Infobox"); box && box->loaded()) {
                 seen.box_visible = box->visible();
