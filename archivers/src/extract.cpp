@@ -152,7 +152,17 @@ Status extract_to_file(const ZipArchive& archive, const MemberInfo& member, cons
     case Placed::failed:
       return Error{ErrorKind::write_failed, "Cannot create " + target.filename().string() + ": " + std::strerror(errno)};
     case Placed::renamed: temp.keep(); break;
-    case Placed::swapped: break;  // the old file, now under the temporary name, goes with it
+    case Placed::swapped:
+      // The old file, now under the temporary name, goes. Should a directory
+      // have taken the target's name since it was looked up, it is swapped
+      // back untouched.
+      if (::unlink(temp.path().c_str()) == 0) {
+        temp.keep();
+      } else if (errno == EISDIR) {
+        ::renameat2(AT_FDCWD, temp.path().c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
+        return Error{ErrorKind::write_failed, target.filename().string() + " is a directory"};
+      }
+      break;
   }
   return success();
 }
