@@ -15,43 +15,16 @@
 #include <thread>
 
 #include "config/config_record.h"
+#include "support/host_command.h"
 
 namespace zorpel::testing {
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string output;
-};
-
-Outcome run(const std::string& command) {
-    Outcome result;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return result;
-    std::array<char, 4096> buffer;
-    std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
-    result.status = ::pclose(pipe);
-    return result;
-}
-
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-std::string read_all(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class ShellInTerminal : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (run("command -v tmux").status != 0) GTEST_SKIP() << "tmux is not installed";
+        if (run_host_command("command -v tmux").status != 0) GTEST_SKIP() << "tmux is not installed";
         std::random_device random;
         session_ = "shell-" + std::to_string(::getpid()) + "-" + std::to_string(random() % 100000);
         root_ = std::filesystem::temp_directory_path() / ("zorpel-" + session_);
@@ -81,23 +54,23 @@ protected:
     void start() {
         const std::string drive = (root_ / "c").string();
         const std::string doom = (root_ / "c" / "DOOM").string();
-        const Outcome r = tmux("start", "env ZORPEL_DRIVES=" + quote("C=" + drive) + " SHELL=/bin/sh sh -c " +
-                                            quote("cd \"$1\" && exec \"$2\"") + " sh " + quote(doom) + " " +
-                                            quote(std::string(ZORPEL_BIN_DIR) + "/zorpel"));
+        const CommandOutcome r = tmux("start", "env ZORPEL_DRIVES=" + shell_quote("C=" + drive) + " SHELL=/bin/sh sh -c " +
+                                            shell_quote("cd \"$1\" && exec \"$2\"") + " sh " + shell_quote(doom) + " " +
+                                            shell_quote(std::string(ZORPEL_BIN_DIR) + "/zorpel"));
         ASSERT_EQ(r.status, 0) << r.output;
     }
-    Outcome tmux(const std::string& action, const std::string& args = "") {
-        return run(quote(kScript) + " " + action + " " + session_ + (args.empty() ? "" : " " + args));
+    CommandOutcome tmux(const std::string& action, const std::string& args = "") {
+        return run_host_command(shell_quote(kScript) + " " + action + " " + session_ + (args.empty() ? "" : " " + args));
     }
     void keys(const std::string& names) { ASSERT_EQ(tmux("keys", names).status, 0); }
     void wait_for(const std::string& text) {
-        const Outcome r = tmux("wait", quote(text));
+        const CommandOutcome r = tmux("wait", shell_quote(text));
         ASSERT_EQ(r.status, 0) << r.output;
     }
     // Waits until `text` has left the screen.
     void wait_gone(const std::string& text) {
         for (int i = 0; i < 200; ++i) {
-            if (!has(screen(), text)) return;
+            if (!contains(screen(), text)) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         FAIL() << "\"" << text << "\" stayed on the screen:\n" << screen();
@@ -114,9 +87,9 @@ TEST_F(ShellInTerminal, MainWindowHelpAndF10EndTheWrapperWithTheFourExitLines) {
     start();
     wait_for("File  Utilities");
     const std::string first = screen();
-    EXPECT_TRUE(has(first.substr(0, first.find('\n')), "ZORPEL")) << first;
+    EXPECT_TRUE(contains(first.substr(0, first.find('\n')), "ZORPEL")) << first;
     const std::string bar = first.substr(first.find('\n') + 1, 81);
-    EXPECT_TRUE(has(bar, "Help")) << bar;
+    EXPECT_TRUE(contains(bar, "Help")) << bar;
     EXPECT_GE(bar.find("Help"), 60u) << bar;
 
     const char* messages[] = {"You think you need Help NOW?", "shell shocked.", "DUH!!", "Look, Einstein.",
@@ -126,46 +99,46 @@ TEST_F(ShellInTerminal, MainWindowHelpAndF10EndTheWrapperWithTheFourExitLines) {
         keys("M-h");
         wait_for(message);
         const std::string box = screen();
-        EXPECT_TRUE(has(box, "ZORPEL HELP")) << box;
-        EXPECT_TRUE(has(box, "(Please see ZORPEL.TXT for Help)")) << box;
+        EXPECT_TRUE(contains(box, "ZORPEL HELP")) << box;
+        EXPECT_TRUE(contains(box, "(Please see ZORPEL.TXT for Help)")) << box;
         keys("Enter");
         wait_gone("ZORPEL HELP");
     }
     // Help is disabled now: a sixth Alt+H shows nothing.
     keys("M-h");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_FALSE(has(screen(), "ZORPEL HELP")) << screen();
+    EXPECT_FALSE(contains(screen(), "ZORPEL HELP")) << screen();
 
     keys("F10");
     wait_for("[exited 0]");
-    EXPECT_EQ(read_all(root_ / "c" / "DOOM" / "_zorpel_.bat"),
+    EXPECT_EQ(read_whole_file(root_ / "c" / "DOOM" / "_zorpel_.bat"),
               "mode con lines = 50\r\necho WHEW, Thank God THAT'S over!\r\necho.\r\necho.\r\n");
     // The wrapper ran the batch: the farewell and two empty lines, and no
     // new start of the program after them.
     const std::string after = screen();
-    EXPECT_TRUE(has(after, "WHEW, Thank God THAT'S over!\n\n\n\n[exited 0]")) << after;
-    EXPECT_FALSE(has(after, "File  Utilities")) << after;
+    EXPECT_TRUE(contains(after, "WHEW, Thank God THAT'S over!\n\n\n\n[exited 0]")) << after;
+    EXPECT_FALSE(contains(after, "File  Utilities")) << after;
     const std::string flags = tmux("flags").output;
-    EXPECT_TRUE(has(flags, "alternate=0") && has(flags, "cursor=1") && has(flags, "mouse_any=0")) << flags;
+    EXPECT_TRUE(contains(flags, "alternate=0") && contains(flags, "cursor=1") && contains(flags, "mouse_any=0")) << flags;
 }
 
 TEST_F(ShellInTerminal, WithoutConfigurationAsksToConfigureThenDosShellGivesAPrompt) {
     start();
     wait_for("Please Configure ZORPEL immediately");
-    EXPECT_TRUE(has(screen(), "Configure ZORPEL")) << screen();
+    EXPECT_TRUE(contains(screen(), "Configure ZORPEL")) << screen();
     keys("Enter");
     wait_for("File  Utilities");
-    EXPECT_FALSE(has(screen(), "Configure ZORPEL")) << screen();
+    EXPECT_FALSE(contains(screen(), "Configure ZORPEL")) << screen();
 
     keys("M-f d");
     wait_gone("File  Utilities");
-    ASSERT_EQ(tmux("text", quote("echo shell-was-here; exit")).status, 0);
+    ASSERT_EQ(tmux("text", shell_quote("echo shell-was-here; exit")).status, 0);
     keys("Enter");
     wait_for("File  Utilities");
 
     keys("F10");
     wait_for("[exited 0]");
-    EXPECT_TRUE(has(read_all(root_ / "c" / "DOOM" / "_zorpel_.bat"), "mode con lines = 25\r\n"));
+    EXPECT_TRUE(contains(read_whole_file(root_ / "c" / "DOOM" / "_zorpel_.bat"), "mode con lines = 25\r\n"));
 }
 
 }  // namespace

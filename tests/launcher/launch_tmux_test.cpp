@@ -21,37 +21,16 @@
 #include <vector>
 
 #include "config/config_record.h"
+#include "support/host_command.h"
 
 namespace {
 
+using zorpel::testing::CommandOutcome;
+using zorpel::testing::read_whole_file;
+using zorpel::testing::run_host_command;
+using zorpel::testing::shell_quote;
+
 namespace fs = std::filesystem;
-
-struct Outcome {
-    int status = -1;
-    std::string output;
-};
-
-Outcome run(const std::string& command) {
-    Outcome result;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return result;
-    std::array<char, 4096> buffer;
-    std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
-    result.status = ::pclose(pipe);
-    return result;
-}
-
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string read_all(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 fs::path binary_dir() { return fs::read_symlink("/proc/self/exe").parent_path(); }
 
@@ -73,7 +52,7 @@ struct GameRecord {
 
 std::vector<GameRecord> read_records(const fs::path& file) {
     std::vector<GameRecord> records;
-    std::istringstream in(read_all(file));
+    std::istringstream in(read_whole_file(file));
     GameRecord current;
     for (std::string line; std::getline(in, line);) {
         const auto eq = line.find('=');
@@ -90,8 +69,8 @@ std::vector<GameRecord> read_records(const fs::path& file) {
 class LaunchInTmux : public testing::Test {
 protected:
     void SetUp() override {
-        if (run("command -v tmux").status != 0) GTEST_SKIP() << "tmux is not installed";
-        if (run("command -v zip").status != 0) GTEST_SKIP() << "Info-ZIP zip is not installed";
+        if (run_host_command("command -v tmux").status != 0) GTEST_SKIP() << "tmux is not installed";
+        if (run_host_command("command -v zip").status != 0) GTEST_SKIP() << "Info-ZIP zip is not installed";
         for (const char* program : {"zorpel", "zorpel-shell", "zorpel-command", "pkunzip", "ZORPEL.BAT"}) {
             if (!fs::exists(binary_dir() / program)) GTEST_SKIP() << program << " is not built";
         }
@@ -130,8 +109,8 @@ protected:
     void write_stand_in() {
         const fs::path exe = root_ / "c/DOOM/DOOM.EXE";
         std::ofstream(exe) << "#!/usr/bin/env bash\n"
-                           << "{ printf '==batch\\n'; cat _zorpel_.bat; } >> " << quote(batches().string()) << "\n"
-                           << ". " << quote(ZORPEL_SOURCE_DIR "/scripts/demo/recording_game.sh") << "\n";
+                           << "{ printf '==batch\\n'; cat _zorpel_.bat; } >> " << shell_quote(batches().string()) << "\n"
+                           << ". " << shell_quote(ZORPEL_SOURCE_DIR "/scripts/demo/recording_game.sh") << "\n";
         fs::permissions(exe, fs::perms::owner_all);
     }
 
@@ -141,10 +120,10 @@ protected:
         std::string names;
         for (const auto& [name, bytes] : members) {
             std::ofstream(stage / name, std::ios::binary) << bytes;
-            names += " " + quote(name);
+            names += " " + shell_quote(name);
         }
-        const Outcome zipped = run("cd " + quote(stage.string()) + " && zip -q -X " +
-                                   quote((root_ / "c/WADS" / archive).string()) + names);
+        const CommandOutcome zipped = run_host_command("cd " + shell_quote(stage.string()) + " && zip -q -X " +
+                                   shell_quote((root_ / "c/WADS" / archive).string()) + names);
         ASSERT_EQ(zipped.status, 0) << zipped.output;
         fs::remove_all(stage);
     }
@@ -153,28 +132,28 @@ protected:
     fs::path batches() const { return root_ / "batches.log"; }
     fs::path doom() const { return root_ / "c/DOOM"; }
 
-    Outcome tmux(const std::string& action, const std::string& args = "") {
-        return run(quote(ZORPEL_SOURCE_DIR "/scripts/tmux_check.sh") + " " + action + " " + quote(session_) +
+    CommandOutcome tmux(const std::string& action, const std::string& args = "") {
+        return run_host_command(shell_quote(ZORPEL_SOURCE_DIR "/scripts/tmux_check.sh") + " " + action + " " + shell_quote(session_) +
                    (args.empty() ? "" : " " + args));
     }
 
     // Starts `zorpel` in the DOOM directory, as a player types it there.
     void start() {
-        const std::string command = "cd " + quote(doom().string()) + " && exec env -u ZORPEL_DOS_STATE -u " +
-                                    "ZORPEL_DOS_STATE_FILE ZORPEL_DRIVES=" + quote("C=" + (root_ / "c").string()) +
-                                    " ZORPEL_RECORD_TO=" + quote(records().string()) + " " +
-                                    quote((binary_dir() / "zorpel").string());
-        const Outcome started = tmux("start", "sh -c " + quote(command));
+        const std::string command = "cd " + shell_quote(doom().string()) + " && exec env -u ZORPEL_DOS_STATE -u " +
+                                    "ZORPEL_DOS_STATE_FILE ZORPEL_DRIVES=" + shell_quote("C=" + (root_ / "c").string()) +
+                                    " ZORPEL_RECORD_TO=" + shell_quote(records().string()) + " " +
+                                    shell_quote((binary_dir() / "zorpel").string());
+        const CommandOutcome started = tmux("start", "sh -c " + shell_quote(command));
         ASSERT_EQ(started.status, 0) << started.output;
         wait_for("Launch>");
     }
 
     void wait_for(const std::string& text, int seconds = 15) {
-        const Outcome seen = tmux("wait", quote(text) + " " + std::to_string(seconds));
+        const CommandOutcome seen = tmux("wait", shell_quote(text) + " " + std::to_string(seconds));
         ASSERT_EQ(seen.status, 0) << seen.output;
     }
     void keys(const std::string& names) { ASSERT_EQ(tmux("keys", names).status, 0); }
-    void text(const std::string& s) { ASSERT_EQ(tmux("text", quote(s)).status, 0); }
+    void text(const std::string& s) { ASSERT_EQ(tmux("text", shell_quote(s)).status, 0); }
     std::vector<std::string> screen() {
         std::vector<std::string> lines;
         std::istringstream in(tmux("capture").output);
@@ -235,7 +214,7 @@ protected:
     }
 
     std::string batch_seen() const {
-        const std::string log = read_all(batches());
+        const std::string log = read_whole_file(batches());
         return log.rfind("==batch\n", 0) == 0 ? log.substr(8) : log;
     }
 

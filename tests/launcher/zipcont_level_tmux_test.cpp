@@ -20,37 +20,16 @@
 #include <vector>
 
 #include "config/config_record.h"
+#include "support/host_command.h"
 
 namespace {
 
+using zorpel::testing::CommandOutcome;
+using zorpel::testing::read_whole_file;
+using zorpel::testing::run_host_command;
+using zorpel::testing::shell_quote;
+
 namespace fs = std::filesystem;
-
-struct Outcome {
-    int status = -1;
-    std::string output;
-};
-
-Outcome run(const std::string& command) {
-    Outcome result;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return result;
-    std::array<char, 4096> buffer;
-    std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
-    result.status = ::pclose(pipe);
-    return result;
-}
-
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string read_all(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void put_le32(std::string& bytes, std::size_t at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
@@ -105,8 +84,8 @@ std::vector<std::string> level(std::vector<std::string> before, const std::strin
 class LevelToolsTerminal : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (run("command -v tmux").status != 0) GTEST_SKIP() << "tmux is not installed";
-        if (run("command -v zip").status != 0 || run("command -v unzip").status != 0)
+        if (run_host_command("command -v tmux").status != 0) GTEST_SKIP() << "tmux is not installed";
+        if (run_host_command("command -v zip").status != 0 || run_host_command("command -v unzip").status != 0)
             GTEST_SKIP() << "Info-ZIP zip and unzip are needed";
         bin_ = fs::read_symlink("/proc/self/exe").parent_path();
         if (!fs::exists(bin_ / "zorpel") || !fs::exists(bin_ / "zorpel-shell"))
@@ -155,8 +134,8 @@ protected:
         const fs::path stage = root_ / "stage";
         fs::create_directories(stage);
         std::ofstream(stage / member, std::ios::binary) << bytes;
-        const Outcome zipped = run("cd " + quote(stage.string()) + " && zip -q -X " +
-                                   quote((wads() / archive).string()) + " " + quote(member));
+        const CommandOutcome zipped = run_host_command("cd " + shell_quote(stage.string()) + " && zip -q -X " +
+                                   shell_quote((wads() / archive).string()) + " " + shell_quote(member));
         ASSERT_EQ(zipped.status, 0) << zipped.output;
         fs::remove_all(stage);
     }
@@ -165,23 +144,23 @@ protected:
     fs::path wads() const { return root_ / "c" / "WADS"; }
     fs::path record_file() const { return root_ / "record.txt"; }
 
-    Outcome tmux(const std::string& args) {
-        return run(quote(std::string(ZORPEL_SOURCE_DIR) + "/scripts/tmux_check.sh") + " " + args);
+    CommandOutcome tmux(const std::string& args) {
+        return run_host_command(shell_quote(std::string(ZORPEL_SOURCE_DIR) + "/scripts/tmux_check.sh") + " " + args);
     }
 
     // The player's start: the wrapper in C:\DOOM, the drive given by ZORPEL_DRIVES.
     void start_program() {
-        const std::string command = "cd " + quote(doom().string()) + " && exec " + quote((bin_ / "zorpel").string());
-        const Outcome started =
-            tmux("start " + session_ + " env ZORPEL_DRIVES=" + quote("C=" + (root_ / "c").string()) +
-                 " ZORPEL_RECORD_TO=" + quote(record_file().string()) + " sh -c " + quote(command));
+        const std::string command = "cd " + shell_quote(doom().string()) + " && exec " + shell_quote((bin_ / "zorpel").string());
+        const CommandOutcome started =
+            tmux("start " + session_ + " env ZORPEL_DRIVES=" + shell_quote("C=" + (root_ / "c").string()) +
+                 " ZORPEL_RECORD_TO=" + shell_quote(record_file().string()) + " sh -c " + shell_quote(command));
         ASSERT_EQ(started.status, 0) << started.output;
         started_ = true;
         wait_for("Auto Warp");
     }
 
     void wait_for(const std::string& text, int seconds = 15) {
-        const Outcome waited = tmux("wait " + session_ + " " + quote(text) + " " + std::to_string(seconds));
+        const CommandOutcome waited = tmux("wait " + session_ + " " + shell_quote(text) + " " + std::to_string(seconds));
         ASSERT_EQ(waited.status, 0) << "waiting for \"" << text << "\"\n" << screen();
     }
 
@@ -211,12 +190,12 @@ protected:
         const std::string cell = std::to_string(at->first + dx) + ";" + std::to_string(at->second);
         std::string events;
         for (int i = 0; i < times; ++i) events += "\x1b[<0;" + cell + "M\x1b[<0;" + cell + "m";
-        ASSERT_EQ(tmux("text " + session_ + " " + quote(events)).status, 0);
+        ASSERT_EQ(tmux("text " + session_ + " " + shell_quote(events)).status, 0);
     }
     void dbl_click_at(const std::string& text) { click_at(text, 0, 2); }
 
     void keys(const std::string& names) { ASSERT_EQ(tmux("keys " + session_ + " " + names).status, 0); }
-    void type(const std::string& text) { ASSERT_EQ(tmux("text " + session_ + " " + quote(text)).status, 0); }
+    void type(const std::string& text) { ASSERT_EQ(tmux("text " + session_ + " " + shell_quote(text)).status, 0); }
 
     // Polls `done` for up to `seconds`.
     template <class Done>
@@ -230,7 +209,7 @@ protected:
     }
 
     std::string member(const std::string& archive, const std::string& name) {
-        return run("unzip -p " + quote((wads() / archive).string()) + " " + quote(name)).output;
+        return run_host_command("unzip -p " + shell_quote((wads() / archive).string()) + " " + shell_quote(name)).output;
     }
 
     fs::path bin_;
@@ -247,9 +226,9 @@ TEST_F(LevelToolsTerminal, AutoWarpLaunchesTheGameAtTheWadsLevel) {
     EXPECT_NE(screen().find("Episode: 2"), std::string::npos) << screen();
 
     keys("M-l");  // &Launch>
-    ASSERT_TRUE(eventually([this] { return read_all(record_file()).find("end\n") != std::string::npos; }))
+    ASSERT_TRUE(eventually([this] { return read_whole_file(record_file()).find("end\n") != std::string::npos; }))
         << screen();
-    const std::string record = read_all(record_file());
+    const std::string record = read_whole_file(record_file());
     EXPECT_NE(record.find("exe=DOOM.EXE\n"), std::string::npos) << record;
     EXPECT_NE(record.find("arg=-file\narg=FDE2M4.WAD\narg=-warp\narg=2\narg=4\narg=-skill\narg=3\nfile="),
               std::string::npos)
@@ -294,7 +273,7 @@ TEST_F(LevelToolsTerminal, EditAndSaveRenameTheLevelInsideItsArchive) {
     std::string renamed = before;
     renamed.replace(renamed.size() - 16 * expected.size() + 8, 4, "E2M7");
     EXPECT_TRUE(after == renamed) << "only the marker's four bytes changed";
-    EXPECT_EQ(run("unzip -Z1 " + quote((wads() / "FDE1M1.ZIP").string())).output, "FDE1M1.WAD\n");
+    EXPECT_EQ(run_host_command("unzip -Z1 " + shell_quote((wads() / "FDE1M1.ZIP").string())).output, "FDE1M1.WAD\n");
     EXPECT_TRUE(eventually([this] { return !fs::exists(doom() / "FDE1M1.WAD"); })) << "the copy is deleted";
     const std::string shown = screen();
     EXPECT_NE(shown.find("[X] Edit  │FDE1M1.WAD"), std::string::npos) << shown;

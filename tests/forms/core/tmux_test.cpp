@@ -8,63 +8,46 @@
 #include <cstdio>
 #include <string>
 
+#include "support/host_command.h"
+
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string output;
-};
-
-Outcome run_command(const std::string& command) {
-    Outcome result;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return result;
-    std::array<char, 4096> buffer;
-    std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
-    result.status = ::pclose(pipe);
-    return result;
-}
-
-std::string quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using zorpel::testing::CommandOutcome;
+using zorpel::testing::contains;
+using zorpel::testing::run_host_command;
+using zorpel::testing::shell_quote;
 
 class TmuxFormsDemo : public testing::Test {
 protected:
     void SetUp() override {
-        if (run_command("command -v tmux").status != 0) GTEST_SKIP() << "tmux is not installed";
+        if (run_host_command("command -v tmux").status != 0) GTEST_SKIP() << "tmux is not installed";
         session_ = "forms-" + std::to_string(::getpid());
         // After the program: the terminal's line settings, to show they are back.
         const std::string wrapper =
             "\"$1\"; code=$?; echo; stty -a | tr -s ' ;' '\\n\\n' | "
             "grep -E '^-?(icanon|echo|isig|icrnl|opost)$' | tr '\\n' ' '; echo; exit $code";
-        const Outcome r =
-            run_command(quote(kScript) + " start " + session_ + " sh -c " + quote(wrapper) + " sh " + quote(kDemo));
+        const CommandOutcome r =
+            run_host_command(shell_quote(kScript) + " start " + session_ + " sh -c " + shell_quote(wrapper) + " sh " + shell_quote(kDemo));
         ASSERT_EQ(r.status, 0) << r.output;
     }
     void TearDown() override {
-        if (!session_.empty()) run(" stop");
+        if (!session_.empty()) tmux_check(" stop");
     }
-    Outcome run(const std::string& action_and_args) {
+    CommandOutcome tmux_check(const std::string& action_and_args) {
         const auto space = action_and_args.find(' ', 1);
         const std::string action = action_and_args.substr(0, space);
         const std::string rest = space == std::string::npos ? "" : action_and_args.substr(space);
-        return run_command(quote(kScript) + action + " " + session_ + rest);
+        return run_host_command(shell_quote(kScript) + action + " " + session_ + rest);
     }
-    void keys(const std::string& names) { ASSERT_EQ(run(" keys " + names).status, 0); }
-    void text(const std::string& literal) { ASSERT_EQ(run(" text " + quote(literal)).status, 0); }
+    void keys(const std::string& names) { ASSERT_EQ(tmux_check(" keys " + names).status, 0); }
+    void text(const std::string& literal) { ASSERT_EQ(tmux_check(" text " + shell_quote(literal)).status, 0); }
     // Waits for the status label (or any text) to show `what`.
     void wait_for(const std::string& what) {
-        const Outcome r = run(" wait " + quote(what) + " 15");
+        const CommandOutcome r = tmux_check(" wait " + shell_quote(what) + " 15");
         ASSERT_EQ(r.status, 0) << r.output;
     }
-    std::string screen() { return run(" capture").output; }
-    std::string flags() { return run(" flags").output; }
+    std::string screen() { return tmux_check(" capture").output; }
+    std::string flags() { return tmux_check(" flags").output; }
 
     const std::string kScript = std::string(ZORPEL_SOURCE_DIR) + "/scripts/tmux_check.sh";
     const std::string kDemo = ZORPEL_FORMS_DEMO;
@@ -75,10 +58,10 @@ TEST_F(TmuxFormsDemo, AnswersKeysAndMouseAndLeavesNoModes) {
     wait_for("ZORPEL forms demo");
     wait_for("Ready");
     const std::string first = screen();
-    EXPECT_TRUE(has(first, "┌────────────────────────────── Sample ──────────────────────────────┐")) << first;
-    EXPECT_TRUE(has(first, "(•) Small")) << first;
+    EXPECT_TRUE(contains(first, "┌────────────────────────────── Sample ──────────────────────────────┐")) << first;
+    EXPECT_TRUE(contains(first, "(•) Small")) << first;
     const std::string running = flags();
-    EXPECT_TRUE(has(running, "mouse_button=1") && has(running, "alternate=1")) << running;
+    EXPECT_TRUE(contains(running, "mouse_button=1") && contains(running, "alternate=1")) << running;
 
     text("Doom");
     wait_for("Name: Doom");
@@ -107,15 +90,15 @@ TEST_F(TmuxFormsDemo, AnswersKeysAndMouseAndLeavesNoModes) {
     wait_for("[exited 0]");
 
     const std::string f = flags();
-    EXPECT_TRUE(has(f, "mouse_any=0") && has(f, "mouse_button=0") && has(f, "mouse_sgr=0") &&
-                has(f, "mouse_standard=0"))
+    EXPECT_TRUE(contains(f, "mouse_any=0") && contains(f, "mouse_button=0") && contains(f, "mouse_sgr=0") &&
+                contains(f, "mouse_standard=0"))
         << f;
-    EXPECT_TRUE(has(f, "alternate=0")) << "back on the normal screen: " << f;
-    EXPECT_TRUE(has(f, "cursor=1")) << "cursor visible: " << f;
-    EXPECT_TRUE(has(f, "keypad_cursor=0")) << f;
+    EXPECT_TRUE(contains(f, "alternate=0")) << "back on the normal screen: " << f;
+    EXPECT_TRUE(contains(f, "cursor=1")) << "cursor visible: " << f;
+    EXPECT_TRUE(contains(f, "keypad_cursor=0")) << f;
     const std::string s = screen();
-    EXPECT_TRUE(has(s, "icanon") && has(s, "isig") && has(s, "echo") && has(s, "icrnl") && has(s, "opost")) << s;
-    EXPECT_FALSE(has(s, "-icanon") || has(s, "-echo") || has(s, "-isig") || has(s, "-icrnl") || has(s, "-opost"))
+    EXPECT_TRUE(contains(s, "icanon") && contains(s, "isig") && contains(s, "echo") && contains(s, "icrnl") && contains(s, "opost")) << s;
+    EXPECT_FALSE(contains(s, "-icanon") || contains(s, "-echo") || contains(s, "-isig") || contains(s, "-icrnl") || contains(s, "-opost"))
         << s;
 }
 
