@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "config/config_loader.h"
+#include "ui/form_names.h"
 #include "ui/program.h"
 #include "zorpel/dos/files.h"
 #include "zorpel/dos/result.h"
@@ -60,14 +61,14 @@ namespace zorpel::app {
 
 namespace {
 
-constexpr std::string_view kMainForm = "Dm_mdi";
-constexpr std::string_view kConfigForm = "Config";
-constexpr std::string_view kLauncherForm = "Zipcont";
-constexpr std::string_view kViewerForm = "Viewwndo";
-constexpr std::string_view kZipFilesForm = "Zipit";
-constexpr std::string_view kEditGameForm = "Editgame";
-constexpr std::string_view kProgramsForm = "ExternalPgms";
-constexpr std::string_view kAboutForm = "Wadabout";
+using ui::kMainForm;
+using ui::kConfigForm;
+using ui::kLauncherForm;
+using ui::kViewerForm;
+using ui::kZipFilesForm;
+using ui::kEditGameForm;
+using ui::kProgramsForm;
+using ui::kAboutForm;
 
 constexpr std::string_view kHandOffFile = "_zorpel_.bat";
 

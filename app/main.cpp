@@ -10,6 +10,7 @@
 
 #include "app/program_forms.h"
 #include "ui/dos_file_system.h"
+#include "ui/form_names.h"
 #include "ui/program.h"
 #include "zorpel/dos/state.h"
 #include "zorpel/forms/application.h"
@@ -42,7 +43,7 @@ int main() {
         program.restore_terminal = [&driver] { driver.restore_terminal(); };
         app::register_program_forms(program);
         // Touching the main window loads it: its Load handler is the start-up.
-        app.form("Dm_mdi").show();
+        app.form(ui::kMainForm).show();
         app.run();
     } catch (const std::exception& e) {
         // The driver's destructor has given the terminal back by now.

@@ -7,6 +7,7 @@
 #include "app/dm_mdi.h"
 #include "app/forms_registry.h"
 #include "launcher/zipcont.h"
+#include "ui/form_names.h"
 #include "ui/program.h"
 #include "zorpel/forms/form.h"
 
@@ -19,8 +20,8 @@ using Installer = void (*)(forms::Form&, ui::Program&);
 // Forms whose handlers exist; the others are registered with their layout only.
 const std::map<std::string_view, Installer>& installers() {
     static const std::map<std::string_view, Installer> table = {
-        {"Dm_mdi", &install_dm_mdi},
-        {"Zipcont", &launcher::install_zipcont},
+        {ui::kMainForm, &install_dm_mdi},
+        {ui::kLauncherForm, &launcher::install_zipcont},
     };
     return table;
 }

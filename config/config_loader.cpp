@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "ui/form_names.h"
 #include "ui/program.h"
 #include "zorpel/forms/application.h"
 #include "zorpel/forms/form.h"
@@ -11,11 +12,11 @@ namespace zorpel::config {
 
 namespace {
 
-constexpr std::string_view kConfigForm = "Config";
-constexpr std::string_view kLauncherForm = "Zipcont";
-constexpr std::string_view kProgramsForm = "ExternalPgms";
-constexpr std::string_view kMainForm = "Dm_mdi";
-constexpr std::string_view kEditGameForm = "Editgame";
+using ui::kConfigForm;
+using ui::kLauncherForm;
+using ui::kProgramsForm;
+using ui::kMainForm;
+using ui::kEditGameForm;
 
 // Each lookup goes through Application::form, which loads the form the
 // first time it is touched: the order of the steps decides the order in

@@ -4,6 +4,7 @@
 
 #include "dialogs/infobox.h"
 #include "launcher/listing.h"
+#include "ui/form_names.h"
 #include "ui/program.h"
 #include "zorpel/dos/files.h"
 #include "zorpel/forms/application.h"
@@ -13,9 +14,8 @@ namespace zorpel::launcher {
 
 namespace {
 
-constexpr std::string_view kFormName = "Zipcont";
 
-forms::Form& launcher_form(ui::Program& program) { return program.app.form(kFormName); }
+forms::Form& launcher_form(ui::Program& program) { return program.app.form(ui::kLauncherForm); }
 
 void empty_list(forms::ListBox& list) {
     while (list.list_count() > 0) list.remove_item(0);
