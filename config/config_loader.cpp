@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "config/program_menu.h"
 #include "ui/form_names.h"
 #include "ui/program.h"
 #include "zorpel/forms/application.h"
@@ -34,16 +35,6 @@ std::string trimmed(std::string_view text) {
     if (first == std::string_view::npos) return {};
     const auto last = text.find_last_not_of(' ');
     return std::string(text.substr(first, last - first + 1));
-}
-
-// Step 15.3: an entry for every row with a label, created once and reused.
-void show_program_entry(ui::Program& program, int row, const std::string& label) {
-    forms::Form& main = form(program, kMainForm);
-    forms::Control& entry = row == 0 ? main.menu("mnuPgmArray", 0)
-                                     : main.load_element("mnuPgmArray", row);
-    main.menu("PgmSep").set_visible(true);
-    entry.set_caption(label);
-    entry.set_visible(true);
 }
 
 }  // namespace
@@ -109,6 +100,7 @@ void apply_configuration(ui::Program& program, const ConfigRecord& record) {
         programs.text_box("txtExternalMenu", row).set_text(fields.label);
         programs.text_box("txtExternalCmdLine", row).set_text(fields.command);
         const std::string label = programs.text_box("txtExternalMenu", row).text();
+        // 15.3: an entry for every row with a label, created once and reused.
         if (!label.empty()) show_program_entry(program, row, label);
     }
 

@@ -1,5 +1,15 @@
 #include "config/external_pgms.h"
 
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "config/program_menu.h"
+#include "ui/form_names.h"
+#include "ui/program.h"
+#include "zorpel/forms/application.h"
+#include "zorpel/forms/form.h"
+
 namespace zorpel::config {
 
 // The External Programs dialog: three rows of menu label and command line for
@@ -31,6 +41,104 @@ const forms::Layout& external_pgms_layout() {
         .controls = kControls,
     };
     return kLayout;
+}
+
+}  // namespace zorpel::config
+
+// ---------------------------------------------------------------------------
+// Handlers
+
+namespace zorpel::config {
+
+namespace {
+
+namespace display = forms::display;
+
+std::string trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(' ');
+    return std::string(text.substr(first, last - first + 1));
+}
+
+// "Item" is followed by the row number written with its sign blank: " 1".
+std::string item(int row) { return " " + std::to_string(row + 1); }
+
+// Row by row: trims both texts back into their boxes, then refuses a row
+// that has only one of them, or a command line the record cannot hold
+// whole. Stops at the first refusal; the rows after it stay as typed.
+bool check_programs(forms::Form& form, forms::Application& app) {
+    for (int row = 0; row < kProgramCount; ++row) {
+        forms::TextBox& label_box = form.text_box("txtExternalMenu", row);
+        forms::TextBox& command_box = form.text_box("txtExternalCmdLine", row);
+        label_box.set_text(trimmed(label_box.text()));
+        command_box.set_text(trimmed(command_box.text()));
+        const std::string label = label_box.text();
+        const std::string command = command_box.text();
+        if (!label.empty() && command.empty()) {
+            app.msg_box("Must have Command Line for Item " + item(row), forms::msgbox::kOkCancel);
+            return false;
+        }
+        if (!command.empty() && label.empty()) {
+            app.msg_box("Must have Menu Label for Item " + item(row), forms::msgbox::kOkCancel);
+            return false;
+        }
+        // A cut command line would run something else after the next start
+        // ("DEL C:\WADS\*.BAK" cut short can become "DEL C:\WADS\*").
+        if (command.size() > offsets::kCommandWidth) {
+            app.msg_box("Command Line for Item " + item(row) + " is longer than " +
+                        std::to_string(offsets::kCommandWidth) + " characters");
+            return false;
+        }
+    }
+    return true;
+}
+
+// Each row with a label gets its entry, captioned as the record holds the
+// label (so as the next start shows it); an emptied row loses its entry, and
+// the separator stays only while some entry is shown.
+void update_program_entries(ui::Program& program) {
+    forms::Form& main = program.app.form(ui::kMainForm);
+    bool any = false;
+    for (int row = 0; row < kProgramCount; ++row) {
+        const std::string label = program_row(program.record, row).label;
+        if (!label.empty()) {
+            show_program_entry(program, row, label);
+            any = true;
+        } else if (main.array("mnuPgmArray").contains(row)) {
+            main.menu("mnuPgmArray", row).set_visible(false);
+        }
+    }
+    if (!any) main.menu("PgmSep").set_visible(false);
+}
+
+void done(forms::Form& form, ui::Program& program) {
+    forms::Application& app = program.app;
+    if (!check_programs(form, app)) return;
+    for (int row = 0; row < kProgramCount; ++row) {
+        const auto i = static_cast<std::size_t>(row);
+        program.record.program_labels[i].store(form.text_box("txtExternalMenu", row).text());
+        program.record.program_commands[i].store(form.text_box("txtExternalCmdLine", row).text());
+    }
+    update_program_entries(program);
+    app.set_display_setting(display::kButtonText, 0);
+    app.set_display_setting(display::kActiveText, 0);
+    app.set_display_setting(display::kActiveBack, 7);
+    form.hide();
+}
+
+}  // namespace
+
+void install_external_pgms(forms::Form& form, ui::Program& program) {
+    forms::Application& app = program.app;
+    // The dialog's button reads white on blue while it is open.
+    form.array("txtExternalMenu").on_got_focus = [&app](int) {
+        app.set_display_setting(display::kButtonText, 7);
+        app.set_display_setting(display::kActiveText, 0);
+        app.set_display_setting(display::kActiveBack, 7);
+        app.set_display_setting(display::kShadow, 1);
+    };
+    form.button("cmdExtPgmDone").on_click = [&form, &program] { done(form, program); };
 }
 
 }  // namespace zorpel::config
