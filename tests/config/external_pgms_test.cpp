@@ -133,6 +133,10 @@ TEST_F(ExternalPgmsTest, OpeningSetsWhiteButtonTextAndDonePutsItBack) {
     EXPECT_EQ(programs().focused(), &box_label(1));
     EXPECT_EQ(setting(display::kButtonText), 7);
 
+    // No Cancel: Esc has no button to go to, and the dialog stays.
+    headless_.esc();
+    EXPECT_TRUE(programs().visible());
+
     headless_.app.set_display_setting(display::kShadow, 0);
     headless_.alt('d');
     EXPECT_FALSE(programs().visible());
