@@ -175,7 +175,20 @@ TEST_F(ExternalPgmsTest, DoneStoresTrimmedRowsAndTheNewEntryRunsAtOnce) {
     EXPECT_EQ(read_file("DOOM/zorpel3.cfg"), saved_) << "only the Configure dialog's Save writes";
 
     EXPECT_EQ(program_entries(), (std::vector<std::string>{"PgmSep", "Lister(1)"}));
-    headless_.alt('u').up().enter();
+    // With the mouse: Utilities on the menu bar, then the new entry.
+    const auto lines = headless_.text_lines();
+    const auto bar = lines[1].find("Utilities");
+    ASSERT_NE(bar, std::string::npos);
+    headless_.click(1, static_cast<int>(bar) + 1);
+    int entry_row = -1;
+    std::size_t entry_col = std::string::npos;
+    const auto open_menu = headless_.text_lines();
+    for (int row = 2; row < static_cast<int>(open_menu.size()) && entry_row < 0; ++row) {
+        entry_col = open_menu[static_cast<std::size_t>(row)].find("Lister");
+        if (entry_col != std::string::npos) entry_row = row;
+    }
+    ASSERT_GE(entry_row, 0) << headless_.screen_text();
+    headless_.click(entry_row, static_cast<int>(entry_col) + 1);
     EXPECT_EQ(program_.commands_run(), std::vector<std::string>{"ECHO two >TWO.TXT"});
     EXPECT_EQ(read_file("DOOM/TWO.TXT"), "two\r\n");
 }
