@@ -6,6 +6,7 @@
 
 #include "app/dm_mdi.h"
 #include "app/forms_registry.h"
+#include "config/config_form.h"
 #include "config/external_pgms.h"
 #include "launcher/zipcont.h"
 #include "ui/form_names.h"
@@ -23,6 +24,7 @@ const std::map<std::string_view, Installer>& installers() {
     static const std::map<std::string_view, Installer> table = {
         {ui::kMainForm, &install_dm_mdi},
         {ui::kLauncherForm, &launcher::install_zipcont},
+        {ui::kConfigForm, &config::install_config},
         {ui::kProgramsForm, &config::install_external_pgms},
     };
     return table;

@@ -1,5 +1,20 @@
 #include "config/config_form.h"
 
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/dm_mdi.h"
+#include "config/config_record.h"
+#include "ui/form_names.h"
+#include "ui/program.h"
+#include "zorpel/dos/files.h"
+#include "zorpel/dos/state.h"
+#include "zorpel/forms/application.h"
+#include "zorpel/forms/form.h"
+
 namespace zorpel::config {
 
 // The Configure dialog: paths, game version, default skill, sound and monster
@@ -55,6 +70,297 @@ const forms::Layout& config_layout() {
         .controls = kControls,
     };
     return kLayout;
+}
+
+// ---------------------------------------------------------------------------
+// Handlers
+
+namespace {
+
+using forms::msgbox::kOkCancel;
+using forms::msgbox::kOkOnly;
+using forms::msgbox::kYes;
+using forms::msgbox::kYesNo;
+
+const std::string kNL(app::kNL);
+
+// DOS upper-cases the letters a to z only; other code page 437 bytes stay.
+std::string upper_ascii(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool checked(forms::Form& form, std::string_view name) { return form.check_box(name).value() == 1; }
+bool selected(forms::Form& form, std::string_view name) { return form.option_button(name).value() != 0; }
+void set_checked(forms::Form& form, std::string_view name, bool on) {
+    form.check_box(name).set_value(on ? 1 : 0);
+}
+
+// Where the program stands before a path check: the current drive with its
+// directory, and the directory of the drive the path names (changing to the
+// path moves that drive's directory too).
+class PlaceKeeper {
+public:
+    PlaceKeeper(dos::DosState& dos, char path_drive)
+        : dos_(dos), drive_(dos.current_drive()), directory_(dos.current_directory()) {
+        if (auto other = dos.current_directory(path_drive)) other_directory_ = *other;
+    }
+    void restore() {
+        if (other_directory_) (void)dos_.change_directory(*other_directory_);
+        (void)dos_.set_current_drive(drive_);
+        (void)dos_.change_directory(directory_);
+    }
+
+private:
+    dos::DosState& dos_;
+    char drive_;
+    std::string directory_;
+    std::optional<std::string> other_directory_;
+};
+
+// Every directory of `path` that is missing, from the top down, so that a
+// path several levels below an existing one can be made in one go.
+std::vector<std::string> missing_directories(const dos::DosState& dos, std::string_view path) {
+    std::vector<std::string> prefixes;
+    for (std::size_t i = 0; i < path.size(); ++i)
+        if (path[i] == '\\' || path[i] == '/') prefixes.emplace_back(path.substr(0, i));
+    prefixes.emplace_back(path);
+    std::vector<std::string> missing;
+    for (const std::string& prefix : prefixes) {
+        // The drive itself and its root are never made.
+        if (prefix.empty() || prefix.back() == ':') continue;
+        if (!dos::directory_exists(dos, prefix)) missing.push_back(prefix);
+    }
+    return missing;
+}
+
+// Makes the directory `path` with any missing parents. On failure the
+// directories made so far are removed again and the reason is returned.
+dos::Status make_directories(const dos::DosState& dos, std::string_view path) {
+    std::vector<std::string> made;
+    for (const std::string& directory : missing_directories(dos, path)) {
+        if (auto status = dos::make_directory(dos, directory); !status) {
+            for (auto it = made.rbegin(); it != made.rend(); ++it) (void)dos::remove_directory(dos, *it);
+            return status;
+        }
+        made.push_back(directory);
+    }
+    if (!dos::directory_exists(dos, path)) return dos::Status{dos::DosError::PathNotFound, std::string(path)};
+    return {};
+}
+
+bool offer_to_create(ui::Program& program, const std::string& path) {
+    forms::Application& app = program.app;
+    const int answer = app.msg_box("Directory does not exist!" + kNL + kNL + "Do you wish to create it?",
+                                   kYesNo, "ERROR");
+    if (answer != kYes) return false;
+    if (auto made = make_directories(program.dos, path); !made) {
+        app.msg_box("Directory " + path + " could not be created:" + kNL + kNL +
+                        std::string(dos::describe(made.error())) + "." + kNL + kNL + "Please Re-Enter",
+                    kOkOnly, "ERROR");
+        return false;
+    }
+    app.msg_box(path + " Created.");
+    return true;
+}
+
+// The path box check, run when txtDoomPath or txtWadPath loses the focus.
+void check_path_box(ui::Program& program, forms::TextBox& box, std::string_view missing_message,
+                    const bool& cancelled) {
+    if (cancelled) return;
+    box.set_text(upper_ascii(box.text()));
+    const std::string path = box.text();
+    if (path.empty()) {
+        program.app.msg_box(std::string(missing_message) + kNL + kNL + "Please Re-Enter", kOkOnly,
+                            "Configuration Error");
+        box.set_focus();
+        return;
+    }
+    if (!path_check(program, path)) box.set_focus();
+}
+
+// Shows frmConfigSaved for a second of the application's clock. The dialog
+// takes no input meanwhile: what the player types is held, as the keyboard
+// buffer would, and handled once the notice is gone.
+void show_saved_notice(forms::Form& form) {
+    using namespace std::chrono;
+    forms::Application& app = form.app();
+    forms::Control& notice = form.control("frmConfigSaved");
+    notice.set_visible(true);
+    app.repaint_if_dirty();
+    const auto until = app.clock().now() + seconds(1);
+    std::vector<terminal::InputEvent> held;
+    // A clock that keeps standing still (a test harness with no loop of its
+    // own running) ends the wait instead of spinning for ever.
+    int still = 0;
+    while (app.clock().now() <= until && !app.quitting() && still < 64) {
+        const auto before = app.clock().now();
+        const auto left = ceil<milliseconds>(until - before) + milliseconds(1);
+        if (auto event = app.driver().read(left)) held.push_back(*event);
+        still = app.clock().now() == before ? still + 1 : 0;
+    }
+    notice.set_visible(false);
+    app.repaint_if_dirty();
+    for (const terminal::InputEvent& event : held) {
+        if (!form.loaded() || app.quitting()) break;
+        app.dispatch(event);
+    }
+}
+
+void save_record(ui::Program& program) {
+    forms::Application& app = program.app;
+    const std::filesystem::path directory = program.current_host_directory();
+    if (directory.empty()) {
+        app.msg_box("The configuration was not saved: the current directory " + program.dos.current_directory() +
+                        " cannot be reached.",
+                    kOkOnly, "ERROR");
+        return;
+    }
+    const SaveResult saved = save_config(directory, program.record);
+    if (!saved.ok) {
+        app.bell();
+        app.msg_box(saved.error, kOkOnly, "ERROR");
+        return;
+    }
+    show_saved_notice(app.form(ui::kConfigForm));
+}
+
+}  // namespace
+
+bool path_check(ui::Program& program, std::string_view path_text) {
+    const std::string path(path_text);
+    forms::Application& app = program.app;
+    dos::DosState& dos = program.dos;
+    const char letter = path.empty() ? '\0' : path[0];
+    PlaceKeeper place(dos, letter);
+
+    // 2: the drive named by the first character, then the directory.
+    if (!is_letter(letter)) {
+        app.msg_box(path + " is not a path with a drive." + kNL + "        Please Re-Enter", kOkOnly, "ERROR");
+        place.restore();
+        return false;
+    }
+    if (!dos.set_current_drive(letter)) {
+        app.msg_box("Drive " + std::string(1, letter) + " does not exist!" + kNL + "        Please Re-Enter",
+                    kOkCancel, "ERROR");
+        place.restore();
+        return false;
+    }
+    const dos::Status changed = dos.change_directory(path);
+    if (changed) {
+        place.restore();
+        return true;
+    }
+    bool result = false;
+    switch (changed.error()) {
+        case dos::DosError::PathNotFound:
+        case dos::DosError::FileNotFound:
+            result = offer_to_create(program, path);
+            break;
+        default:
+            // A name DOS cannot hold, a file standing where the directory
+            // should be, a drive that cannot be read.
+            app.msg_box(path + " cannot be used as a directory:" + kNL + kNL +
+                            std::string(dos::describe(changed.error())) + "." + kNL + kNL + "Please Re-Enter",
+                        kOkOnly, "ERROR");
+            break;
+    }
+    place.restore();
+    return result;
+}
+
+void apply_config(ui::Program& program, Apply how) {
+    forms::Application& app = program.app;
+    forms::Form& config = app.form(ui::kConfigForm);
+    forms::Form& launcher = app.form(ui::kLauncherForm);
+    ConfigRecord& record = program.record;
+    ui::ProgramValues& values = program.values;
+
+    // 1: the first selected skill, or none.
+    std::string skill;
+    for (int level = 1; level <= 5 && skill.empty(); ++level)
+        if (selected(config, "optSkill_" + std::to_string(level))) skill = std::to_string(level);
+    record.skill.store(skill);
+    launcher.combo_box("cmboSkillLevel").set_text(skill);
+
+    // 2: DoomPath and WadPath keep what the loader set.
+    record.doom_path.store(config.text_box("txtDoomPath").text());
+    record.wad_path.store(config.text_box("txtWadPath").text());
+
+    // 3: the launcher's WAD label shows the game, whatever WAD it showed.
+    const bool doom = selected(config, "optDoomVersion1");
+    record.game_version = doom ? 1 : 2;
+    values.DoomVersion = record.game_version;
+    program.single_wad_archive.clear();
+    launcher.label("lblWadBox").set_caption(doom ? "Just DOOM" : "Just DOOM II");
+    app.form(ui::kEditGameForm).check_box("chkSuperShotgun").set_enabled(!doom);
+
+    // 4: the dialog holds the reverse of the stored switches.
+    record.music = !checked(config, "chkNoMusic");
+    set_checked(launcher, "chkMusic", record.music);
+    record.sound_effects = !checked(config, "chkNoEffects");
+    set_checked(launcher, "chkEffects", record.sound_effects);
+
+    // 5: the launcher's Auto Warp box keeps AutoWarp in step.
+    record.no_monsters = checked(config, "chkNoMonsters");
+    set_checked(launcher, "chkNoMonsters", record.no_monsters);
+    record.respawn = checked(config, "chkRespawn");
+    set_checked(launcher, "chkRespawn", record.respawn);
+    record.auto_warp = checked(config, "chkAutoWarp");
+    set_checked(launcher, "chkAutoWarp", record.auto_warp);
+
+    // 6: the record cuts the texts; MapEditor takes the full one.
+    record.viewer.store(config.text_box("txtViewer").text());
+    record.map_editor.store(config.text_box("txtMapEditor").text());
+    values.MapEditor = config.text_box("txtMapEditor").text();
+
+    // 7: with no option selected the field keeps its value.
+    for (const char* lines : {"25", "43", "50"}) {
+        if (selected(config, std::string("optscr") + lines)) {
+            record.screen_lines.store(lines);
+            break;
+        }
+    }
+    values.ScreenLines = record.screen_lines.value();
+
+    // 8.
+    if (how == Apply::AndSave) save_record(program);
+}
+
+void install_config(forms::Form& form, ui::Program& program) {
+    forms::Application& app = program.app;
+    // ConfigCancelled: once set, leaving a path box checks nothing.
+    auto cancelled = std::make_shared<bool>(false);
+
+    form.on_load = [&app, cancelled] {
+        app.set_display_setting(forms::display::kShadow, 1);
+        *cancelled = false;
+    };
+    forms::TextBox& doom_path = form.text_box("txtDoomPath");
+    doom_path.on_lost_focus = [&program, &doom_path, cancelled] {
+        check_path_box(program, doom_path, "Missing Doom Path.", *cancelled);
+    };
+    forms::TextBox& wad_path = form.text_box("txtWadPath");
+    wad_path.on_lost_focus = [&program, &wad_path, cancelled] {
+        check_path_box(program, wad_path, "Missing Wad Path.", *cancelled);
+    };
+    form.button("cmdOKConfig").on_click = [&form, &program] {
+        apply_config(program, Apply::OnlyInMemory);
+        form.hide();
+    };
+    form.button("cmdSaveConfig").on_click = [&program] { apply_config(program, Apply::AndSave); };
+    // Also Esc: cmdCancel is the dialog's cancel button.
+    form.button("cmdCancel").on_click = [&form, cancelled] {
+        *cancelled = true;
+        form.hide();
+    };
+    form.button("cmdConfigMenu").on_click = [&app] {
+        app.form(ui::kProgramsForm).show(forms::ShowMode::Modal);
+    };
 }
 
 }  // namespace zorpel::config
