@@ -373,6 +373,19 @@ TEST_F(ConfigureTest, SaveWritesTheRecordShowsTheNoticeForASecondAndStaysOpen) {
     EXPECT_EQ(written.skill.value(), "3");
 }
 
+TEST_F(ConfigureTest, SaveWritesIntoTheDirectoryZipFilesMadeCurrent) {
+    headless_.alt('u').ch('z');
+    ASSERT_EQ(dos_.current_directory(), "C:\\WADS");
+    form("Zipit").hide();
+    const std::string doom_file = read_file("DOOM/zorpel3.cfg");
+    in_dialog({
+        [&] { headless_.alt('s'); },
+        [&] { headless_.esc(); },
+    });
+    EXPECT_EQ(decoded(read_file("WADS/zorpel3.cfg")), program_.record);
+    EXPECT_EQ(read_file("DOOM/zorpel3.cfg"), doom_file);
+}
+
 TEST_F(ConfigureTest, ConfigurationThatCannotBeWrittenIsReportedAndTheOldFileStays) {
     // Something that is not a file stands where zorpel3.cfg goes.
     fs::remove(host("DOOM/zorpel3.cfg"));
