@@ -1,4 +1,5 @@
 #include "zorpel/forms/control.h"
+#include "zorpel/forms/spin.h"
 
 #include <algorithm>
 #include <cctype>
@@ -474,6 +475,18 @@ void Spin::set_repeat_interval_ms(int interval_ms) {
     } else {
         store_repeat_interval_ms(interval_ms);
     }
+}
+
+void Spin::set_width(int width) {
+    if (width != this->width()) throw property_error::make(property_error::kReadOnly);
+}
+void Spin::set_height(int height) {
+    if (height != this->height()) throw property_error::make(property_error::kReadOnly);
+}
+void Spin::move(int left, int top, std::optional<int> width, std::optional<int> height) {
+    if ((width && *width != this->width()) || (height && *height != this->height()))
+        throw property_error::make(property_error::kReadOnly);
+    Control::move(left, top, this->width(), this->height());
 }
 
 void Spin::store_orientation(int orientation) {

@@ -566,6 +566,12 @@ public:
     void set_orientation(int orientation);
     // Restarts the control's timer.
     void set_repeat_interval_ms(int interval_ms);
+    // The size follows the orientation: setting it throws PropertyError 383
+    // (zorpel/forms/spin.h); move() takes a new position with the same size.
+    void set_width(int width) override;
+    void set_height(int height) override;
+    void move(int left, int top, std::optional<int> width = {},
+              std::optional<int> height = {}) override;
 
     // Property hooks for the behaviour: a program assignment of Value, Min,
     // Max or Orientation is handed to `on_set_property` when set (the
