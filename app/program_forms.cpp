@@ -11,6 +11,7 @@
 #include "launcher/zipcont.h"
 #include "ui/form_names.h"
 #include "ui/program.h"
+#include "zipmaint/zipit.h"
 #include "zorpel/forms/form.h"
 
 namespace zorpel::app {
@@ -26,6 +27,7 @@ const std::map<std::string_view, Installer>& installers() {
         {ui::kLauncherForm, &launcher::install_zipcont},
         {ui::kConfigForm, &config::install_config},
         {ui::kProgramsForm, &config::install_external_pgms},
+        {ui::kZipFilesForm, &zipmaint::install_zipit},
     };
     return table;
 }

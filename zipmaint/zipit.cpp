@@ -41,3 +41,12 @@ const forms::Layout& zipit_layout() {
 }
 
 }  // namespace zorpel::zipmaint
+
+// ---------------------------------------------------------------------------
+// Handlers
+
+namespace zorpel::zipmaint {
+
+void install_zipit(forms::Form&, ui::Program&) {}
+
+}  // namespace zorpel::zipmaint
