@@ -1,5 +1,22 @@
 #include "zipmaint/zipit.h"
 
+#include <exception>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dialogs/infobox.h"
+#include "launcher/listing.h"
+#include "ui/form_names.h"
+#include "ui/program.h"
+#include "zorpel/dos/devices.h"
+#include "zorpel/dos/files.h"
+#include "zorpel/dos/names.h"
+#include "zorpel/forms/application.h"
+#include "zorpel/forms/form.h"
+
 namespace zorpel::zipmaint {
 
 // The Zip Files dialog. Frame1 stands before the two buttons it holds, so that
@@ -47,6 +64,306 @@ const forms::Layout& zipit_layout() {
 
 namespace zorpel::zipmaint {
 
-void install_zipit(forms::Form&, ui::Program&) {}
+namespace {
+
+const std::string NL = "\n\r";  // a line break inside a message text
+constexpr std::string_view kCommentFile = "comment.txt";
+
+// What the dialog keeps between its handlers for as long as it is loaded
+// (the program loads it once, at start-up).
+struct ZipState {
+    bool MoveFiles = false;    // follows chkMove
+    std::string ZipStartDir;   // current drive and directory when the dialog loaded
+    // The directory each name of lstFilesToZip was taken from.
+    std::map<std::string, std::string> source_dir;
+};
+
+std::string trimmed_blanks(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(' ');
+    return std::string(text.substr(first, last - first + 1));
+}
+
+bool ends_with(std::string_view text, std::string_view tail) {
+    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+// The comment as pkzip takes it: one line. Every line end (CR LF, LF or CR)
+// of the multi-line box becomes one blank, then blanks at both ends go.
+std::string comment_text(std::string_view text) {
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            line += ' ';
+        } else {
+            line += c;
+        }
+    }
+    return trimmed_blanks(line);
+}
+
+bool same_directory(std::string_view a, std::string_view b) {
+    return dos::iequals_ascii(a, b);
+}
+
+// The name a command passes for a file of directory `dir`: bare when the
+// file lies in the current directory, where the command runs, else with its
+// directory, so that the command reaches the file the player chose.
+std::string command_name(ui::Program& program, std::string_view dir, std::string_view name) {
+    if (dir.empty() || same_directory(dir, program.dos.current_directory())) return std::string(name);
+    return launcher::join_dos_path(dir, name);
+}
+
+// A zip name goes on the command line as it is typed: it must be one DOS
+// file name, so that it can neither name a device nor add words,
+// redirections or another directory to the command.
+bool usable_zip_name(std::string_view name) {
+    return dos::is_valid_short_name(name) && dos::device_for_name(name) == dos::Device::None;
+}
+
+bool write_comment_file(ui::Program& program, const std::string& comment) {
+    if (auto written = dos::write_text_lines(program.dos, kCommentFile, {comment}); !written) {
+        program.app.msg_box("Can't Write COMMENT.TXT" + NL + NL + written.message());
+        return false;
+    }
+    return true;
+}
+
+// Runs a redirected command; a command interpreter that cannot be started
+// is reported and counts as a failure.
+int run_redirected(ui::Program& program, const std::string& line) {
+    try {
+        return program.run_command(line, forms::OutsideMode::KeepScreen);
+    } catch (const std::exception& failure) {
+        program.app.msg_box("Can't Run The Command Interpreter" + NL + NL + failure.what());
+        return -1;
+    }
+}
+
+// --- the boxes on the left
+
+void drive_changed(forms::Form& form, ui::Program& program) {
+    forms::DriveList& drive = form.drive_list("drvZipDrive");
+    forms::DirList& dir = form.dir_list("dirZipFiles");
+    if (!dir.set_path(drive.drive())) {
+        program.app.msg_box("Can't Read Drive " + drive.drive());
+        return;
+    }
+    form.file_list("filFileList").refresh();
+}
+
+void dir_changed(forms::Form& form) {
+    forms::FileList& files = form.file_list("filFileList");
+    files.set_path(form.dir_list("dirZipFiles").path());
+    files.refresh();
+}
+
+// Step 1: a .ZIP file becomes the target archive; anything else clears it.
+void file_clicked(forms::Form& form) {
+    const std::string name = form.file_list("filFileList").file_name();
+    if (!ends_with(name, ".ZIP")) {
+        form.text_box("txtZipName").set_text("");
+        form.button("cmdEditComments").set_enabled(false);
+        form.button("cmdSaveComments").set_visible(false);
+    } else {
+        form.text_box("txtZipName").set_text(name.substr(0, name.size() - 4));
+        form.button("cmdEditComments").set_enabled(true);
+    }
+}
+
+// Step 2: the selected file joins the list once; a WAD names an unnamed archive.
+void add_file(forms::Form& form, ZipState& state) {
+    forms::FileList& files = form.file_list("filFileList");
+    const std::string name = files.file_name();
+    forms::TextBox& zip_name = form.text_box("txtZipName");
+    if (zip_name.text().empty() && ends_with(name, "WAD") && name.size() >= 4)
+        zip_name.set_text(name.substr(0, name.size() - 4));
+    forms::ListBox& list = form.list_box("lstFilesToZip");
+    // Position count reads as "", so an empty name always counts as found.
+    for (int i = 0; i <= list.list_count(); ++i)
+        if (list.list(i) == name) return;
+    list.add_item(name);
+    state.source_dir[name] = files.path();
+}
+
+// Step 3.
+bool remove_chosen(forms::Form& form, ZipState& state) {
+    forms::ListBox& list = form.list_box("lstFilesToZip");
+    const int chosen = list.list_index();
+    if (chosen < 0) return false;
+    state.source_dir.erase(list.list(chosen));
+    list.remove_item(chosen);
+    return true;
+}
+
+void remove_clicked(forms::Form& form, ZipState& state) {
+    remove_chosen(form, state);
+    if (form.list_box("lstFilesToZip").list_count() == 0) form.text_box("txtZipName").set_text("");
+}
+
+// --- ZIP IT
+
+void refuse(ui::Program& program, const std::string& text) {
+    program.app.bell();
+    program.app.msg_box(text);
+}
+
+void clear_after_zip(forms::Form& form, ZipState& state) {
+    form.text_box("txtZipName").set_text("");
+    forms::ListBox& list = form.list_box("lstFilesToZip");
+    while (list.list_count() > 0) list.remove_item(0);
+    state.source_dir.clear();
+    form.text_box("txtZipComments").set_text("");
+}
+
+void refresh_file_boxes(forms::Form& form, ui::Program& program) {
+    program.app.form(ui::kLauncherForm).file_list("FileBox").refresh();
+    form.file_list("filFileList").refresh();
+}
+
+// Step 4.
+void zip_it(forms::Form& form, ui::Program& program, ZipState& state) {
+    const std::string name = form.text_box("txtZipName").text();
+    forms::ListBox& list = form.list_box("lstFilesToZip");
+    if (name.empty()) return refuse(program, "Hey! Gotta have a Zip Name.");
+    if (list.list_count() == 0) return refuse(program, "Nothing To Zip!");
+    if (!usable_zip_name(name))
+        return refuse(program, "Can't Use Zip Name " + name + NL + NL +
+                                   "A Zip Name is one DOS file name, without a path.");
+    program.values.WadPath = trimmed_blanks(program.values.WadPath);
+    const std::string& wad_path = program.values.WadPath;
+    if (!wad_path.empty() && !launcher::is_dos_path(wad_path))
+        return refuse(program, "Can't Zip Into Wad Path " + wad_path);
+
+    std::string command = "pkzip ";
+    const std::string comment = comment_text(form.text_box("txtZipComments").text());
+    const bool with_comment = !comment.empty();
+    if (with_comment) {
+        command += " -z ";
+        program.app.msg_box(comment);
+        if (!write_comment_file(program, comment)) return;
+    }
+    if (state.MoveFiles) command += " -m ";
+    command += wad_path.empty() ? "\\" + name : launcher::join_dos_path(wad_path, name);
+    for (const std::string& entry : list.items()) {
+        const auto from = state.source_dir.find(entry);
+        command += " " + command_name(program, from == state.source_dir.end() ? "" : from->second, entry);
+    }
+    command += " >NUL";
+    if (with_comment) command += " <COMMENT.TXT";
+
+    int exit_code = 0;
+    {
+        const dialogs::WaitBox wait(program.app, "Zipping: " + name);
+        exit_code = run_redirected(program, command);
+    }
+    if (exit_code == 0) {
+        clear_after_zip(form, state);
+    } else if (exit_code > 0) {
+        // pkzip replaces an archive only once the new one is whole and moves
+        // files only after that, so the list still says what to zip.
+        program.app.bell();
+        program.app.msg_box("PKZIP Could Not Zip " + name + NL + NL +
+                            "The list is kept; nothing was moved.");
+    }
+    refresh_file_boxes(form, program);
+}
+
+// --- comments
+
+bool selected_archive(forms::Form& form, ui::Program& program) {
+    if (ends_with(form.file_list("filFileList").file_name(), ".ZIP")) return true;
+    program.app.msg_box("Can Only Edit/Add Comments" + NL + "     to Zipped Files");
+    return false;
+}
+
+// Step 5.
+void edit_comments(forms::Form& form, ui::Program& program) {
+    if (!selected_archive(form, program)) return;
+    form.button("cmdSaveComments").set_visible(true);
+    form.text_box("txtZipComments").set_focus();
+}
+
+// Step 6.
+void save_comments(forms::Form& form, ui::Program& program) {
+    forms::FileList& files = form.file_list("filFileList");
+    forms::TextBox& comments = form.text_box("txtZipComments");
+    const std::string comment = comment_text(comments.text());
+    if (!comment.empty()) {
+        // SAVE stays for another try when the archive did not change.
+        if (!selected_archive(form, program)) return;
+        if (!write_comment_file(program, comment)) return;
+        const std::string archive = command_name(program, files.path(), files.file_name());
+        const int exit_code = run_redirected(program, "pkzip -z " + archive + " > NUL <comment.txt");
+        (void)dos::remove_file(program.dos, kCommentFile);
+        if (exit_code != 0) {
+            if (exit_code > 0)
+                program.app.msg_box("PKZIP Could Not Set The Comment Of " + files.file_name());
+            return;
+        }
+    }
+    comments.set_text("");
+    form.button("cmdSaveComments").set_visible(false);
+}
+
+// Step 7.
+void delete_file(forms::Form& form, ui::Program& program) {
+    forms::FileList& files = form.file_list("filFileList");
+    const std::string name = files.file_name();
+    if (name.empty()) {
+        program.app.msg_box("Nothing Selected");
+        return;
+    }
+    if (program.app.msg_box("Delete " + name + "?", forms::msgbox::kYesNo, "DELETE FILE") !=
+        forms::msgbox::kYes)
+        return;
+    const std::string dir = form.dir_list("dirZipFiles").path();
+    const std::string path = ends_with(dir, "\\") ? dir + name : dir + "\\" + name;
+    const auto removed = dos::remove_file(program.dos, path);
+    files.refresh();
+    if (!removed) {
+        program.app.msg_box("Can't Delete " + path + NL + NL + removed.message());
+        return;
+    }
+    program.app.msg_box(path + " Deleted!");
+}
+
+}  // namespace
+
+void install_zipit(forms::Form& form, ui::Program& program) {
+    auto state = std::make_shared<ZipState>();
+    form.on_load = [&program, state] {
+        program.app.set_display_setting(forms::display::kShadow, 0);
+        state->ZipStartDir = program.dos.current_directory();
+    };
+    form.on_unload = [&program, state] {
+        const std::string& start = state->ZipStartDir;
+        if (start.empty()) return;
+        if (program.dos.set_current_drive(start[0])) (void)program.dos.change_directory(start);
+    };
+    form.drive_list("drvZipDrive").on_change = [&form, &program] { drive_changed(form, program); };
+    form.dir_list("dirZipFiles").on_change = [&form] { dir_changed(form); };
+    forms::FileList& files = form.file_list("filFileList");
+    files.on_click = [&form] { file_clicked(form); };
+    files.on_dbl_click = [&form, state] { add_file(form, *state); };
+    form.button("cmdAddFile").on_click = [&form, state] { add_file(form, *state); };
+    form.list_box("lstFilesToZip").on_dbl_click = [&form, state] { remove_chosen(form, *state); };
+    form.button("cmdRemoveFile").on_click = [&form, state] { remove_clicked(form, *state); };
+    form.check_box("chkMove").on_click = [&form, state] {
+        state->MoveFiles = form.check_box("chkMove").value() == 1;
+    };
+    form.button("cmdZip").on_click = [&form, &program, state] { zip_it(form, program, *state); };
+    form.button("cmdEditComments").on_click = [&form, &program] { edit_comments(form, program); };
+    form.button("cmdSaveComments").on_click = [&form, &program] { save_comments(form, program); };
+    form.text_box("txtZipComments").on_lost_focus = [&form] { form.button("cmdZip").set_caption("ZIP IT"); };
+    form.button("cmdDeleteFile").on_click = [&form, &program] { delete_file(form, program); };
+    // Esc closes the dialog too, from any of its controls.
+    forms::Button& close = form.button("cmdClose");
+    close.set_cancel(true);
+    close.on_click = [&form] { form.hide(); };
+}
 
 }  // namespace zorpel::zipmaint
