@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -407,6 +408,85 @@ TEST_F(ZipFilesTest, CloseAndEscHideTheDialogWhichKeepsItsContents) {
     headless_.esc();
     EXPECT_FALSE(zip().visible());
     EXPECT_TRUE(program_.commands_run().empty());
+}
+
+TEST_F(ZipFilesTest, OutsideProblemsAreReportedAndRunOrChangeNothing) {
+    write_file("WADS/A.WAD", "a");
+    open_dialog();
+    add("A.WAD");
+    type_into("txtZipComments", "hello");
+
+    // comment.txt cannot be written: a directory stands in its place.
+    std::filesystem::create_directories(host("WADS/comment.txt"));
+    press("cmdZip");
+    ASSERT_EQ(texts().size(), 2u);
+    EXPECT_EQ(texts()[0], "hello");
+    EXPECT_EQ(texts()[1].rfind("Can't Write COMMENT.TXT" + NL + NL, 0), 0u) << texts()[1];
+    EXPECT_TRUE(program_.commands_run().empty());
+    std::filesystem::remove(host("WADS/comment.txt"));
+
+    // The command interpreter cannot be started.
+    program_.runner = [](std::string_view) -> int { throw std::runtime_error("no interpreter"); };
+    headless_.clear_message_boxes();
+    press("cmdZip");
+    EXPECT_EQ(texts(), (std::vector<std::string>{"hello", "Can't Run The Command Interpreter" + NL + NL +
+                                                              "no interpreter"}));
+    EXPECT_FALSE(form("Infobox").visible()) << "the wait box goes away";
+    EXPECT_EQ(to_zip().items(), std::vector<std::string>{"A.WAD"});
+    EXPECT_EQ(zip().text_box("txtZipComments").text(), "hello");
+
+    // A WAD path that would not read as one path on the command line.
+    const auto runs = program_.commands_run().size();
+    program_.values.WadPath = "C:\\MY WADS";
+    headless_.clear_message_boxes();
+    press("cmdZip");
+    EXPECT_EQ(texts(), std::vector<std::string>{"Can't Zip Into Wad Path C:\\MY WADS"});
+    EXPECT_EQ(program_.commands_run().size(), runs);
+}
+
+TEST_F(ZipFilesTest, EditCmtsWithoutAnArchiveSelectedSaysSo) {
+    write_file("WADS/OLD.ZIP", "");
+    open_dialog();
+    pick("OLD.ZIP");
+    // The archive is deleted: the list loses its selection, the button stays enabled.
+    press("cmdDeleteFile");
+    ASSERT_TRUE(zip().button("cmdEditComments").enabled());
+    headless_.clear_message_boxes();
+    press("cmdEditComments");
+    EXPECT_EQ(texts(), std::vector<std::string>{"Can Only Edit/Add Comments" + NL + "     to Zipped Files"});
+    EXPECT_FALSE(zip().button("cmdSaveComments").visible());
+}
+
+TEST_F(ZipFilesTest, AFileThatCannotBeDeletedIsNotReportedDeleted) {
+    write_file("WADS/GONE.TXT", "g");
+    open_dialog();
+    pick("GONE.TXT");
+    std::filesystem::remove(host("WADS/GONE.TXT"));
+    press("cmdDeleteFile");
+    ASSERT_EQ(texts().size(), 2u);
+    EXPECT_EQ(texts()[0], "Delete GONE.TXT?");
+    EXPECT_EQ(texts()[1].rfind("Can't Delete C:\\WADS\\GONE.TXT" + NL + NL, 0), 0u) << texts()[1];
+}
+
+TEST_F(ZipFilesTest, LoadTurnsTheShadowOffAndUnloadPutsTheStartDirectoryBack) {
+    open_dialog();
+    EXPECT_EQ(headless_.app.display_setting(forms::display::kShadow), 0);
+    ASSERT_EQ(dos_.current_directory(), "C:\\WADS");
+    zip().unload();
+    EXPECT_EQ(dos_.current_directory(), "C:\\DOOM") << "the directory current at start-up";
+}
+
+TEST_F(ZipFilesTest, ChoosingADriveShowsItsCurrentDirectory) {
+    std::filesystem::create_directories(root_ / "D" / "LEVELS");
+    std::ofstream(root_ / "D" / "LEVELS" / "X.WAD") << "x";
+    dos_.drives().mount('D', root_ / "D");
+    ASSERT_TRUE(dos_.change_directory("D:\\LEVELS").ok());
+    open_dialog();
+    ASSERT_TRUE(zip().drive_list("drvZipDrive").set_drive("d:"));
+    headless_.run_until_idle();
+    EXPECT_EQ(zip().dir_list("dirZipFiles").path(), "D:\\LEVELS");
+    EXPECT_EQ(files().path(), "D:\\LEVELS");
+    EXPECT_EQ(files().items(), std::vector<std::string>{"X.WAD"});
 }
 
 }  // namespace
