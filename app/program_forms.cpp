@@ -8,6 +8,8 @@
 #include "app/forms_registry.h"
 #include "config/config_form.h"
 #include "config/external_pgms.h"
+#include "dialogs/secret.h"
+#include "dialogs/wadabout.h"
 #include "launcher/zipcont.h"
 #include "ui/form_names.h"
 #include "ui/program.h"
@@ -28,6 +30,8 @@ const std::map<std::string_view, Installer>& installers() {
         {ui::kConfigForm, &config::install_config},
         {ui::kProgramsForm, &config::install_external_pgms},
         {ui::kZipFilesForm, &zipmaint::install_zipit},
+        {ui::kAboutForm, &dialogs::install_wadabout},
+        {dialogs::secret_layout().form.name, &dialogs::install_secret},
     };
     return table;
 }

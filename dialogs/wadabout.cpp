@@ -1,5 +1,14 @@
 #include "dialogs/wadabout.h"
 
+#include <cctype>
+#include <cstdint>
+#include <string_view>
+
+#include "dialogs/secret.h"
+#include "ui/program.h"
+#include "zorpel/forms/application.h"
+#include "zorpel/forms/form.h"
+
 namespace zorpel::dialogs {
 
 // The About box; every label stands on the blue of the form.
@@ -24,6 +33,49 @@ const forms::Layout& wadabout_layout() {
         .controls = kControls,
     };
     return kLayout;
+}
+
+}  // namespace zorpel::dialogs
+
+namespace zorpel::dialogs {
+
+namespace {
+
+// The hidden sequence; each letter is taken in either case.
+constexpr std::string_view kHiddenSequence = "ZORPEL";
+constexpr int kLastPosition = static_cast<int>(kHiddenSequence.size()) - 1;
+
+bool is_letter_at(int key_ascii, int position) {
+    if (key_ascii < 0 || key_ascii > 255) return false;
+    return std::toupper(key_ascii) == kHiddenSequence[static_cast<std::size_t>(position)];
+}
+
+// One character that reached OK: the next letter moves on, any other
+// character starts the sequence again (without being taken as its first
+// letter); the last letter shows the hidden form and keeps the position, so
+// that typing it again brings the form back.
+void advance_sequence(ui::Program& program, int key_ascii) {
+    std::int16_t& position = program.SequencePos;
+    if (position < 0 || position > kLastPosition) position = 0;  // never out of the sequence
+    if (!is_letter_at(key_ascii, position)) {
+        position = 0;
+        return;
+    }
+    if (position < kLastPosition) {
+        ++position;
+        return;
+    }
+    program.app.form(secret_layout().form.name).show(forms::ShowMode::Modeless);
+}
+
+}  // namespace
+
+void install_wadabout(forms::Form& form, ui::Program& program) {
+    forms::Application& app = program.app;
+    form.on_load = [&app] { app.set_display_setting(forms::display::kShadow, 0); };
+    forms::Button& ok = form.button("cmdOK");
+    ok.on_click = [&form] { form.hide(); };
+    ok.on_key_press = [&program](int& key_ascii) { advance_sequence(program, key_ascii); };
 }
 
 }  // namespace zorpel::dialogs

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "zorpel/command/interpreter.h"
+#include "zorpel/dos/devices.h"
 
 namespace zorpel::ui {
 
@@ -45,10 +47,26 @@ private:
     int saved_ = -1;
 };
 
+// The host's speaker, made at its first tune: making it looks for an audio
+// player, which a run that never plays need not do.
+struct HostSpeaker {
+    std::unique_ptr<dos::Speaker> speaker;
+    dos::Speaker& get() {
+        if (!speaker) speaker = std::make_unique<dos::Speaker>();
+        return *speaker;
+    }
+};
+
 }  // namespace
 
 Program::Program(forms::Application& application, dos::DosState& dos_state)
-    : app(application), dos(dos_state), runner(interpreter_runner(dos_state)) {}
+    : app(application), dos(dos_state), runner(interpreter_runner(dos_state)) {
+    auto host = std::make_shared<HostSpeaker>();
+    play_music = [host](std::string_view macro) { return host->get().play(macro); };
+    stop_music = [host] {
+        if (host->speaker) host->speaker->stop();
+    };
+}
 
 int Program::run_command(std::string_view line, forms::OutsideMode mode) {
     commands_run_.emplace_back(line);

@@ -66,6 +66,16 @@ public:
     std::string single_wad_archive;
     config::ConfigRecord record;  // all zeros until the configuration is read
     std::int16_t HelpCount = 0;
+    // The About box's place in its hidden sequence (0-5), kept for the whole run.
+    std::int16_t SequencePos = 0;
+    // Set by a click on the hidden form's caption label; cleared at its load.
+    bool StopCycle = false;
+
+    // The PC speaker: plays a music-macro string (background music returns
+    // at once and sounds on) and stops music still sounding. Tests may
+    // replace both so that nothing plays.
+    std::function<dos::Status(std::string_view macro)> play_music;
+    std::function<void()> stop_music;
 
     // Runs a command line through the command interpreter and waits for it.
     // GiveScreen hands the terminal to the command; KeepScreen leaves the
