@@ -11,6 +11,7 @@
 #include "dialogs/secret.h"
 #include "dialogs/wadabout.h"
 #include "launcher/zipcont.h"
+#include "savedit/editgame.h"
 #include "ui/form_names.h"
 #include "ui/program.h"
 #include "zipmaint/zipit.h"
@@ -29,6 +30,7 @@ const std::map<std::string_view, Installer>& installers() {
         {ui::kLauncherForm, &launcher::install_zipcont},
         {ui::kConfigForm, &config::install_config},
         {ui::kProgramsForm, &config::install_external_pgms},
+        {ui::kEditGameForm, &savedit::install_editgame},
         {ui::kZipFilesForm, &zipmaint::install_zipit},
         {ui::kAboutForm, &dialogs::install_wadabout},
         {dialogs::secret_layout().form.name, &dialogs::install_secret},
