@@ -489,5 +489,33 @@ TEST_F(ZipFilesTest, ChoosingADriveShowsItsCurrentDirectory) {
     EXPECT_EQ(files().items(), std::vector<std::string>{"X.WAD"});
 }
 
+TEST_F(ZipFilesTest, SaveReachesAnArchiveOutsideTheCurrentDirectory) {
+    write_file("DOOM/X.WAD", "level");
+    make_zip("DOOM/OLD.ZIP", "DOOM", {"X.WAD"});
+    write_file("WADS/OLD.ZIP", "same name, not a zip");
+    open_dialog();
+    zip().dir_list("dirZipFiles").set_path("C:\\DOOM");
+    headless_.run_until_idle();
+    pick("OLD.ZIP");
+    press("cmdEditComments");
+    headless_.type("Far away");
+    press("cmdSaveComments");
+    EXPECT_EQ(last_command(), "pkzip -z C:\\DOOM\\OLD.ZIP > NUL <comment.txt");
+    EXPECT_NE(unzip("-z", "DOOM/OLD.ZIP").find("Far away"), std::string::npos);
+    EXPECT_EQ(read_file("WADS/OLD.ZIP"), "same name, not a zip");
+    EXPECT_TRUE(texts().empty());
+}
+
+TEST_F(ZipFilesTest, ADriveThatCannotBeReadIsReported) {
+    std::filesystem::create_directories(root_ / "D");
+    dos_.drives().mount('D', root_ / "D");
+    open_dialog();
+    std::filesystem::remove(root_ / "D");
+    zip().drive_list("drvZipDrive").set_drive("d:");
+    headless_.run_until_idle();
+    EXPECT_EQ(texts(), std::vector<std::string>{"Can't Read Drive d:"});
+    EXPECT_EQ(zip().dir_list("dirZipFiles").path(), "C:\\WADS");
+}
+
 }  // namespace
 }  // namespace zorpel::testing
