@@ -400,6 +400,24 @@ TEST_F(EditGameTest, AFailedWriteIsReportedAndTheGameStaysLoaded) {
     EXPECT_EQ(get16(save_file(0), kV16.health), 77);
 }
 
+TEST_F(EditGameTest, ArrowKeysOnASpinStepItsBoxAndShiftSpeedsTheRepeat) {
+    start();
+    load(0);
+    auto& spin = edit().spin("spnRocketsLeft");
+    spin.set_focus();
+    headless_.key(terminal::Key::Up, true);
+    EXPECT_EQ(text("txtRocketsRemain"), " 6");
+    EXPECT_EQ(spin.repeat_interval_ms(), 1) << "Shift held";
+    headless_.key(terminal::Key::Down).key(terminal::Key::Down);
+    EXPECT_EQ(text("txtRocketsRemain"), " 4");
+    EXPECT_EQ(spin.repeat_interval_ms(), 100);
+    auto& berserk = edit().spin("spnBerserk");  // 0-10 minutes: wraps round
+    berserk.set_value(10);
+    berserk.set_focus();
+    headless_.up();
+    EXPECT_EQ(text("txtBerserk"), " 0");
+}
+
 // --- god mode, EXIT
 
 TEST_F(EditGameTest, GodModeCaptionCyclesWhileTicked) {
