@@ -9,6 +9,7 @@
 #include "config/config_form.h"
 #include "config/external_pgms.h"
 #include "dialogs/secret.h"
+#include "dialogs/viewwndo.h"
 #include "dialogs/wadabout.h"
 #include "launcher/zipcont.h"
 #include "savedit/editgame.h"
@@ -32,6 +33,7 @@ const std::map<std::string_view, Installer>& installers() {
         {ui::kProgramsForm, &config::install_external_pgms},
         {ui::kEditGameForm, &savedit::install_editgame},
         {ui::kZipFilesForm, &zipmaint::install_zipit},
+        {ui::kViewerForm, &dialogs::install_viewwndo},
         {ui::kAboutForm, &dialogs::install_wadabout},
         {dialogs::secret_layout().form.name, &dialogs::install_secret},
     };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/config_loader.h"
+#include "dialogs/viewwndo.h"
 #include "launcher/archive_members.h"
 #include "launcher/listing.h"
 #include "launcher/zipcont_launch.h"
@@ -289,6 +290,14 @@ void install_switches(forms::Form& form, ui::Program& program) {
     };
 }
 
+// --- View
+
+// The View button: the text member of lblViewBox, in the player's viewer or
+// the built-in one.
+void install_view(forms::Form& form, ui::Program& program) {
+    form.button("ViewButton").on_click = [&program] { dialogs::ViewMember(program); };
+}
+
 }  // namespace
 
 void install_zipcont(forms::Form& form, ui::Program& program) {
@@ -297,6 +306,7 @@ void install_zipcont(forms::Form& form, ui::Program& program) {
     form.list_box("ZipList").on_dbl_click = [&form, &program] { choose_member(form, program); };
     install_wad_modes(form, program);
     install_switches(form, program);
+    install_view(form, program);
     install_zipcont_options(form, program);
     install_zipcont_launch(form, program);
     install_zipcont_level(form, program);
