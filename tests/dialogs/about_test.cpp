@@ -239,6 +239,10 @@ TEST_F(AboutTest, SweepGrowsEachBlockBehindTheMovingLabel) {
                 EXPECT_EQ(last_column, one_short ? left - 1 : left);
             }
         }
+        // The label stands in front of the blocks: its frame's corner shows.
+        headless_.app.repaint_if_dirty();
+        const auto [row, col] = headless_.cell_of(label("lbltest"));
+        EXPECT_EQ(headless_.app.screen().at(row, col).ch, 0xDA) << "at left " << left << ", row " << top;
         headless_.advance(kTick);
     }
     // Every pass went across the picture to its last left.
