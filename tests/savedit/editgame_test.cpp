@@ -156,6 +156,8 @@ TEST_F(EditGameTest, ListsTheSlotsFoundAtStartUp) {
     EXPECT_EQ(list.list(3), kEmpty);
     EXPECT_EQ(list.list(5), kEmpty);
     EXPECT_EQ(list.list_index(), 0);
+    EXPECT_TRUE(headless_.screen_contains("E1M1 START")) << "the chosen slot stands in the box";
+    EXPECT_TRUE(headless_.screen_contains("↓Game To Edit↓"));
     EXPECT_EQ(edit().label("lblGameToEdit").caption(), "\x19Game To Edit\x19");
     press("cmdSaveGame");
     EXPECT_EQ(texts(), std::vector<std::string>{"No Game Loaded"}) << "each SAVE needs a LOAD before it";

@@ -130,6 +130,21 @@ TEST_F(SpinTest, KeyHeldRepeatsOnTheTimerUntilKeyUp) {
     EXPECT_EQ(d.value(), 6);
 }
 
+TEST_F(SpinTest, OnlyTheSpinLastPressedRepeats) {
+    auto& a = spin("spnA");
+    auto& d = spin("spnD");
+    a.set_value(5);
+    const auto [arow, acol] = h.cell_of(a);
+    h.press(arow, acol);  // spnA repeats...
+    d.set_focus();
+    h.up();  // ...until an arrow key makes spnD the active one; its key-up ends it
+    events.clear();
+    h.advance(300ms);
+    EXPECT_TRUE(events.empty()) << "no spin repeats after the key-up";
+    EXPECT_EQ(d.value(), 6);
+    h.release(arow, acol);
+}
+
 TEST_F(SpinTest, AssignmentsClampAndRaiseOnlyOnChange) {
     auto& a = spin("spnA");
     struct Case {
