@@ -292,6 +292,7 @@ TEST_F(ViewwndoTest, ViewerIsReadOnlyAndClosesEveryWay) {
         SCOPED_TRACE(way.what);
         std::string after_typing;
         bool focus_in_text = false;
+        int cursor_after_keys = -1;
         EXPECT_TRUE(press_view({
             [&] {
                 focus_in_text = viewer().text_box("txtView").has_focus();
@@ -299,11 +300,13 @@ TEST_F(ViewwndoTest, ViewerIsReadOnlyAndClosesEveryWay) {
             },
             [&] {
                 after_typing = view_text();
+                cursor_after_keys = viewer().text_box("txtView").sel_start();
                 way.close();
             },
         }));
         EXPECT_TRUE(focus_in_text);
         EXPECT_EQ(after_typing, shown);
+        EXPECT_EQ(cursor_after_keys, 9) << "Down moves to the second line; nothing typed moves it on";
         EXPECT_TRUE(menus_enabled());
     }
     EXPECT_FALSE(std::filesystem::exists(printed_path()));
