@@ -73,13 +73,15 @@ TEST_F(ViewwndoTest, TextMemberIsShownInTheViewerAndTheCopyRemoved) {
     ASSERT_EQ(launcher().label("lblViewBox").caption(), "README.TXT");
     EXPECT_EQ(viewer().caption(), "[ View ]");
 
-    bool menus_off = false, copy_gone = false;
+    bool menus_off = false, copy_gone = false, on_screen = false;
     std::string title, text;
     const bool shown = press_view({[&] {
         title = viewer().caption();
         text = view_text();
         menus_off = !main_window().menu("mnuFile").enabled() && !main_window().menu("mnuUtil").enabled();
         copy_gone = !std::filesystem::exists(host("DOOM/README.TXT"));
+        on_screen = headless_.screen_contains("Hello there") && headless_.screen_contains("README.TXT") &&
+                    headless_.screen_contains("PRINT");
         headless_.esc();
     }});
     EXPECT_TRUE(shown);
@@ -87,6 +89,7 @@ TEST_F(ViewwndoTest, TextMemberIsShownInTheViewerAndTheCopyRemoved) {
     EXPECT_EQ(text, "Hello there\r\nSecond line");
     EXPECT_TRUE(menus_off);
     EXPECT_TRUE(copy_gone);
+    EXPECT_TRUE(on_screen);
     EXPECT_TRUE(menus_enabled());
     EXPECT_EQ(extractions(), std::vector<std::string>{"pkunzip -e -o C:\\WADS\\TEXTS.ZIP README.TXT>NUL"});
     EXPECT_TRUE(headless_.message_boxes().empty());
