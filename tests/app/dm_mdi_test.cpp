@@ -14,6 +14,7 @@
 #include "ui/dos_file_system.h"
 #include "ui/program_fixture.h"
 #include "zorpel/forms/application.h"
+#include "support/config_records.h"
 
 namespace zorpel::testing {
 namespace {
@@ -32,19 +33,11 @@ protected:
     // A configuration as the Configure dialog saves it.
     static config::ConfigRecord record(const std::string& doom_path, const std::string& wad_path,
                                        const std::string& screen_lines = "50") {
-        config::ConfigRecord r;
+        config::ConfigRecord r = player_configuration();
+        blank_other_texts(r);
         r.doom_path.store(doom_path);
         r.wad_path.store(wad_path);
-        r.skill.store("3");
-        r.music = r.sound_effects = true;
-        r.viewer.store("");
         r.screen_lines.store(screen_lines);
-        r.map_editor.store("");
-        for (int i = 0; i < config::kProgramCount; ++i) {
-            r.program_labels[static_cast<std::size_t>(i)].store("");
-            r.program_commands[static_cast<std::size_t>(i)].store("");
-        }
-        r.game_version = 1;
         return r;
     }
     void write_config(const std::string& directory, const config::ConfigRecord& r) {

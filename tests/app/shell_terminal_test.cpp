@@ -16,6 +16,7 @@
 
 #include "config/config_record.h"
 #include "support/host_command.h"
+#include "support/config_records.h"
 
 namespace zorpel::testing {
 namespace {
@@ -39,16 +40,8 @@ protected:
     }
 
     void write_config() {
-        config::ConfigRecord r;
-        r.doom_path.store("C:\\DOOM");
-        r.wad_path.store("C:\\WADS");
-        r.skill.store("3");
-        r.music = r.sound_effects = true;
-        r.screen_lines.store("50");
-        r.game_version = 1;
-        const auto bytes = config::encode_record(r);
         std::ofstream(root_ / "c" / "DOOM" / "zorpel3.cfg", std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+            << record_file_bytes(player_configuration());
     }
     // `zorpel` as a player types it, in C:\DOOM.
     void start() {

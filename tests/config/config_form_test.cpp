@@ -17,12 +17,15 @@
 #include "ui/program_fixture.h"
 #include "zorpel/dos/files.h"
 #include "zorpel/forms/application.h"
+#include "support/config_records.h"
 
 namespace zorpel::config {
 namespace {
 
 namespace fs = std::filesystem;
 using forms::msgbox::kNo;
+using testing::blank_other_texts;
+using testing::player_configuration;
 using testing::ProgramFixture;
 using terminal::Key;
 
@@ -31,19 +34,8 @@ const std::string NL = "\n\r";
 // A configuration as a player would have saved it: DOOM, skill 3, music and
 // effects on, 50 lines.
 ConfigRecord saved_record() {
-    ConfigRecord r;
-    r.doom_path.store("C:\\DOOM");
-    r.wad_path.store("C:\\WADS");
-    r.skill.store("3");
-    r.music = r.sound_effects = true;
-    r.viewer.store("");
-    r.screen_lines.store("50");
-    r.map_editor.store("");
-    for (int i = 0; i < kProgramCount; ++i) {
-        r.program_labels[static_cast<std::size_t>(i)].store("");
-        r.program_commands[static_cast<std::size_t>(i)].store("");
-    }
-    r.game_version = 1;
+    ConfigRecord r = player_configuration();
+    blank_other_texts(r);
     return r;
 }
 

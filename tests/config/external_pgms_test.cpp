@@ -14,10 +14,12 @@
 #include "config/config_record.h"
 #include "ui/program_fixture.h"
 #include "zorpel/forms/application.h"
+#include "support/config_records.h"
 
 namespace zorpel::config {
 namespace {
 
+using testing::player_configuration;
 using testing::ProgramFixture;
 namespace display = forms::display;
 namespace msgbox = forms::msgbox;
@@ -31,13 +33,7 @@ struct Row {
 // out were never stored (NUL bytes), as in a file saved before the dialog
 // was ever confirmed.
 ConfigRecord record_with(const std::vector<Row>& rows) {
-    ConfigRecord r;
-    r.doom_path.store("C:\\DOOM");
-    r.wad_path.store("C:\\WADS");
-    r.skill.store("3");
-    r.music = r.sound_effects = true;
-    r.screen_lines.store("50");
-    r.game_version = 1;
+    ConfigRecord r = player_configuration();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         r.program_labels[i].store(rows[i].label);
         r.program_commands[i].store(rows[i].command);

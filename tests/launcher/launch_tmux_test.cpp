@@ -22,6 +22,7 @@
 
 #include "config/config_record.h"
 #include "support/host_command.h"
+#include "support/config_records.h"
 
 namespace {
 
@@ -92,16 +93,8 @@ protected:
 
     // zorpel3.cfg: C:\DOOM, C:\WADS, DOOM, skill 3, music and effects on, 50 lines.
     void write_configuration() {
-        zorpel::config::ConfigRecord record;
-        record.doom_path.store("C:\\DOOM");
-        record.wad_path.store("C:\\WADS");
-        record.skill.store("3");
-        record.music = record.sound_effects = true;
-        record.screen_lines.store("50");
-        record.game_version = 1;
-        const auto bytes = zorpel::config::encode_record(record);
         std::ofstream(root_ / "c/DOOM/zorpel3.cfg", std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            << zorpel::testing::record_file_bytes(zorpel::testing::player_configuration());
     }
 
     // DOOM.EXE keeps a copy of the hand-off batch as the game finds it, then

@@ -21,6 +21,7 @@
 
 #include "config/config_record.h"
 #include "support/host_command.h"
+#include "support/config_records.h"
 
 namespace {
 
@@ -112,18 +113,9 @@ protected:
         fs::copy_file(fs::path(ZORPEL_SOURCE_DIR) / "scripts/demo/recording_game.sh", doom() / "DOOM.EXE");
         fs::permissions(doom() / "DOOM.EXE", fs::perms::owner_exec, fs::perm_options::add);
 
-        zorpel::config::ConfigRecord record;
-        record.doom_path.store("C:\\DOOM");
-        record.wad_path.store("C:\\WADS");
-        record.skill.store("3");
-        record.music = true;
-        record.sound_effects = true;
-        record.screen_lines.store("50");
+        zorpel::config::ConfigRecord record = zorpel::testing::player_configuration();
         record.auto_warp = true;
-        record.game_version = 1;
-        const auto bytes = zorpel::config::encode_record(record);
-        std::ofstream(doom() / "zorpel3.cfg", std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(doom() / "zorpel3.cfg", std::ios::binary) << zorpel::testing::record_file_bytes(record);
 
         // The level marker stands after a text lump and two sounds.
         make_zip("FDE2M4.ZIP", "FDE2M4.WAD", make_wad(level({"ZORPNOTE", "DSPISTOL", "DSSHOTGN"}, "E2M4")));
