@@ -140,7 +140,7 @@ DosState DosState::from_environment() {
                 if (auto dos = state->dos_path_for_host(here)) {
                     auto [letter, rest] = split_drive(*dos);
                     state->current_drive_ = letter;
-                    state->drives_.find(letter)->current_dir = std::string(rest);
+                    if (!state->change_directory(*dos)) state->drives_.find(letter)->current_dir = std::string(rest);
                 }
             }
             return std::move(state).value();
@@ -154,7 +154,7 @@ DosState DosState::from_environment() {
         if (dos) {
             auto [letter, rest] = split_drive(*dos);
             state.current_drive_ = letter;
-            state.drives_.find(letter)->current_dir = std::string(rest);
+            if (!state.change_directory(*dos)) state.drives_.find(letter)->current_dir = std::string(rest);
         }
     }
     return state;
@@ -168,20 +168,58 @@ Status DosState::set_current_drive(char letter) {
     return {};
 }
 
+std::string DosState::current_dir_text(const Drive& drive) const {
+    if (!drive.current_host) return drive.current_dir;
+    fs::path host = drive.host_root;
+    std::string text;
+    for (const fs::path& component : *drive.current_host) {
+        const DirectoryNames* names = this->names().get(host);
+        const NameEntry* entry = names ? names->find_host(component.string()) : nullptr;
+        // Gone (or now a file): the last name it had is all there is to show.
+        if (entry == nullptr || entry->host_name != component.string() || !entry->is_directory)
+            return drive.current_dir;
+        text += '\\';
+        text += entry->dos_name;
+        host /= component;
+    }
+    return text.empty() ? std::string("\\") : text;
+}
+
+void DosState::set_current(const ResolvedPath& directory) {
+    Drive* drive = drives_.find(directory.drive);
+    if (drive == nullptr) return;
+    drive->current_dir = directory.dos_path.substr(2);
+    fs::path below = directory.host_path.lexically_relative(drive->host_root);
+    if (below.empty() || below == ".")
+        drive->current_host.reset();
+    else
+        drive->current_host = std::move(below);
+}
+
 std::string DosState::current_directory() const {
     const Drive* drive = drives_.find(current_drive_);
     if (drive == nullptr) return {};
-    return std::string(1, current_drive_) + ":" + drive->current_dir;
+    return std::string(1, current_drive_) + ":" + current_dir_text(*drive);
 }
 
 Result<std::string> DosState::current_directory(char letter) const {
     char normal = normalise_drive_letter(letter);
     const Drive* drive = drives_.find(normal);
     if (drive == nullptr) return Failure{DosError::InvalidDrive, std::string(1, letter) + ":"};
-    return std::string(1, normal) + ":" + drive->current_dir;
+    return std::string(1, normal) + ":" + current_dir_text(*drive);
 }
 
 Result<fs::path> DosState::current_host_directory() const {
+    const Drive* drive = drives_.find(current_drive_);
+    if (drive != nullptr && drive->current_host) {
+        std::error_code error;
+        if (!fs::is_directory(drive->host_root, error))
+            return Failure{DosError::InvalidDrive, std::string(1, current_drive_) + ": (" +
+                                                       drive->host_root.string() + " is missing)"};
+        fs::path host = drive->host_root / *drive->current_host;
+        if (!fs::is_directory(host, error)) return Failure{DosError::PathNotFound, current_directory()};
+        return host;
+    }
     auto resolved = resolve(current_directory());
     if (!resolved) return resolved.failure();
     return resolved->host_path;
@@ -196,7 +234,7 @@ Status DosState::change_directory(std::string_view dos_path) {
     }
     if (resolved->device != Device::None) return Failure{DosError::PathNotFound, std::string(dos_path)};
     if (!resolved->is_directory) return Failure{DosError::NotADirectory, resolved->dos_path};
-    drives_.find(resolved->drive)->current_dir = resolved->dos_path.substr(2);
+    set_current(*resolved);
     return {};
 }
 
@@ -234,19 +272,34 @@ Result<ResolvedPath> DosState::resolve(std::string_view dos_path, Lookup lookup)
                                                        drive->host_root.string() + " is missing)"};
     }
 
-    std::vector<std::string> wanted;
-    if (rest.empty() || !is_separator(rest.front())) wanted = split_components(drive->current_dir);
-    for (std::string& part : raw) wanted.push_back(std::move(part));
+    // A relative path starts at the current directory: by its host names
+    // when they are known (its aliases may have renumbered since it was
+    // entered), else by its DOS text.
+    struct Part {
+        std::string name;
+        bool host = false;  // a host name of the current directory, matched exactly
+    };
+    std::vector<Part> wanted;
+    if (rest.empty() || !is_separator(rest.front())) {
+        if (drive->current_host) {
+            for (const fs::path& component : *drive->current_host) wanted.push_back({component.string(), true});
+        } else {
+            for (std::string& part : split_components(drive->current_dir)) wanted.push_back({std::move(part)});
+        }
+    }
+    for (std::string& part : raw) wanted.push_back({std::move(part)});
 
     // Collapse "." and ".." first: ".." at the root stays at the root, so no
     // path can leave the drive's host directory.
-    std::vector<std::string> parts;
-    for (std::string& part : wanted) {
-        part = strip_trailing_dots(std::move(part));
-        if (part == ".") continue;
-        if (part == "..") {
-            if (!parts.empty()) parts.pop_back();
-            continue;
+    std::vector<Part> parts;
+    for (Part& part : wanted) {
+        if (!part.host) {
+            part.name = strip_trailing_dots(std::move(part.name));
+            if (part.name == ".") continue;
+            if (part.name == "..") {
+                if (!parts.empty()) parts.pop_back();
+                continue;
+            }
         }
         parts.push_back(std::move(part));
     }
@@ -257,18 +310,27 @@ Result<ResolvedPath> DosState::resolve(std::string_view dos_path, Lookup lookup)
     std::vector<std::string> dos_parts;
     bool is_directory = true;
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        const std::string& part = parts[i];
+        const std::string& part = parts[i].name;
         bool last = i + 1 == parts.size();
         std::string shown = join_dos(letter, dos_parts);
-        if (has_wildcards(part)) return Failure{DosError::InvalidName, std::string(dos_path)};
+        if (!parts[i].host && has_wildcards(part)) return Failure{DosError::InvalidName, std::string(dos_path)};
         const DirectoryNames* names = this->names().get(host);
         if (names == nullptr) {
             std::error_code error;
             bool there = fs::is_directory(host, error);
             return Failure{there ? DosError::AccessDenied : DosError::PathNotFound, shown};
         }
-        const NameEntry* entry = names->find_dos(part);
-        if (entry == nullptr) entry = names->find_host(part);
+        const NameEntry* entry = nullptr;
+        if (parts[i].host) {
+            // The current directory (or one above it) is gone: say so rather
+            // than go into a sibling that took its name.
+            entry = names->find_host(part);
+            if (entry == nullptr || entry->host_name != part || !entry->is_directory)
+                return Failure{DosError::PathNotFound, std::string(dos_path)};
+        } else {
+            entry = names->find_dos(part);
+            if (entry == nullptr) entry = names->find_host(part);
+        }
         if (entry == nullptr) {
             if (!last) return Failure{DosError::PathNotFound, std::string(dos_path)};
             if (lookup == Lookup::Existing) return Failure{DosError::FileNotFound, std::string(dos_path)};
@@ -344,7 +406,7 @@ std::string DosState::serialise() const {
         text += '=';
         text += escape(drive->host_root.string());
         text += '=';
-        text += escape(drive->current_dir);
+        text += escape(current_dir_text(*drive));
     }
     return text;
 }
@@ -377,7 +439,13 @@ Result<DosState> DosState::deserialise(std::string_view text) {
         dirs.emplace_back(letter, *dir);
     }
     DosState state(std::move(table));
-    for (auto& [letter, dir] : dirs) state.drives_.find(letter)->current_dir = dir;
+    for (auto& [letter, dir] : dirs) {
+        state.drives_.find(letter)->current_dir = dir;
+        // Pin each directory to its host directory now, while the names in
+        // the text still mean what they meant to the process that wrote it.
+        auto resolved = state.resolve(std::string(1, letter) + ":" + dir);
+        if (resolved && resolved->device == Device::None && resolved->is_directory) state.set_current(*resolved);
+    }
     std::string_view current = fields[1].substr(4);
     if (current.size() == 1) {
         if (!state.set_current_drive(current[0])) return bad();

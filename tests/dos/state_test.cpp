@@ -160,5 +160,71 @@ TEST_F(StateTest, StartsInTheHostWorkingDirectory) {
     EXPECT_TRUE(DriveTable::check_environment());
 }
 
+
+// The current directory is a host directory, not the text of its DOS path:
+// aliases above it renumber when a sibling with a similar long name comes or
+// goes, and the current directory must stay where it is.
+class AliasedCurrentDirectoryTest : public ::testing::Test {
+protected:
+    AliasedCurrentDirectoryTest() {
+        tmp.write("c/Doom Wads/Level Packs/FILE.TXT", "mine");
+        tmp.write("c/readme.txt");
+        DriveTable table;
+        table.mount('C', tmp / "c");
+        state = DosState(table);
+    }
+    // "Doom Wad 1" sorts before "Doom Wads", so it takes DOOMWA~1.
+    void add_sibling() { tmp.write("c/Doom Wad 1/Level Packs/FILE.TXT", "other"); }
+    void remove_sibling() { std::filesystem::remove_all(tmp / "c/Doom Wad 1"); }
+    TempDir tmp;
+    DosState state;
+};
+
+TEST_F(AliasedCurrentDirectoryTest, HoldsWhileASiblingTakesAndGivesBackItsAlias) {
+    const auto mine = tmp / "c/Doom Wads/Level Packs";
+    ASSERT_TRUE(state.change_directory("C:\\DOOMWA~1\\LEVELP~1"));
+    EXPECT_EQ(state.current_directory(), "C:\\DOOMWA~1\\LEVELP~1");
+    // A child handed the state before the sibling appears keeps it as well.
+    auto handed = DosState::deserialise(state.serialise());
+    ASSERT_TRUE(handed) << handed.message();
+
+    add_sibling();
+    for (const DosState* s : {&state, &*handed}) {
+        EXPECT_EQ(s->current_directory(), "C:\\DOOMWA~2\\LEVELP~1");
+        EXPECT_EQ(*s->current_directory('C'), "C:\\DOOMWA~2\\LEVELP~1");
+        EXPECT_EQ(*s->current_host_directory(), mine);
+        auto file = s->resolve("FILE.TXT");
+        ASSERT_TRUE(file) << file.message();
+        EXPECT_EQ(file->host_path, mine / "FILE.TXT");
+        EXPECT_EQ(file->dos_path, "C:\\DOOMWA~2\\LEVELP~1\\FILE.TXT");
+        EXPECT_EQ(s->resolve("NEW.TXT", Lookup::Creatable)->host_path, mine / "NEW.TXT");
+        EXPECT_EQ(s->resolve("..\\..\\README.TXT")->host_path, tmp / "c/readme.txt");
+        EXPECT_EQ(s->resolve("..")->host_path, tmp / "c/Doom Wads");
+    }
+
+    remove_sibling();
+    EXPECT_EQ(state.current_directory(), "C:\\DOOMWA~1\\LEVELP~1");
+    EXPECT_EQ(handed->current_directory(), "C:\\DOOMWA~1\\LEVELP~1");
+    EXPECT_EQ(state.resolve("FILE.TXT")->host_path, mine / "FILE.TXT");
+    EXPECT_EQ(handed->resolve("FILE.TXT")->host_path, mine / "FILE.TXT");
+    ASSERT_TRUE(state.change_directory(".."));
+    EXPECT_EQ(*state.current_host_directory(), tmp / "c/Doom Wads");
+    EXPECT_EQ(state.current_directory(), "C:\\DOOMWA~1");
+}
+
+// When the current directory itself goes away, its old alias may pass to a
+// sibling; relative paths then fail instead of leading into that sibling.
+TEST_F(AliasedCurrentDirectoryTest, AGoneCurrentDirectoryIsNotItsSibling) {
+    add_sibling();
+    ASSERT_TRUE(state.change_directory("C:\\DOOMWA~1\\LEVELP~1"));
+    ASSERT_EQ(*state.current_host_directory(), tmp / "c/Doom Wad 1/Level Packs");
+    remove_sibling();
+    EXPECT_EQ(state.resolve("FILE.TXT").error(), DosError::PathNotFound);
+    EXPECT_FALSE(state.resolve("NEW.TXT", Lookup::Creatable));
+    EXPECT_FALSE(state.current_host_directory());
+    EXPECT_FALSE(state.change_directory("."));
+    EXPECT_EQ(state.resolve("..\\..\\README.TXT")->host_path, tmp / "c/readme.txt");
+}
+
 }  // namespace
 }  // namespace zorpel::dos

@@ -3,6 +3,7 @@
 // with its own current directory, like a mount table.
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +14,14 @@ namespace zorpel::dos {
 
 struct Drive {
     std::filesystem::path host_root;  // absolute, lexically normal, no trailing '/' (except "/")
-    std::string current_dir = "\\";   // canonical DOS directory on this drive, "\" or "\WADS\NEW"
+    // The current directory as DOS text when it was set, "\" or "\WADS\NEW".
+    // Aliases in it can renumber when siblings come and go, so DosState
+    // reports and resolves the current directory from current_host when that
+    // is known, and falls back to this text only when it is not.
+    std::string current_dir = "\\";
+    // The current directory's host path below host_root, spelled as the host
+    // spells it ("Doom Wads/New"); nullopt at the root or when unknown.
+    std::optional<std::filesystem::path> current_host{};
     bool operator==(const Drive&) const = default;
 };
 

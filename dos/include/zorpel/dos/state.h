@@ -109,6 +109,12 @@ public:
     bool operator==(const DosState& other) const;
 
 private:
+    // The current directory of a drive as DOS text, with the present DOS
+    // names of its host directory when that is known and still there.
+    std::string current_dir_text(const Drive& drive) const;
+    // Makes a resolved directory the current directory of its drive.
+    void set_current(const ResolvedPath& directory);
+
     DriveTable drives_;
     char current_drive_ = '\0';
     mutable std::unique_ptr<NameCache> names_;  // made on first use; a moved-from state gets a new one
