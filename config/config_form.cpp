@@ -22,7 +22,7 @@ namespace zorpel::config {
 const forms::Layout& config_layout() {
     using enum forms::ControlKind;
     using enum forms::Border;
-    using namespace forms::spec;
+    using namespace forms::style;
     using forms::kInherit;
     using forms::kNoTab;
     static constexpr forms::ControlSpec kControls[] = {

@@ -17,7 +17,7 @@ namespace zorpel::config {
 const forms::Layout& external_pgms_layout() {
     using enum forms::ControlKind;
     using enum forms::Border;
-    using namespace forms::spec;
+    using namespace forms::style;
     using forms::kInherit;
     using forms::kNoTab;
     using forms::kNotArray;

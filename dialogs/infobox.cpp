@@ -9,7 +9,7 @@ namespace zorpel::dialogs {
 const forms::Layout& infobox_layout() {
     using enum forms::ControlKind;
     using enum forms::Border;
-    using namespace forms::spec;
+    using namespace forms::style;
     using forms::kInherit;
     using forms::kNoTab;
     static constexpr forms::ControlSpec kControls[] = {

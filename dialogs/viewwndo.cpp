@@ -18,7 +18,7 @@ namespace zorpel::dialogs {
 const forms::Layout& viewwndo_layout() {
     using enum forms::ControlKind;
     using enum forms::Border;
-    using namespace forms::spec;
+    using namespace forms::style;
     using forms::kInherit;
     using forms::kNoTab;
     static constexpr forms::ControlSpec kControls[] = {

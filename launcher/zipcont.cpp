@@ -22,7 +22,7 @@ namespace zorpel::launcher {
 const forms::Layout& zipcont_layout() {
     using enum forms::ControlKind;
     using enum forms::Border;
-    using namespace forms::spec;
+    using namespace forms::style;
     using forms::kInherit;
     using forms::kNoTab;
     static constexpr forms::ControlSpec kControls[] = {

@@ -26,7 +26,7 @@ namespace zorpel::savedit {
 const forms::Layout& editgame_layout() {
     using enum forms::ControlKind;
     using enum forms::Border;
-    using namespace forms::spec;
+    using namespace forms::style;
     using forms::kInherit;
     using forms::kNoTab;
     using forms::kNotArray;

@@ -24,7 +24,7 @@ namespace zorpel::zipmaint {
 const forms::Layout& zipit_layout() {
     using enum forms::ControlKind;
     using enum forms::Border;
-    using namespace forms::spec;
+    using namespace forms::style;
     using forms::kInherit;
     using forms::kNoTab;
     static constexpr forms::ControlSpec kControls[] = {

@@ -46,12 +46,12 @@ struct FullScreen {
                 add(keep("chk" + id), ControlKind::CheckBox, row * 2 + 1, col * 19 + 6, 1, 12,
                     keep("Option " + id), tab++);
             }
-        add("lstLeft", ControlKind::ListBox, 24, 0, 18, 24, "", tab++, spec::kSorted);
+        add("lstLeft", ControlKind::ListBox, 24, 0, 18, 24, "", tab++, style::kSorted);
         add("lstRight", ControlKind::ListBox, 24, 25, 18, 24, "", tab++);
-        add("txtNotes", ControlKind::TextBox, 24, 50, 18, 28, "", tab++, spec::kMultiLine | spec::kScrollBar,
+        add("txtNotes", ControlKind::TextBox, 24, 50, 18, 28, "", tab++, style::kMultiLine | style::kScrollBar,
             Border::Single);
         add("cmdOK", ControlKind::Button, 43, 2, 3, 10, "&OK", tab++);
-        add("cmdCancel", ControlKind::Button, 43, 14, 3, 10, "Cancel", tab++, spec::kCancel);
+        add("cmdCancel", ControlKind::Button, 43, 14, 3, 10, "Cancel", tab++, style::kCancel);
         add("lblStatus", ControlKind::Label, 43, 30, 3, 40, "Ready", kNoTab, 0, Border::Single);
 
         h.app.register_form(Layout{FormSpec{"Main", FormKind::Main, "Bench", 0, 0, 50, 80, 1, 15}, {}, menus});

@@ -122,7 +122,7 @@ std::map<std::string, std::string> process_environment() {
 
 std::string error_text(const dos::Failure& failure) {
     switch (failure.error) {
-        case DosError::InvalidDrive: return "Invalid drive specification";
+        case DosError::InvalidDrive: return "Invalid drive";
         case DosError::PathNotFound:
         case DosError::NotADirectory: return "Path not found";
         case DosError::FileNotFound: return "File not found";
@@ -255,7 +255,7 @@ struct Interpreter::Impl {
         if (upper.size() == 2 && upper[1] == ':' && dos::normalise_drive_letter(upper[0]) != '\0' &&
             trim(rest).empty()) {
             if (auto changed = state.set_current_drive(upper[0]); !changed) {
-                out.line("Invalid drive specification");
+                out.line("Invalid drive");
                 exit_code = 1;
             }
             return;
@@ -312,7 +312,7 @@ struct Interpreter::Impl {
     bool open_output(const std::string& name, bool append, FdGuard& fd) {
         auto resolved = state.resolve(name, dos::Lookup::Creatable);
         if (!resolved) {
-            say(resolved.error() == DosError::InvalidDrive ? "Invalid drive specification"
+            say(resolved.error() == DosError::InvalidDrive ? "Invalid drive"
                                                             : "File creation error - " + name);
             exit_code = 1;
             return false;
@@ -369,16 +369,16 @@ struct Interpreter::Impl {
     }
 
     void do_del(std::string_view rest, const Output& out) {
-        std::vector<std::string> specs;
+        std::vector<std::string> patterns;
         for (std::string& word : split_blanks(rest))
-            if (word.front() != '/') specs.push_back(std::move(word));  // /P and friends: not asked
-        if (specs.empty()) {
+            if (word.front() != '/') patterns.push_back(std::move(word));  // /P and friends: not asked
+        if (patterns.empty()) {
             out.line("Required parameter missing");
             exit_code = 1;
             return;
         }
-        for (const std::string& spec : specs) {
-            auto found = dos::find(state, spec, dos::EntryKind::Files);
+        for (const std::string& pattern : patterns) {
+            auto found = dos::find(state, pattern, dos::EntryKind::Files);
             if (!found) {
                 out.line(error_text(found.failure()));
                 exit_code = 1;
@@ -435,7 +435,7 @@ struct Interpreter::Impl {
         if (target.size() == 2 && target[1] == ':') {
             auto dir = state.current_directory(target[0]);
             if (!dir) {
-                out.line("Invalid drive specification");
+                out.line("Invalid drive");
                 exit_code = 1;
                 return;
             }
@@ -443,7 +443,7 @@ struct Interpreter::Impl {
             return;
         }
         if (auto changed = state.change_directory(target); !changed) {
-            out.line(changed.error() == DosError::InvalidDrive ? "Invalid drive specification"
+            out.line(changed.error() == DosError::InvalidDrive ? "Invalid drive"
                                                                 : "Invalid directory");
             exit_code = 1;
         }
@@ -461,8 +461,8 @@ struct Interpreter::Impl {
         bool condition = false;
         std::string_view command;
         if (dos::iequals_ascii(word, "EXIST")) {
-            auto [spec, after] = first_word(tail);
-            condition = exists(spec);
+            auto [pattern, after] = first_word(tail);
+            condition = exists(pattern);
             command = after;
         } else if (dos::iequals_ascii(word, "ERRORLEVEL")) {
             auto [number, after] = first_word(tail);
@@ -487,13 +487,13 @@ struct Interpreter::Impl {
         if (condition != negate) execute_command(command, in_batch, false);
     }
 
-    bool exists(std::string_view spec) {
-        if (spec.empty()) return false;
-        if (dos::has_wildcards(spec)) {
-            auto found = dos::find(state, spec, dos::EntryKind::Both);
+    bool exists(std::string_view pattern) {
+        if (pattern.empty()) return false;
+        if (dos::has_wildcards(pattern)) {
+            auto found = dos::find(state, pattern, dos::EntryKind::Both);
             return found && !found->empty();
         }
-        return dos::exists(state, spec);
+        return dos::exists(state, pattern);
     }
 
     // ---- programs -----------------------------------------------------------

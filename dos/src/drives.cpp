@@ -35,12 +35,12 @@ DriveTable DriveTable::host_default() {
     return table;
 }
 
-Result<DriveTable> DriveTable::parse(std::string_view spec) {
+Result<DriveTable> DriveTable::parse(std::string_view text) {
     DriveTable table;
-    while (!spec.empty()) {
-        std::size_t end = spec.find(';');
-        std::string_view item = trim(spec.substr(0, end));
-        spec = end == std::string_view::npos ? std::string_view() : spec.substr(end + 1);
+    while (!text.empty()) {
+        std::size_t end = text.find(';');
+        std::string_view item = trim(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         if (item.empty()) continue;
         std::size_t equals = item.find('=');
         if (equals == std::string_view::npos)
@@ -102,15 +102,15 @@ std::vector<char> DriveTable::letters() const {
     return result;
 }
 
-std::string DriveTable::to_spec() const {
-    std::string spec;
+std::string DriveTable::to_mapping_text() const {
+    std::string text;
     for (const auto& [letter, drive] : drives_) {
-        if (!spec.empty()) spec += ';';
-        spec += letter;
-        spec += '=';
-        spec += drive.host_root.string();
+        if (!text.empty()) text += ';';
+        text += letter;
+        text += '=';
+        text += drive.host_root.string();
     }
-    return spec;
+    return text;
 }
 
 char DriveTable::drive_for_host(const fs::path& host_path, fs::path* below_root) const {

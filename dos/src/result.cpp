@@ -4,7 +4,7 @@ namespace zorpel::dos {
 
 std::string_view describe(DosError error) {
     switch (error) {
-        case DosError::InvalidDrive: return "Invalid drive specification";
+        case DosError::InvalidDrive: return "Invalid drive";
         case DosError::PathNotFound: return "Path not found";
         case DosError::FileNotFound: return "File not found";
         case DosError::NotADirectory: return "Not a directory";

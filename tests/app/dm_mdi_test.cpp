@@ -131,7 +131,7 @@ TEST_F(MainWindowTest, StartUpWithAnUnusableWadPathKeepsRunning) {
         {"      ", "C:\\DOOM", ""},
         {"\\WADS", "C:\\WADS", ""},  // no drive letter: the current drive's
         {"C:\\NOPE", "C:\\DOOM", "Can't Use Wad Path C:\\NOPE\n\r\n\rPath not found."},
-        {"Q:\\WADS", "C:\\DOOM", "Can't Use Wad Path Q:\\WADS\n\r\n\rInvalid drive specification."},
+        {"Q:\\WADS", "C:\\DOOM", "Can't Use Wad Path Q:\\WADS\n\r\n\rInvalid drive."},
         {"WADS", "C:\\DOOM", "Can't Use Wad Path WADS\n\r\n\rPath not found."},
         {"C:\\DOOM\\ZORPEL3.CFG", "C:\\DOOM", "Can't Use Wad Path C:\\DOOM\\ZORPEL3.CFG\n\r\n\rNot a directory."},
     };
@@ -396,7 +396,7 @@ TEST_F(MainWindowTest, MapEditorWithAMissingDoomDirectorySaysSoAndRunsNothing) {
     headless_.clear_message_boxes();
     headless_.alt('u').ch('m');
     EXPECT_EQ(texts(),
-              std::vector<std::string>{"Can't Use Doom Path Q:\\DOOM" + NL + NL + "Invalid drive specification."});
+              std::vector<std::string>{"Can't Use Doom Path Q:\\DOOM" + NL + NL + "Invalid drive."});
     EXPECT_TRUE(program_.commands_run().empty());
     EXPECT_EQ(dos_.current_directory(), "C:\\DOOM");
     EXPECT_FALSE(ended());
@@ -508,7 +508,7 @@ TEST_F(MainWindowTest, ExitWithAnUnusableDoomPathStillWritesTheBatchAndEnds) {
     };
     const Case cases[] = {
         {"C:\\GONE", "Path not found."},
-        {"Q:\\DOOM", "Invalid drive specification."},
+        {"Q:\\DOOM", "Invalid drive."},
         {"GONE", "Path not found."},
     };
     for (const Case& c : cases) {

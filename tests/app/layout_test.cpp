@@ -284,7 +284,7 @@ TEST(Layouts, EditGameSpinsAreVerticalTwoByOneWithFastRepeatAndTheirRange) {
         spins.insert(c.name);
         EXPECT_EQ(c.height, 2) << c.name;
         EXPECT_EQ(c.width, 1) << c.name;
-        EXPECT_EQ(c.flags & forms::spec::kHorizontal, 0u) << c.name;
+        EXPECT_EQ(c.flags & forms::style::kHorizontal, 0u) << c.name;
         EXPECT_EQ(c.interval_ms, 50) << c.name;
         EXPECT_EQ(c.min, 0) << c.name;
         EXPECT_EQ(c.value, 0) << c.name;

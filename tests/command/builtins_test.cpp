@@ -45,7 +45,7 @@ TEST_F(InterpreterTest, EveryRedirectionFormForBuiltins) {
     run("echo x >C:\\NOWHERE\\A.TXT");
     run("echo x >Q:\\A.TXT");
     run("echo x >");
-    EXPECT_EQ(console, "File creation error - C:\\NOWHERE\\A.TXT\r\nInvalid drive specification\r\nSyntax error\r\n");
+    EXPECT_EQ(console, "File creation error - C:\\NOWHERE\\A.TXT\r\nInvalid drive\r\nSyntax error\r\n");
 }
 
 TEST_F(InterpreterTest, ClsAndModeCon) {
@@ -81,8 +81,8 @@ TEST_F(InterpreterTest, ChangeDirectoryAndDrive) {
     run("cd q:\\");
     run("q:");
     EXPECT_EQ(state.current_directory(), "D:\\GAMES");
-    EXPECT_EQ(console, "D:\\GAMES\r\nC:\\\r\nInvalid directory\r\nInvalid drive specification\r\n"
-                       "Invalid drive specification\r\n");
+    EXPECT_EQ(console, "D:\\GAMES\r\nC:\\\r\nInvalid directory\r\nInvalid drive\r\n"
+                       "Invalid drive\r\n");
 }
 
 TEST_F(InterpreterTest, DeleteWithWildcards) {
@@ -97,7 +97,7 @@ TEST_F(InterpreterTest, DeleteWithWildcards) {
     run("del nothing.txt");
     run("del C:\\NOWHERE\\*.*");
     run("del q:\\x");
-    EXPECT_EQ(console, "File not found\r\nPath not found\r\nInvalid drive specification\r\n");
+    EXPECT_EQ(console, "File not found\r\nPath not found\r\nInvalid drive\r\n");
     console.clear();
     run("del nothing.txt >NUL");
     EXPECT_EQ(console, "");

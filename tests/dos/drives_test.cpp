@@ -15,15 +15,15 @@ TEST(DriveTable, ParsesMappings) {
     EXPECT_EQ(table->find('c')->host_root, "/srv/dos/c");
     EXPECT_EQ(table->find('D')->host_root, "/srv/games");
     EXPECT_EQ(table->find('E')->host_root, "/");
-    EXPECT_EQ(table->to_spec(), "C=/srv/dos/c;D=/srv/games;E=/");
-    EXPECT_EQ(*DriveTable::parse(table->to_spec()), *table);
+    EXPECT_EQ(table->to_mapping_text(), "C=/srv/dos/c;D=/srv/games;E=/");
+    EXPECT_EQ(*DriveTable::parse(table->to_mapping_text()), *table);
 }
 
 TEST(DriveTable, RejectsBadMappings) {
-    for (const char* spec : {"C", "1=/x", "CD=/x", "C=relative/dir", "C="}) {
-        auto table = DriveTable::parse(spec);
-        ASSERT_FALSE(table) << spec;
-        EXPECT_EQ(table.error(), DosError::InvalidName) << spec;
+    for (const char* design : {"C", "1=/x", "CD=/x", "C=relative/dir", "C="}) {
+        auto table = DriveTable::parse(design);
+        ASSERT_FALSE(table) << design;
+        EXPECT_EQ(table.error(), DosError::InvalidName) << design;
     }
 }
 

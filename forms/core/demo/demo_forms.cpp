@@ -7,7 +7,7 @@ namespace zorpel::forms::demo {
 
 namespace {
 
-using namespace spec;
+using namespace style;
 
 constexpr std::array kMainMenus{
     MenuSpec{"mnuFile", "", "&File"},

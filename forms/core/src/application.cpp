@@ -373,7 +373,7 @@ std::vector<BoxButton> box_buttons(int style) {
 // Storage behind a message box's layout: the form keeps views into it.
 struct BoxLayout {
     std::deque<std::string> strings;
-    std::vector<ControlSpec> specs;
+    std::vector<ControlSpec> designs;
     std::string_view keep(std::string text) { return strings.emplace_back(std::move(text)); }
 };
 
@@ -422,8 +422,8 @@ int Application::msg_box(std::string_view text, int style, std::string_view titl
         label.height = 1;
         label.width = client_width - 2 * margin;
         label.caption = storage->keep(lines[i]);
-        label.flags = spec::kNoAccessKey;
-        storage->specs.push_back(label);
+        label.flags = style::kNoAccessKey;
+        storage->designs.push_back(label);
     }
     int col = (client_width - buttons_width + 2) / 2;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
@@ -440,19 +440,19 @@ int Application::msg_box(std::string_view text, int style, std::string_view titl
         const bool cancels = buttons[i].answer == msgbox::kCancel ||
                              (buttons[i].answer == msgbox::kNo && buttons.size() == 2) ||
                              buttons.size() == 1;
-        if (cancels) button.flags |= spec::kCancel;
-        storage->specs.push_back(button);
+        if (cancels) button.flags |= style::kCancel;
+        storage->designs.push_back(button);
         col += w + 2;
     }
-    FormSpec spec{storage->keep(name), FormKind::Dialog, storage->keep(std::string(title))};
-    spec.row = (cells::kScreenRows - height) / 2;
-    spec.col = (cells::kScreenCols - width) / 2;
-    spec.height = height;
-    spec.width = width;
-    spec.back = 7;
-    spec.fore = 0;
-    spec.border = Border::Double;
-    Layout layout{spec, storage->specs};
+    FormSpec design{storage->keep(name), FormKind::Dialog, storage->keep(std::string(title))};
+    design.row = (cells::kScreenRows - height) / 2;
+    design.col = (cells::kScreenCols - width) / 2;
+    design.height = height;
+    design.width = width;
+    design.back = 7;
+    design.fore = 0;
+    design.border = Border::Double;
+    Layout layout{design, storage->designs};
 
     int answer = buttons.front().answer;
     bool answered = false;

@@ -41,24 +41,24 @@ std::string strip_access_marker(std::string_view caption) {
 
 // --- Control
 
-Control::Control(Form& form, const ControlSpec& spec)
+Control::Control(Form& form, const ControlSpec& design)
     : form_(form),
-      name_(spec.name),
-      index_(spec.index),
-      kind_(spec.kind),
-      caption_(spec.caption),
-      enabled_((spec.flags & spec::kDisabled) == 0),
-      visible_((spec.flags & spec::kHidden) == 0),
-      back_(spec.back),
-      fore_(spec.fore),
-      left_(spec.col),
-      top_(spec.row),
-      width_(spec.width),
-      height_(spec.height),
-      tab_index_(spec.tab),
-      tab_stop_((spec.flags & spec::kNoTabStop) == 0),
-      border_(spec.border),
-      flags_(spec.flags) {}
+      name_(design.name),
+      index_(design.index),
+      kind_(design.kind),
+      caption_(design.caption),
+      enabled_((design.flags & style::kDisabled) == 0),
+      visible_((design.flags & style::kHidden) == 0),
+      back_(design.back),
+      fore_(design.fore),
+      left_(design.col),
+      top_(design.row),
+      width_(design.width),
+      height_(design.height),
+      tab_index_(design.tab),
+      tab_stop_((design.flags & style::kNoTabStop) == 0),
+      border_(design.border),
+      flags_(design.flags) {}
 
 Control::~Control() = default;
 
@@ -92,7 +92,7 @@ void Control::set_tab_stop(bool tab_stop) { assign(tab_stop_, tab_stop); }
 void Control::set_border(Border border) { assign(border_, border); }
 
 char Control::access_key() const {
-    if (flags_ & spec::kNoAccessKey) return 0;
+    if (flags_ & style::kNoAccessKey) return 0;
     for (std::size_t i = 0; i + 1 < caption_.size(); ++i) {
         if (caption_[i] != '&') continue;
         if (caption_[i + 1] == '&') {
@@ -241,10 +241,10 @@ void Control::set_behaviour(std::unique_ptr<ControlBehaviour> behaviour) {
 
 // --- Button
 
-Button::Button(Form& form, const ControlSpec& spec)
-    : Control(form, spec),
-      cancel_((spec.flags & spec::kCancel) != 0),
-      default_((spec.flags & spec::kDefault) != 0) {}
+Button::Button(Form& form, const ControlSpec& design)
+    : Control(form, design),
+      cancel_((design.flags & style::kCancel) != 0),
+      default_((design.flags & style::kDefault) != 0) {}
 
 bool Button::handle_key(int key_code, int key_ascii, int) {
     if (key_code == key_code::kEnter || key_ascii == ' ') {
@@ -267,8 +267,8 @@ void Button::copy_from(const Control& from) {
 
 // --- CheckBox
 
-CheckBox::CheckBox(Form& form, const ControlSpec& spec)
-    : Control(form, spec), value_((spec.flags & spec::kChecked) ? 1 : 0) {}
+CheckBox::CheckBox(Form& form, const ControlSpec& design)
+    : Control(form, design), value_((design.flags & style::kChecked) ? 1 : 0) {}
 
 void CheckBox::set_value(int value) {
     value = std::clamp(value, 0, 2);
@@ -292,8 +292,8 @@ void CheckBox::copy_from(const Control& from) {
 
 // --- OptionButton
 
-OptionButton::OptionButton(Form& form, const ControlSpec& spec)
-    : Control(form, spec), value_((spec.flags & spec::kChecked) != 0) {}
+OptionButton::OptionButton(Form& form, const ControlSpec& design)
+    : Control(form, design), value_((design.flags & style::kChecked) != 0) {}
 
 std::vector<OptionButton*> OptionButton::group() const {
     std::vector<OptionButton*> out;
@@ -350,10 +350,10 @@ void OptionButton::copy_from(const Control& from) {
 
 // --- PictureBox
 
-PictureBox::PictureBox(Form& form, const ControlSpec& spec)
-    : Control(form, spec),
-      surface_(std::max(1, spec.height), std::max(1, spec.width)),
-      painted_(static_cast<std::size_t>(std::max(1, spec.height) * std::max(1, spec.width)),
+PictureBox::PictureBox(Form& form, const ControlSpec& design)
+    : Control(form, design),
+      surface_(std::max(1, design.height), std::max(1, design.width)),
+      painted_(static_cast<std::size_t>(std::max(1, design.height) * std::max(1, design.width)),
                false) {}
 
 void PictureBox::cls() {
@@ -402,8 +402,8 @@ void PictureBox::move(int left, int top, std::optional<int> width, std::optional
 
 // --- Timer
 
-Timer::Timer(Form& form, const ControlSpec& spec)
-    : Control(form, spec), interval_ms_(spec.interval_ms) {}
+Timer::Timer(Form& form, const ControlSpec& design)
+    : Control(form, design), interval_ms_(design.interval_ms) {}
 
 int Timer::ticks_for(int interval_ms) {
     if (interval_ms <= 0) return 0;
@@ -428,13 +428,13 @@ void Timer::copy_from(const Control& from) {
 
 // --- Spin
 
-Spin::Spin(Form& form, const ControlSpec& spec)
-    : Control(form, spec),
-      value_(spec.value),
-      min_(spec.min),
-      max_(spec.max),
-      orientation_((spec.flags & spec::kHorizontal) ? 1 : 0),
-      repeat_interval_ms_(spec.interval_ms) {}
+Spin::Spin(Form& form, const ControlSpec& design)
+    : Control(form, design),
+      value_(design.value),
+      min_(design.min),
+      max_(design.max),
+      orientation_((design.flags & style::kHorizontal) ? 1 : 0),
+      repeat_interval_ms_(design.interval_ms) {}
 
 void Spin::set_value(int value) {
     if (on_set_property) {
@@ -508,19 +508,19 @@ void Spin::raise_spin_event(int direction) { call(on_spin_event, direction); }
 // --- MenuItem
 
 namespace {
-ControlSpec menu_control_spec(const MenuSpec& spec) {
-    ControlSpec out{spec.name, ControlKind::MenuItem, ""};
-    out.caption = spec.caption;
-    out.flags = spec.flags | spec::kNoTabStop;
-    out.index = spec.index;
+ControlSpec menu_control_design(const MenuSpec& design) {
+    ControlSpec out{design.name, ControlKind::MenuItem, ""};
+    out.caption = design.caption;
+    out.flags = design.flags | style::kNoTabStop;
+    out.index = design.index;
     return out;
 }
 }  // namespace
 
-MenuItem::MenuItem(Form& form, const MenuSpec& spec)
-    : Control(form, menu_control_spec(spec)),
-      checked_((spec.flags & spec::kChecked) != 0),
-      shortcut_(spec.shortcut) {}
+MenuItem::MenuItem(Form& form, const MenuSpec& design)
+    : Control(form, menu_control_design(design)),
+      checked_((design.flags & style::kChecked) != 0),
+      shortcut_(design.shortcut) {}
 
 void MenuItem::set_checked(bool checked) { assign(checked_, checked); }
 void MenuItem::set_shortcut(std::string_view shortcut) { assign(shortcut_, std::string(shortcut)); }

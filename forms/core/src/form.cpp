@@ -11,38 +11,38 @@ namespace zorpel::forms {
 
 namespace {
 
-std::unique_ptr<Control> make_control(Form& form, const ControlSpec& spec) {
-    switch (spec.kind) {
-        case ControlKind::Label: return std::make_unique<Label>(form, spec);
-        case ControlKind::TextBox: return std::make_unique<TextBox>(form, spec);
-        case ControlKind::Button: return std::make_unique<Button>(form, spec);
-        case ControlKind::CheckBox: return std::make_unique<CheckBox>(form, spec);
-        case ControlKind::OptionButton: return std::make_unique<OptionButton>(form, spec);
-        case ControlKind::Frame: return std::make_unique<Frame>(form, spec);
-        case ControlKind::ListBox: return std::make_unique<ListBox>(form, spec);
-        case ControlKind::ComboBox: return std::make_unique<ComboBox>(form, spec);
-        case ControlKind::DriveList: return std::make_unique<DriveList>(form, spec);
-        case ControlKind::DirList: return std::make_unique<DirList>(form, spec);
-        case ControlKind::FileList: return std::make_unique<FileList>(form, spec);
-        case ControlKind::PictureBox: return std::make_unique<PictureBox>(form, spec);
-        case ControlKind::Timer: return std::make_unique<Timer>(form, spec);
-        case ControlKind::Spin: return std::make_unique<Spin>(form, spec);
+std::unique_ptr<Control> make_control(Form& form, const ControlSpec& design) {
+    switch (design.kind) {
+        case ControlKind::Label: return std::make_unique<Label>(form, design);
+        case ControlKind::TextBox: return std::make_unique<TextBox>(form, design);
+        case ControlKind::Button: return std::make_unique<Button>(form, design);
+        case ControlKind::CheckBox: return std::make_unique<CheckBox>(form, design);
+        case ControlKind::OptionButton: return std::make_unique<OptionButton>(form, design);
+        case ControlKind::Frame: return std::make_unique<Frame>(form, design);
+        case ControlKind::ListBox: return std::make_unique<ListBox>(form, design);
+        case ControlKind::ComboBox: return std::make_unique<ComboBox>(form, design);
+        case ControlKind::DriveList: return std::make_unique<DriveList>(form, design);
+        case ControlKind::DirList: return std::make_unique<DirList>(form, design);
+        case ControlKind::FileList: return std::make_unique<FileList>(form, design);
+        case ControlKind::PictureBox: return std::make_unique<PictureBox>(form, design);
+        case ControlKind::Timer: return std::make_unique<Timer>(form, design);
+        case ControlKind::Spin: return std::make_unique<Spin>(form, design);
         case ControlKind::MenuItem: break;
     }
-    throw std::logic_error("form " + form.name() + ": control " + std::string(spec.name) +
+    throw std::logic_error("form " + form.name() + ": control " + std::string(design.name) +
                            " has a kind that needs a menu row");
 }
 
-Form::State initial_state(const FormSpec& spec) {
+Form::State initial_state(const FormSpec& design) {
     Form::State state;
-    state.caption = std::string(spec.caption);
-    state.left = spec.col;
-    state.top = spec.row;
-    state.width = spec.width;
-    state.height = spec.height;
-    state.back = spec.back;
-    state.fore = spec.fore;
-    state.border = spec.border;
+    state.caption = std::string(design.caption);
+    state.left = design.col;
+    state.top = design.row;
+    state.width = design.width;
+    state.height = design.height;
+    state.back = design.back;
+    state.fore = design.fore;
+    state.border = design.border;
     return state;
 }
 
@@ -90,54 +90,54 @@ void Form::ensure_loaded() {
 void Form::load() { ensure_loaded(); }
 
 void Form::build() {
-    for (const ControlSpec& spec : layout_.controls) add_control(spec);
-    for (const MenuSpec& spec : layout_.menus) add_menu(spec, SIZE_MAX);
+    for (const ControlSpec& design : layout_.controls) add_control(design);
+    for (const MenuSpec& design : layout_.menus) add_menu(design, SIZE_MAX);
 }
 
 Control& Form::add_control(const ControlSpec& row) {
-    ControlSpec spec = row;
+    ControlSpec design = row;
     Control* container = nullptr;
-    if (!spec.parent.empty()) {
-        container = find(spec.parent);
+    if (!design.parent.empty()) {
+        container = find(design.parent);
         if (!container || (container->kind() != ControlKind::Frame &&
                            container->kind() != ControlKind::PictureBox))
-            throw std::logic_error("form " + name_ + ": control " + describe(spec.name, spec.index) +
-                                   " names " + std::string(spec.parent) +
+            throw std::logic_error("form " + name_ + ": control " + describe(design.name, design.index) +
+                                   " names " + std::string(design.parent) +
                                    ", which is no frame or picture box above it");
     }
     const int parent_back = container ? container->back_color() : state_.back;
     const int parent_fore = container ? container->fore_color() : state_.fore;
-    if (spec.back == kInherit) spec.back = parent_back;
-    if (spec.fore == kInherit) spec.fore = parent_fore;
-    if (find(spec.name, spec.index))
-        throw std::logic_error("form " + name_ + ": control " + describe(spec.name, spec.index) +
+    if (design.back == kInherit) design.back = parent_back;
+    if (design.fore == kInherit) design.fore = parent_fore;
+    if (find(design.name, design.index))
+        throw std::logic_error("form " + name_ + ": control " + describe(design.name, design.index) +
                                " appears twice");
-    auto control = make_control(*this, spec);
+    auto control = make_control(*this, design);
     Control& ref = *control;
     ref.set_container(container);
     controls_.push_back(std::move(control));
-    if (spec.index != kNotArray) {
-        auto& array = arrays_[std::string(spec.name)];
-        if (!array) array = std::make_unique<ControlArray>(std::string(spec.name));
-        array->elements_[spec.index] = &ref;
+    if (design.index != kNotArray) {
+        auto& array = arrays_[std::string(design.name)];
+        if (!array) array = std::make_unique<ControlArray>(std::string(design.name));
+        array->elements_[design.index] = &ref;
         ref.set_array(array.get());
     }
     return ref;
 }
 
-MenuItem& Form::add_menu(const MenuSpec& spec, std::size_t position) {
-    if (find(spec.name, spec.index))
-        throw std::logic_error("form " + name_ + ": menu " + describe(spec.name, spec.index) +
+MenuItem& Form::add_menu(const MenuSpec& design, std::size_t position) {
+    if (find(design.name, design.index))
+        throw std::logic_error("form " + name_ + ": menu " + describe(design.name, design.index) +
                                " appears twice");
     MenuItem* parent = nullptr;
-    if (!spec.parent.empty()) {
-        Control* p = find(spec.parent);
+    if (!design.parent.empty()) {
+        Control* p = find(design.parent);
         if (!p || p->kind() != ControlKind::MenuItem)
-            throw std::logic_error("form " + name_ + ": menu " + describe(spec.name, spec.index) +
-                                   " names " + std::string(spec.parent) + ", which is no menu above it");
+            throw std::logic_error("form " + name_ + ": menu " + describe(design.name, design.index) +
+                                   " names " + std::string(design.parent) + ", which is no menu above it");
         parent = static_cast<MenuItem*>(p);
     }
-    auto item = std::make_unique<MenuItem>(*this, spec);
+    auto item = std::make_unique<MenuItem>(*this, design);
     MenuItem& ref = *item;
     ref.back_ = state_.back;
     ref.fore_ = state_.fore;
@@ -145,10 +145,10 @@ MenuItem& Form::add_menu(const MenuSpec& spec, std::size_t position) {
     auto& list = parent ? parent->items_ : menu_bar_;
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(position, list.size())), &ref);
     controls_.push_back(std::move(item));
-    if (spec.index != kNotArray) {
-        auto& array = arrays_[std::string(spec.name)];
-        if (!array) array = std::make_unique<ControlArray>(std::string(spec.name));
-        array->elements_[spec.index] = &ref;
+    if (design.index != kNotArray) {
+        auto& array = arrays_[std::string(design.name)];
+        if (!array) array = std::make_unique<ControlArray>(std::string(design.name));
+        array->elements_[design.index] = &ref;
         ref.set_array(array.get());
     }
     return ref;
@@ -400,17 +400,17 @@ Control& Form::load_element(std::string_view name, int index) {
         Control* anchor = before ? before : &base;
         auto it = std::find(list.begin(), list.end(), anchor);
         position = static_cast<std::size_t>(it - list.begin()) + (before ? 1 : 0);
-        MenuSpec spec{base.name(), base_item.parent_ ? std::string_view(base_item.parent_->name()) : "",
+        MenuSpec design{base.name(), base_item.parent_ ? std::string_view(base_item.parent_->name()) : "",
                       "", 0, index};
-        MenuItem& item = add_menu(spec, position);
+        MenuItem& item = add_menu(design, position);
         item.copy_from(base);
         created = &item;
     } else {
-        ControlSpec spec{base.name(), base.kind(), ""};
-        spec.index = index;
-        spec.back = base.back_color();
-        spec.fore = base.fore_color();
-        auto control = make_control(*this, spec);
+        ControlSpec design{base.name(), base.kind(), ""};
+        design.index = index;
+        design.back = base.back_color();
+        design.fore = base.fore_color();
+        auto control = make_control(*this, design);
         created = control.get();
         created->set_container(base.container());
         controls_.push_back(std::move(control));
@@ -436,10 +436,10 @@ void Form::unload_element(std::string_view name, int index) {
     ControlArray& arr = array(name);
     auto it = arr.elements_.find(index);
     if (it == arr.elements_.end()) return;
-    for (const ControlSpec& spec : layout_.controls)
-        if (spec.name == name && spec.index == index) return;
-    for (const MenuSpec& spec : layout_.menus)
-        if (spec.name == name && spec.index == index) return;
+    for (const ControlSpec& design : layout_.controls)
+        if (design.name == name && design.index == index) return;
+    for (const MenuSpec& design : layout_.menus)
+        if (design.name == name && design.index == index) return;
     Control* victim = it->second;
     arr.elements_.erase(it);
     if (victim->kind() == ControlKind::MenuItem) {

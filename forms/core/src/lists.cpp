@@ -23,8 +23,8 @@ char lower_char(char c) { return static_cast<char>(std::tolower(static_cast<unsi
 
 // --- ListBox
 
-ListBox::ListBox(Form& form, const ControlSpec& spec)
-    : Control(form, spec), sorted_((spec.flags & spec::kSorted) != 0) {}
+ListBox::ListBox(Form& form, const ControlSpec& design)
+    : Control(form, design), sorted_((design.flags & style::kSorted) != 0) {}
 
 int ListBox::visible_rows() const {
     return std::max(1, height() - (detail::list_has_border(*this) ? 2 : 0));
@@ -200,10 +200,10 @@ void ListBox::copy_from(const Control& from) {
 
 // --- ComboBox
 
-ComboBox::ComboBox(Form& form, const ControlSpec& spec)
-    : ListBox(form, spec),
-      text_(spec.caption),
-      drop_down_list_((spec.flags & spec::kDropDownList) != 0) {}
+ComboBox::ComboBox(Form& form, const ControlSpec& design)
+    : ListBox(form, design),
+      text_(design.caption),
+      drop_down_list_((design.flags & style::kDropDownList) != 0) {}
 
 int ComboBox::visible_rows() const { return std::min(kDropRows, std::max(1, list_count())); }
 
@@ -327,7 +327,7 @@ void ComboBox::copy_from(const Control& from) {
 
 // --- DriveList
 
-DriveList::DriveList(Form& form, const ControlSpec& spec) : ListBox(form, spec) {
+DriveList::DriveList(Form& form, const ControlSpec& design) : ListBox(form, design) {
     const char current = app().file_system().current_drive();
     drive_ = std::string(1, lower_char(current)) + ":";
     reload();
@@ -396,7 +396,7 @@ void DriveList::handle_mouse_down(const MouseArgs& args) {
 
 // --- DirList
 
-DirList::DirList(Form& form, const ControlSpec& spec) : ListBox(form, spec) {
+DirList::DirList(Form& form, const ControlSpec& design) : ListBox(form, design) {
     auto& fs = app().file_system();
     path_ = fs.current_dir(fs.current_drive()).value_or(std::string(1, fs.current_drive()) + ":\\");
     reload();
@@ -463,8 +463,8 @@ void DirList::handle_dbl_click(const MouseArgs& args) {
 
 // --- FileList
 
-FileList::FileList(Form& form, const ControlSpec& spec)
-    : ListBox(form, spec), pattern_(spec.caption.empty() ? "*.*" : std::string(spec.caption)) {
+FileList::FileList(Form& form, const ControlSpec& design)
+    : ListBox(form, design), pattern_(design.caption.empty() ? "*.*" : std::string(design.caption)) {
     auto& fs = app().file_system();
     path_ = fs.current_dir(fs.current_drive()).value_or(std::string(1, fs.current_drive()) + ":\\");
     reload();

@@ -117,8 +117,8 @@ struct Renderer {
         p.fill(r, ' ', a);
         p.frame(r, c.border(), a);
         const Rect in = c.border() == Border::None ? r : inset(r, 1);
-        const int align = (c.style() & spec::kAlignCenter) ? 1 : (c.style() & spec::kAlignRight) ? 2 : 0;
-        const bool markers = (c.style() & spec::kNoAccessKey) == 0;
+        const int align = (c.style() & style::kAlignCenter) ? 1 : (c.style() & style::kAlignRight) ? 2 : 0;
+        const bool markers = (c.style() & style::kNoAccessKey) == 0;
         if (in.height <= 1) {
             caption(p, in.row, in.col, in.width, c.caption(), a, c.effectively_enabled(), align, markers);
             return;

@@ -5,12 +5,12 @@
 
 namespace zorpel::forms {
 
-TextBox::TextBox(Form& form, const ControlSpec& spec)
-    : Control(form, spec),
-      text_(spec.caption),
-      multi_line_((spec.flags & spec::kMultiLine) != 0),
-      scroll_bar_((spec.flags & spec::kScrollBar) != 0),
-      locked_((spec.flags & spec::kLocked) != 0) {}
+TextBox::TextBox(Form& form, const ControlSpec& design)
+    : Control(form, design),
+      text_(design.caption),
+      multi_line_((design.flags & style::kMultiLine) != 0),
+      scroll_bar_((design.flags & style::kScrollBar) != 0),
+      locked_((design.flags & style::kLocked) != 0) {}
 
 void TextBox::set_text(std::string_view text) {
     if (!assign(text_, std::string(text))) return;

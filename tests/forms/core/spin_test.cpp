@@ -38,7 +38,7 @@ protected:
         static const std::array rows{
             spin_row("spnA", 1, 0, 10, 10, 50),
             spin_row("spnB", 4, 0, 0, -5, 0),
-            spin_row("spnC", 7, 3, 3, 3, 50, spec::kHorizontal),
+            spin_row("spnC", 7, 3, 3, 3, 50, style::kHorizontal),
             spin_row("spnD", 10, 0, 10, 5, 100),
         };
         register_spin_control(h.app);

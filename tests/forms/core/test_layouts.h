@@ -9,7 +9,7 @@
 
 namespace zorpel::forms::testing {
 
-using namespace spec;
+using namespace style;
 
 inline ControlSpec ctl(std::string_view name, ControlKind kind, int r, int c, int h, int w,
                        std::string_view caption = {}, int tab = kNoTab, std::uint32_t flags = 0,

@@ -36,7 +36,7 @@ public:
     // Parses a ZORPEL_DRIVES value: "C=/srv/dos/c;D=/srv/games". Letters are
     // case-insensitive; "C:=/x" is accepted too; empty items are skipped; a
     // relative host directory or a bad letter is InvalidName.
-    static Result<DriveTable> parse(std::string_view spec);
+    static Result<DriveTable> parse(std::string_view text);
 
     // ZORPEL_DRIVES from the process environment, else host_default(). A
     // value that does not parse falls back to host_default() too;
@@ -56,7 +56,7 @@ public:
     std::vector<char> letters() const;
 
     // Round trip with parse(): "C=/srv/dos/c;D=/srv/games".
-    std::string to_spec() const;
+    std::string to_mapping_text() const;
 
     // The drive whose root holds host_path (the deepest root wins), with the
     // host path's part below that root; nullopt-like '\0' when none does.

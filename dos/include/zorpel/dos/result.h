@@ -24,7 +24,7 @@ enum class DosError {
     IoError,          // any other host failure
 };
 
-// A fixed English name of the error, e.g. "Invalid drive specification".
+// A fixed English name of the error, e.g. "Invalid drive".
 std::string_view describe(DosError error);
 
 struct Failure {

@@ -82,7 +82,7 @@ public:
 
 class Control {
 public:
-    Control(Form& form, const ControlSpec& spec);
+    Control(Form& form, const ControlSpec& design);
     virtual ~Control();
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
@@ -133,7 +133,7 @@ public:
     void set_tab_stop(bool tab_stop);
     Border border() const { return border_; }
     void set_border(Border border);
-    std::uint32_t style() const { return flags_; }  // spec:: flags of the layout row
+    std::uint32_t style() const { return flags_; }  // style:: flags of the layout row
     const std::string& tag() const { return tag_; }
     void set_tag(std::string_view tag) { tag_ = std::string(tag); }
 
@@ -252,7 +252,7 @@ public:
 
 class Button final : public Control {
 public:
-    Button(Form& form, const ControlSpec& spec);
+    Button(Form& form, const ControlSpec& design);
     bool focusable() const override { return true; }
     bool is_cancel() const { return cancel_; }
     bool is_default() const { return default_; }
@@ -269,7 +269,7 @@ private:
 
 class CheckBox final : public Control {
 public:
-    CheckBox(Form& form, const ControlSpec& spec);
+    CheckBox(Form& form, const ControlSpec& design);
     bool focusable() const override { return true; }
     int value() const override { return value_; }
     // 0 unchecked, 1 checked, 2 greyed; a change raises Click.
@@ -284,7 +284,7 @@ private:
 
 class OptionButton final : public Control {
 public:
-    OptionButton(Form& form, const ControlSpec& spec);
+    OptionButton(Form& form, const ControlSpec& design);
     bool focusable() const override { return true; }
     // 1 selected, 0 not. Selecting one clears the others of its container
     // and raises Click on the one selected (not on those cleared).
@@ -305,7 +305,7 @@ private:
 // ends; lines wider than the box wrap at blanks for display.
 class TextBox final : public Control {
 public:
-    TextBox(Form& form, const ControlSpec& spec);
+    TextBox(Form& form, const ControlSpec& design);
     bool focusable() const override { return true; }
     std::string text() const override { return text_; }
     // Raises Change when the text differs.
@@ -353,7 +353,7 @@ private:
 // ListIndex raises Click.
 class ListBox : public Control {
 public:
-    ListBox(Form& form, const ControlSpec& spec);
+    ListBox(Form& form, const ControlSpec& design);
     bool focusable() const override { return true; }
     // Sorted lists (ignoring case) place a new entry at its sorted place
     // when no index is given.
@@ -402,7 +402,7 @@ protected:
 // (keys, mouse, ListIndex) sets the text and raises Click.
 class ComboBox final : public ListBox {
 public:
-    ComboBox(Form& form, const ControlSpec& spec);
+    ComboBox(Form& form, const ControlSpec& design);
     std::string text() const override { return text_; }
     void set_text(std::string_view text) override;
     void set_list_index(int index) override;
@@ -428,7 +428,7 @@ class FileSystemView;
 // opens the list) choose another. Drive is "c:" style; a change raises Change.
 class DriveList final : public ListBox {
 public:
-    DriveList(Form& form, const ControlSpec& spec);
+    DriveList(Form& form, const ControlSpec& design);
     const std::string& drive() const { return drive_; }
     // Takes the first letter of `drive` ("D:\WADS" -> "d:"); an unknown
     // drive leaves the property unchanged and returns false.
@@ -453,7 +453,7 @@ private:
 // Path is a full DOS path ("C:\GAMES\DOOM"); a change raises Change.
 class DirList final : public ListBox {
 public:
-    DirList(Form& form, const ControlSpec& spec);
+    DirList(Form& form, const ControlSpec& design);
     const std::string& path() const { return path_; }
     // Accepts a full or relative DOS path or a drive ("D:" opens that
     // drive's current directory); a missing directory leaves the property
@@ -483,7 +483,7 @@ private:
 // raises PathChange / PatternChange; Refresh re-reads it too.
 class FileList final : public ListBox {
 public:
-    FileList(Form& form, const ControlSpec& spec);
+    FileList(Form& form, const ControlSpec& design);
     const std::string& path() const { return path_; }
     bool set_path(std::string_view path);
     const std::string& pattern() const { return pattern_; }
@@ -506,7 +506,7 @@ private:
 // CurrentX/CurrentY (cells) and moves to the start of the next line.
 class PictureBox final : public Control {
 public:
-    PictureBox(Form& form, const ControlSpec& spec);
+    PictureBox(Form& form, const ControlSpec& design);
     void cls();
     void print(std::string_view cp437_text, bool new_line = true);
     int current_x() const { return current_x_; }
@@ -533,7 +533,7 @@ public:
 // least 1 tick when the interval is not 0; 0 stops the timer.
 class Timer final : public Control {
 public:
-    Timer(Form& form, const ControlSpec& spec);
+    Timer(Form& form, const ControlSpec& design);
     int interval_ms() const { return interval_ms_; }
     void set_interval_ms(int interval_ms);
     int ticks() const { return ticks_for(interval_ms_); }
@@ -551,7 +551,7 @@ private:
 // its properties and runs its own periodic timer.
 class Spin final : public Control {
 public:
-    Spin(Form& form, const ControlSpec& spec);
+    Spin(Form& form, const ControlSpec& design);
     bool focusable() const override { return true; }
     int value() const override { return value_; }
     // Through the program: the behaviour may clamp and raise SpinEvent;
@@ -604,7 +604,7 @@ private:
 // bar entry's menu; the caption "-" makes a separator.
 class MenuItem final : public Control {
 public:
-    MenuItem(Form& form, const MenuSpec& spec);
+    MenuItem(Form& form, const MenuSpec& design);
     bool is_separator() const { return caption() == kSeparator; }
     bool checked() const { return checked_; }
     void set_checked(bool checked);

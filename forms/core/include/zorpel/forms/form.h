@@ -173,8 +173,8 @@ public:
     const std::vector<MenuItem*>& bar_entries() const { return menu_bar_; }
 
 private:
-    Control& add_control(const ControlSpec& spec);
-    MenuItem& add_menu(const MenuSpec& spec, std::size_t position);
+    Control& add_control(const ControlSpec& design);
+    MenuItem& add_menu(const MenuSpec& design, std::size_t position);
     void build();
     void clear_controls();
     template <class T>

@@ -25,7 +25,7 @@ enum class FormKind : std::uint8_t {
 enum class Border : std::uint8_t { None, Single, Double };
 
 // Flags for a control's initial state and style.
-namespace spec {
+namespace style {
 constexpr std::uint32_t kDisabled = 1u << 0;
 constexpr std::uint32_t kHidden = 1u << 1;
 constexpr std::uint32_t kChecked = 1u << 2;     // check box value 1, option button selected
@@ -41,7 +41,7 @@ constexpr std::uint32_t kHorizontal = 1u << 11;    // spin control orientation
 constexpr std::uint32_t kAlignRight = 1u << 12;    // label/text alignment
 constexpr std::uint32_t kAlignCenter = 1u << 13;
 constexpr std::uint32_t kNoAccessKey = 1u << 14;   // "&" in the caption is shown as it is
-}  // namespace spec
+}  // namespace style
 
 constexpr int kInherit = -1;  // colour taken from the parent
 constexpr int kNoTab = -1;
@@ -72,7 +72,7 @@ struct MenuSpec {
     std::string_view name;
     std::string_view parent;  // "" = the menu bar
     std::string_view caption;
-    std::uint32_t flags = 0;  // spec::kDisabled, spec::kHidden
+    std::uint32_t flags = 0;  // style::kDisabled, style::kHidden
     int index = kNotArray;
     std::string_view shortcut = {};  // "F10", shown after a tab in the caption
 };
