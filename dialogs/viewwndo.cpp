@@ -85,7 +85,7 @@ std::size_t heading_indent(std::size_t title_length) {
 
 void print_viewer_text(forms::Form& form, ui::Program& program) {
     const dos::Status printed =
-        dos::print_text(print_job(form.caption(), form.text_box("txtView").text()), print_command());
+        dos::print_text(print_job(form.caption(), form.text_box("txtView").text()), program.print_command);
     if (printed) return;
     program.app.bell();
     program.app.msg_box(std::string(kPrinterTrouble) + std::string(kLineBreak) + printed.failure().detail);
@@ -120,11 +120,6 @@ void remove_copy(ui::Program& program, std::string_view member, bool was_there) 
 }
 
 }  // namespace
-
-std::vector<std::string>& print_command() {
-    static std::vector<std::string> command{"lpr"};
-    return command;
-}
 
 std::string viewer_setting(std::string_view field) {
     std::string viewer(field);

@@ -4,7 +4,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "zorpel/forms/layout.h"
 
@@ -42,10 +41,5 @@ std::string viewer_setting(std::string_view field);
 // What PRINT sends to the printer for `title` and `text`: the centred
 // title, two lines of one blank, the text; each line ended by CR LF.
 std::string print_job(std::string_view title, std::string_view text);
-
-// The host command behind the printer LPT1: (the DOS layer's "lpr" unless
-// changed). One for the process, like the device itself; tests point it at
-// a command of their own so that nothing really prints.
-std::vector<std::string>& print_command();
 
 }  // namespace zorpel::dialogs

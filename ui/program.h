@@ -77,6 +77,10 @@ public:
     std::function<dos::Status(std::string_view macro)> play_music;
     std::function<void()> stop_music;
 
+    // The host command behind the printer LPT1: (its text on standard
+    // input). Tests point it at a command of their own so nothing prints.
+    std::vector<std::string> print_command{"lpr"};
+
     // Runs a command line through the command interpreter and waits for it.
     // GiveScreen hands the terminal to the command; KeepScreen leaves the
     // screen as it is (redirected output, the wait box stays readable).

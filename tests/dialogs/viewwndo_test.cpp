@@ -15,11 +15,10 @@ using namespace std::string_literals;
 
 class ViewwndoTest : public ZipcontFixture {
 protected:
-    ViewwndoTest() : saved_print_command_(dialogs::print_command()) {
+    ViewwndoTest() {
         // Printing lands in a file of the test's own; nothing reaches a printer.
-        dialogs::print_command() = {"/bin/sh", "-c", "cat > '" + printed_path().string() + "'"};
+        program_.print_command = {"/bin/sh", "-c", "cat > '" + printed_path().string() + "'"};
     }
-    ~ViewwndoTest() override { dialogs::print_command() = saved_print_command_; }
 
     std::filesystem::path printed_path() const { return host("printed.out"); }
 
@@ -63,9 +62,6 @@ protected:
     bool menus_enabled() {
         return main_window().menu("mnuFile").enabled() && main_window().menu("mnuUtil").enabled();
     }
-
-private:
-    std::vector<std::string> saved_print_command_;
 };
 
 TEST_F(ViewwndoTest, TextMemberIsShownInTheViewerAndTheCopyRemoved) {
@@ -261,7 +257,7 @@ TEST_F(ViewwndoTest, PrintHeadingIndentRoundsHalvesToEven) {
 
 TEST_F(ViewwndoTest, PrinterThatCannotPrintIsReportedAndTheViewerStaysOpen) {
     open_archive({{"README.TXT", "text\r\n"}});
-    dialogs::print_command() = {"/nonexistent/lpr"};
+    program_.print_command = {"/nonexistent/lpr"};
     bool still_open = false;
     EXPECT_TRUE(press_view({
         [&] { headless_.click(viewer().button("cmdPrintText"), 1, 3); },
