@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <optional>
 
-#include "config/config_loader.h"
+#include "ui/config_loader.h"
 #include "ui/form_names.h"
 #include "ui/program.h"
 #include "zorpel/dos/files.h"

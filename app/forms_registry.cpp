@@ -5,7 +5,7 @@
 #include "app/dm_mdi.h"
 #include "config/config_form.h"
 #include "config/external_pgms.h"
-#include "dialogs/infobox.h"
+#include "ui/infobox.h"
 #include "dialogs/secret.h"
 #include "dialogs/viewwndo.h"
 #include "dialogs/wadabout.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/dm_mdi.h"
-#include "config/config_record.h"
+#include "rules/config_record.h"
 #include "ui/form_names.h"
 #include "ui/program.h"
 #include "zorpel/dos/files.h"

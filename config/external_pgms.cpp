@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "config/program_menu.h"
+#include "ui/program_menu.h"
 #include "ui/form_names.h"
 #include "ui/program.h"
 #include "zorpel/forms/application.h"

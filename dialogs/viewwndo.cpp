@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "launcher/archive_members.h"
+#include "ui/archive_members.h"
 #include "ui/form_names.h"
 #include "ui/program.h"
 #include "zorpel/dos/devices.h"

@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "config/config_loader.h"
+#include "ui/config_loader.h"
 #include "dialogs/viewwndo.h"
-#include "launcher/archive_members.h"
-#include "launcher/listing.h"
+#include "ui/archive_members.h"
+#include "rules/listing.h"
 #include "launcher/zipcont_launch.h"
 #include "launcher/zipcont_level.h"
 #include "launcher/zipcont_options.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "launcher/archive_members.h"
-#include "launcher/launch_plan.h"
-#include "launcher/listing.h"
+#include "ui/archive_members.h"
+#include "rules/launch_plan.h"
+#include "rules/listing.h"
 #include "ui/program.h"
 #include "zorpel/dos/exec.h"
 #include "zorpel/dos/files.h"

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "launcher/archive_members.h"
-#include "launcher/listing.h"
-#include "launcher/wad.h"
+#include "ui/archive_members.h"
+#include "rules/listing.h"
+#include "rules/wad.h"
 #include "ui/program.h"
 #include "zorpel/dos/files.h"
 #include "zorpel/forms/application.h"

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "launcher/listing.h"
-#include "savedit/savegame.h"
+#include "rules/listing.h"
+#include "rules/savegame.h"
 #include "ui/program.h"
 #include "zorpel/forms/application.h"
 #include "zorpel/forms/form.h"

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "dialogs/infobox.h"
-#include "savedit/number_text.h"
-#include "savedit/savegame.h"
+#include "ui/infobox.h"
+#include "rules/number_text.h"
+#include "rules/savegame.h"
 #include "ui/form_names.h"
 #include "ui/program.h"
 #include "zorpel/forms/application.h"

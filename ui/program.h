@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "config/config_record.h"
+#include "rules/config_record.h"
 #include "zorpel/dos/exec.h"
 #include "zorpel/dos/state.h"
 #include "zorpel/forms/application.h"

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "dialogs/infobox.h"
-#include "launcher/listing.h"
+#include "ui/infobox.h"
+#include "rules/listing.h"
 #include "ui/form_names.h"
 #include "ui/program.h"
 #include "zorpel/dos/devices.h"

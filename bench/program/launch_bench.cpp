@@ -22,7 +22,7 @@
 #include <string>
 
 #include "app/program_forms.h"
-#include "launcher/archive_members.h"
+#include "ui/archive_members.h"
 #include "ui/dos_file_system.h"
 #include "ui/program.h"
 #include "zorpel/dos/state.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/dm_mdi.h"
-#include "config/config_record.h"
+#include "rules/config_record.h"
 #include "ui/dos_file_system.h"
 #include "ui/program_fixture.h"
 #include "zorpel/forms/application.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "config/config_record.h"
+#include "rules/config_record.h"
 #include "support/host_command.h"
 #include "support/config_records.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "config/config_record.h"
+#include "rules/config_record.h"
 #include "ui/program_fixture.h"
 #include "zorpel/dos/files.h"
 #include "zorpel/forms/application.h"

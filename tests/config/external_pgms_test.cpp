@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "config/config_loader.h"
-#include "config/config_record.h"
+#include "ui/config_loader.h"
+#include "rules/config_record.h"
 #include "ui/program_fixture.h"
 #include "zorpel/forms/application.h"
 #include "support/config_records.h"

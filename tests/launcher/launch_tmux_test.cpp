@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "config/config_record.h"
+#include "rules/config_record.h"
 #include "support/host_command.h"
 #include "support/config_records.h"
 

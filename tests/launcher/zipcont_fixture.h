@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "config/config_loader.h"
-#include "config/config_record.h"
+#include "ui/config_loader.h"
+#include "rules/config_record.h"
 #include "ui/program_fixture.h"
 
 namespace zorpel::testing {

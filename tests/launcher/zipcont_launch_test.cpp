@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "config/config_record.h"
+#include "rules/config_record.h"
 #include "launcher/zipcont_fixture.h"
 #include "ui/program.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "config/config_record.h"
+#include "rules/config_record.h"
 #include "launcher/zipcont_options.h"
 #include "ui/program_fixture.h"
 

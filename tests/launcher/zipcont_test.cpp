@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "launcher/listing.h"
+#include "rules/listing.h"
 #include "launcher/zipcont_fixture.h"
 #include "launcher/zipcont_options.h"
 #include "ui/program.h"

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "config/config_record.h"
+#include "rules/config_record.h"
 
 namespace zorpel::testing {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "config/config_record.h"
+#include "rules/config_record.h"
 #include "ui/program_fixture.h"
 #include "zorpel/forms/application.h"
 

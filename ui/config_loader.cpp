@@ -1,9 +1,9 @@
-#include "config/config_loader.h"
+#include "ui/config_loader.h"
 
 #include <string>
 #include <string_view>
 
-#include "config/program_menu.h"
+#include "ui/program_menu.h"
 #include "ui/form_names.h"
 #include "ui/program.h"
 #include "zorpel/forms/application.h"

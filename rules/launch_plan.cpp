@@ -1,6 +1,6 @@
-#include "launcher/launch_plan.h"
+#include "rules/launch_plan.h"
 
-#include "launcher/listing.h"
+#include "rules/listing.h"
 
 namespace zorpel::launcher {
 namespace {

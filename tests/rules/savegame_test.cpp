@@ -1,4 +1,4 @@
-#include "savedit/savegame.h"
+#include "rules/savegame.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "test_files.h"
+#include "savedit/test_files.h"
 
 namespace zorpel::savedit {
 namespace {

@@ -8,7 +8,7 @@
 // combo box its Change); the launcher's handlers keep its option flags in
 // step that way. A property set to the value it holds raises nothing.
 
-#include "config/config_record.h"
+#include "rules/config_record.h"
 
 namespace zorpel::ui {
 class Program;

@@ -1,4 +1,4 @@
-#include "launcher/listing.h"
+#include "rules/listing.h"
 
 #include <fstream>
 #include <sstream>

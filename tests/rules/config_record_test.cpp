@@ -1,4 +1,4 @@
-#include "config/config_record.h"
+#include "rules/config_record.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "test_files.h"
+#include "config/test_files.h"
 
 namespace zorpel::config {
 namespace {

@@ -1,4 +1,4 @@
-#include "dialogs/infobox.h"
+#include "ui/infobox.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "savedit/savegame.h"
+#include "rules/savegame.h"
 
 #include <algorithm>
 #include <array>
 #include <fstream>
 #include <system_error>
 
-#include "savedit/number_text.h"
+#include "rules/number_text.h"
 
 namespace zorpel::savedit {
 namespace fs = std::filesystem;

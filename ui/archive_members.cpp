@@ -1,9 +1,9 @@
-#include "launcher/archive_members.h"
+#include "ui/archive_members.h"
 
 #include <string>
 
-#include "dialogs/infobox.h"
-#include "launcher/listing.h"
+#include "ui/infobox.h"
+#include "rules/listing.h"
 #include "ui/form_names.h"
 #include "ui/program.h"
 #include "zorpel/dos/files.h"

@@ -1,4 +1,4 @@
-#include "launcher/launch_plan.h"
+#include "rules/launch_plan.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <set>
 #include <tuple>
 
-#include "launcher/listing.h"
+#include "rules/listing.h"
 
 namespace zorpel::launcher {
 namespace {

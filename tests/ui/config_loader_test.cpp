@@ -4,7 +4,7 @@
 // Utilities menu, the events the controls raise meanwhile, and files that are
 // missing, short, empty, longer than a record or unreadable.
 
-#include "config/config_loader.h"
+#include "ui/config_loader.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/forms_registry.h"
-#include "test_files.h"
+#include "config/test_files.h"
 #include "ui/program_fixture.h"
 
 namespace zorpel::config {

@@ -1,4 +1,4 @@
-#include "launcher/wad.h"
+#include "rules/wad.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "launcher/listing.h"
+#include "rules/listing.h"
 
 #include <gtest/gtest.h>
 

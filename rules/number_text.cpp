@@ -1,4 +1,4 @@
-#include "savedit/number_text.h"
+#include "rules/number_text.h"
 
 #include <array>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "launcher/archive_members.h"
+#include "ui/archive_members.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "config/config_record.h"
+#include "rules/config_record.h"
 
 #include <cstdint>
 #include <fstream>

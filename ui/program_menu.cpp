@@ -1,4 +1,4 @@
-#include "config/program_menu.h"
+#include "ui/program_menu.h"
 
 #include "ui/form_names.h"
 #include "ui/program.h"
