@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ui/config_loader.h"
-#include "dialogs/viewwndo.h"
+#include "ui/view_member.h"
 #include "ui/archive_members.h"
 #include "rules/listing.h"
 #include "launcher/zipcont_launch.h"

@@ -7,6 +7,7 @@
 #include "dialogs/viewwndo.h"
 #include "launcher/zipcont_fixture.h"
 #include "ui/program.h"
+#include "ui/view_member.h"
 
 namespace zorpel::testing {
 namespace {
