@@ -48,6 +48,37 @@ TEST_F(InterpreterTest, EveryRedirectionFormForBuiltins) {
     EXPECT_EQ(console, "File creation error - C:\\NOWHERE\\A.TXT\r\nInvalid drive\r\nSyntax error\r\n");
 }
 
+// How the dispatcher treats each built-in: REM, IF and CALL take their line
+// before redirection, so what they carry keeps its own; ECHO and CD may run
+// into their argument at a delimiter, other names may not.
+TEST_F(InterpreterTest, BuiltinsTakeTheirLineAsTheirFlagsSay) {
+    struct Case {
+        const char* line;
+        const char* console;
+        const char* file;  // made in C:\, with its text; nullptr: none
+        const char* text;
+    };
+    const Case cases[] = {
+        {"REM x <missing.txt >rem.txt", "", nullptr, nullptr},
+        {"if 1==1 echo yes>if.txt", "", "c/if.txt", "yes\r\n"},
+        {"if 1==2 echo no>if2.txt", "", nullptr, nullptr},
+        {"CALL echo called >call.txt", "", "c/call.txt", "called\r\n"},
+        {"echo/slash>slash.txt", "", "c/slash.txt", "slash\r\n"},
+        {"ECHOES", "Bad command or file name\r\n", nullptr, nullptr},
+        {"erase", "Required parameter missing\r\n", nullptr, nullptr},
+        {"Call Rem x", "", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        console.clear();
+        run(c.line);
+        EXPECT_EQ(console, c.console) << c.line;
+        if (c.file) {
+            EXPECT_EQ(file(c.file), c.text) << c.line;
+        }
+    }
+    for (const char* name : {"c/rem.txt", "c/if2.txt"}) EXPECT_FALSE(has(name)) << name;
+}
+
 TEST_F(InterpreterTest, ClsAndModeCon) {
     run("cls");
     EXPECT_EQ(clears, 1);
