@@ -1,0 +1,80 @@
+// Batch files: loading, running line by line, chaining and CALL depth.
+#include <fstream>
+
+#include "interpreter_impl.h"
+
+namespace zorpel::command {
+
+namespace {
+
+constexpr int kMaxCallDepth = 32;
+
+}  // namespace
+
+std::optional<Interpreter::Impl::Batch> Interpreter::Impl::load_batch(const fs::path& host_path, std::vector<std::string> arguments) {
+    std::ifstream in(host_path, std::ios::binary);
+    if (!in) return std::nullopt;
+    Batch batch{host_path, {}, std::move(arguments)};
+    std::string line;
+    while (std::getline(in, line)) {
+        std::size_t eof = line.find('\x1a');
+        bool ends = eof != std::string::npos;
+        if (ends) line.resize(eof);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        batch.lines.push_back(line);
+        if (ends) break;
+    }
+    return batch;
+}
+
+void Interpreter::Impl::run_batch_file(fs::path host_path, std::vector<std::string> arguments) {
+    if (call_depth >= kMaxCallDepth) {
+        say("Batch files nested too deeply");
+        exit_code = 1;
+        return;
+    }
+    ++call_depth;
+    for (;;) {
+        auto batch = load_batch(host_path, std::move(arguments));
+        if (!batch) {
+            say("Batch file missing");
+            exit_code = 1;
+            break;
+        }
+        chain.reset();
+        for (const std::string& line : batch->lines) {
+            execute(line, true);
+            if (exit_requested || chain) break;
+        }
+        if (exit_requested || !chain) break;
+        host_path = chain->host_path;
+        arguments = std::move(chain->arguments);
+    }
+    chain.reset();
+    --call_depth;
+}
+
+int Interpreter::run_batch(std::string_view path, const std::vector<std::string>& arguments) {
+    impl_->exit_requested = false;
+    impl_->exit_code = 0;
+    impl_->echo = true;
+    fs::path host;
+    if (path.find('/') != std::string_view::npos) {
+        host = fs::path(std::string(path));
+    } else {
+        auto resolved = state_.resolve(path);
+        std::size_t cut = path.find_last_of("\\:");
+        std::string_view last = cut == std::string_view::npos ? path : path.substr(cut + 1);
+        if (!resolved && last.find('.') == std::string_view::npos)
+            resolved = state_.resolve(std::string(path) + ".BAT");  // "ZORPEL" names ZORPEL.BAT
+        if (!resolved || resolved->device != dos::Device::None || resolved->is_directory) {
+            impl_->say("Batch file missing");
+            return impl_->exit_code = 1;
+        }
+        host = resolved->host_path;
+    }
+    impl_->run_batch_file(host, arguments);
+    return impl_->exit_code;
+}
+
+}  // namespace zorpel::command
