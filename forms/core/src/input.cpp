@@ -444,49 +444,54 @@ MouseArgs relative(const Control& c, const terminal::MouseEvent& m, bool shift) 
     return args;
 }
 
-}  // namespace
+// One mouse event on its way to a menu or a control.
+struct MouseDispatch {
+    Application& app;
+    Application::Impl& impl;
+    const terminal::MouseEvent& m;
+    MenuOps menus{app, impl};
 
-void Application::dispatch_mouse(const terminal::MouseEvent& m) {
-    auto& impl = *impl_;
-    MenuOps menus{*this, impl};
+    bool menu_open() const { return impl.open_menu && app.main_form(); }
 
-    if (m.action == terminal::MouseAction::Move) {
-        if (impl.open_menu && main_) {
-            for (auto& slot : detail::menu_bar_slots(*main_))
-                if (slot.item == impl.open_menu) {
-                    const auto box = detail::menu_box(*main_, slot);
-                    const int row = m.row - box.rect.row - 1;
-                    if (box.rect.contains(m.row, m.col) && row >= 0 &&
-                        row < static_cast<int>(box.rows.size()) && selectable(*box.rows[static_cast<std::size_t>(row)])) {
-                        impl.menu_row = row;
-                        mark_dirty();
-                    }
-                }
+    // The row of the open menu's box under the mouse and its item.
+    std::optional<std::pair<int, MenuItem*>> open_menu_row_at() {
+        Form& main = *app.main_form();
+        for (auto& slot : detail::menu_bar_slots(main)) {
+            if (slot.item != impl.open_menu) continue;
+            const auto box = detail::menu_box(main, slot);
+            const int row = m.row - box.rect.row - 1;
+            if (box.rect.contains(m.row, m.col) && row >= 0 && row < static_cast<int>(box.rows.size()))
+                return std::pair{row, box.rows[static_cast<std::size_t>(row)]};
+        }
+        return std::nullopt;
+    }
+
+    MouseArgs args_for(const Control& c) const { return relative(c, m, app.shift_down()); }
+
+    // --- move: the open menu's highlight follows; else the captured control.
+    void move() {
+        if (menu_open()) {
+            if (const auto hit = open_menu_row_at(); hit && selectable(*hit->second)) {
+                impl.menu_row = hit->first;
+                app.mark_dirty();
+            }
             return;
         }
         if (Control* c = impl.captured) {
-            if (alive(*c, impl.captured_generation)) c->raise_mouse_move(relative(*c, m, shift_down_));
+            if (alive(*c, impl.captured_generation)) c->raise_mouse_move(args_for(*c));
         }
-        return;
     }
 
-    if (m.action == terminal::MouseAction::Release) {
-        if (impl.open_menu && main_) {
-            for (auto& slot : detail::menu_bar_slots(*main_))
-                if (slot.item == impl.open_menu) {
-                    const auto box = detail::menu_box(*main_, slot);
-                    const int row = m.row - box.rect.row - 1;
-                    if (box.rect.contains(m.row, m.col) && row >= 0 && row < static_cast<int>(box.rows.size())) {
-                        menus.activate(*box.rows[static_cast<std::size_t>(row)]);
-                        return;
-                    }
-                }
+    // --- release: chooses the open menu's row, or ends the captured press.
+    void release() {
+        if (menu_open()) {
+            if (const auto hit = open_menu_row_at()) menus.activate(*hit->second);
             return;
         }
         Control* c = impl.captured;
         impl.captured = nullptr;
         if (!c || !alive(*c, impl.captured_generation)) return;
-        const MouseArgs args = relative(*c, m, shift_down_);
+        const MouseArgs args = args_for(*c);
         const bool inside = detail::control_clip(*c).contains(m.row, m.col);
         const auto generation = impl.captured_generation;
         c->raise_mouse_up(args);
@@ -503,97 +508,136 @@ void Application::dispatch_mouse(const terminal::MouseEvent& m) {
                 c->handle_mouse_up(args, inside);
                 break;
         }
-        return;
     }
 
-    if (m.action == terminal::MouseAction::WheelUp || m.action == terminal::MouseAction::WheelDown) {
+    // --- wheel: scrolls the list or text box under the mouse.
+    void wheel() {
         const int delta = m.action == terminal::MouseAction::WheelUp ? -3 : 3;
         Form* form = form_at(impl, m.row, m.col);
-        if (!form || (!impl.modal_stack.empty() && form != active_form())) return;
+        if (!form || (!impl.modal_stack.empty() && form != app.active_form())) return;
         Control* c = control_at(*form, m.row, m.col);
         if (auto* list = dynamic_cast<ListBox*>(c))
             list->set_top_index(std::min(list->top_index() + delta, list->list_count() - list->visible_rows()));
         else if (auto* text = dynamic_cast<TextBox*>(c))
             text->scroll_lines(delta);
-        return;
     }
 
-    // Press.
-    if (impl.open_menu && main_) {
-        for (auto& slot : detail::menu_bar_slots(*main_)) {
+    // --- press
+    void press() {
+        if (menu_open() && press_ends_at_open_menu()) return;
+        Form* form = form_at(impl, m.row, m.col);
+        if (!form || below_modal_form(*form) || press_on_menu_bar(*form)) return;
+        if (!impl.zorder.empty() && impl.zorder.back() != form && impl.modal_stack.empty()) app.bring_to_front(*form);
+
+        bool in_drop_down = false;
+        Control* target = press_target(*form, in_drop_down);
+        if (!target || !target->effectively_enabled()) return;
+        if (target->focusable() && !target->has_focus()) {
+            form->move_focus(target);
+            if (!target->has_focus()) return;  // a LostFocus handler kept the focus elsewhere
+        }
+        const auto generation = form->load_generation();
+        impl.captured = target;
+        impl.captured_generation = generation;
+        impl.capture_in_drop_down = in_drop_down;
+        const bool twice = count_press(*target, in_drop_down);
+        raise_press(*target, generation, twice);
+    }
+
+    // A press inside the open menu waits for its release; one elsewhere
+    // closes the menu and goes on only on the menu bar.
+    bool press_ends_at_open_menu() {
+        Form& main = *app.main_form();
+        for (auto& slot : detail::menu_bar_slots(main)) {
             if (slot.item != impl.open_menu) continue;
-            const auto box = detail::menu_box(*main_, slot);
-            if (box.rect.contains(m.row, m.col)) return;  // chosen on release
+            if (detail::menu_box(main, slot).rect.contains(m.row, m.col)) return true;  // chosen on release
         }
-        const auto bar_row = detail::menu_bar_row(*main_);
+        const auto bar_row = detail::menu_bar_row(main);
         menus.close();
-        if (!(bar_row && *bar_row == m.row)) return;
+        return !(bar_row && *bar_row == m.row);
     }
-    Form* form = form_at(impl, m.row, m.col);
-    if (!form) return;
-    if (!impl.modal_stack.empty()) {
-        Form* top = active_form();
-        auto& z = impl.zorder;
-        const auto top_pos = std::find(z.begin(), z.end(), top);
-        const auto hit_pos = std::find(z.begin(), z.end(), form);
-        if (hit_pos < top_pos) {
-            bell();
-            return;
-        }
-    }
-    if (form == main_) {
-        const auto bar_row = detail::menu_bar_row(*main_);
-        if (bar_row && *bar_row == m.row && impl.modal_stack.empty()) {
-            bring_to_front(*main_);
-            for (auto& slot : detail::menu_bar_slots(*main_))
-                if (m.col >= slot.col && m.col < slot.col + slot.width && !is_spacer(*slot.item)) {
-                    menus.open(*slot.item, true);
-                    break;
-                }
-            return;
-        }
-    }
-    if (!impl.zorder.empty() && impl.zorder.back() != form && impl.modal_stack.empty()) bring_to_front(*form);
 
-    Control* target = nullptr;
-    bool in_drop_down = false;
-    ListBox* dropped = open_drop_down(*form);
-    if (dropped && detail::drop_down_rect(*dropped).contains(m.row, m.col)) {
-        target = dropped;
-        in_drop_down = true;
-    } else {
+    // A press on a form below the modal one only rings the bell.
+    bool below_modal_form(Form& form) {
+        if (impl.modal_stack.empty()) return false;
+        auto& z = impl.zorder;
+        const auto top_pos = std::find(z.begin(), z.end(), app.active_form());
+        const auto hit_pos = std::find(z.begin(), z.end(), &form);
+        if (hit_pos >= top_pos) return false;
+        app.bell();
+        return true;
+    }
+
+    // A press on the main window's menu bar opens the entry under it.
+    bool press_on_menu_bar(Form& form) {
+        Form* main = app.main_form();
+        if (&form != main) return false;
+        const auto bar_row = detail::menu_bar_row(*main);
+        if (!(bar_row && *bar_row == m.row && impl.modal_stack.empty())) return false;
+        app.bring_to_front(*main);
+        for (auto& slot : detail::menu_bar_slots(*main))
+            if (m.col >= slot.col && m.col < slot.col + slot.width && !is_spacer(*slot.item)) {
+                menus.open(*slot.item, true);
+                break;
+            }
+        return true;
+    }
+
+    // The open drop-down list when the press is on it (which closes no list),
+    // else the control under the mouse (a drop-down open elsewhere closes).
+    Control* press_target(Form& form, bool& in_drop_down) {
+        ListBox* dropped = open_drop_down(form);
+        if (dropped && detail::drop_down_rect(*dropped).contains(m.row, m.col)) {
+            in_drop_down = true;
+            return dropped;
+        }
         if (dropped) dropped->set_dropped_down(false);
-        target = control_at(*form, m.row, m.col);
+        return control_at(form, m.row, m.col);
     }
-    if (!target || !target->effectively_enabled()) return;
-    if (target->focusable() && !target->has_focus()) {
-        form->move_focus(target);
-        if (!target->has_focus()) return;  // a LostFocus handler kept the focus elsewhere
+
+    // Whether this press completes a double-click on `target`; remembers it
+    // as the first press of the next one otherwise.
+    bool count_press(Control& target, bool in_drop_down) {
+        const auto now = app.clock().now();
+        const bool twice = impl.last_press_valid && impl.last_press == &target &&
+                           now - impl.last_press_time <= app.double_click_time && !in_drop_down;
+        impl.press_was_double = twice;
+        if (twice) {
+            impl.last_press_valid = false;
+        } else {
+            impl.last_press = &target;
+            impl.last_press_time = now;
+            impl.last_press_valid = true;
+        }
+        return twice;
     }
-    const auto generation = form->load_generation();
-    impl.captured = target;
-    impl.captured_generation = generation;
-    impl.capture_in_drop_down = in_drop_down;
-    const MouseArgs args = relative(*target, m, shift_down_);
-    const auto now = clock_.now();
-    const bool twice = impl.last_press_valid && impl.last_press == target &&
-                       now - impl.last_press_time <= double_click_time && !in_drop_down;
-    impl.press_was_double = twice;
-    if (twice) {
-        impl.last_press_valid = false;
-    } else {
-        impl.last_press = target;
-        impl.last_press_time = now;
-        impl.last_press_valid = true;
+
+    // MouseDown, the control's own press, then on a double-click DblClick
+    // (a list opens its entry), each only while the control lives.
+    void raise_press(Control& target, std::uint64_t generation, bool twice) {
+        const MouseArgs args = args_for(target);
+        target.raise_mouse_down(args);
+        if (!alive(target, generation)) return;
+        if (m.button == terminal::MouseButton::Left) target.handle_mouse_down(args);
+        if (!alive(target, generation) || !twice || m.button != terminal::MouseButton::Left) return;
+        if (is_list(target))
+            target.handle_dbl_click(args);
+        else
+            target.raise_dbl_click();
     }
-    target->raise_mouse_down(args);
-    if (!alive(*target, generation)) return;
-    if (m.button == terminal::MouseButton::Left) target->handle_mouse_down(args);
-    if (!alive(*target, generation) || !twice || m.button != terminal::MouseButton::Left) return;
-    if (is_list(*target))
-        target->handle_dbl_click(args);
-    else
-        target->raise_dbl_click();
+};
+
+}  // namespace
+
+void Application::dispatch_mouse(const terminal::MouseEvent& m) {
+    MouseDispatch mouse{*this, *impl_, m};
+    switch (m.action) {
+        case terminal::MouseAction::Move: return mouse.move();
+        case terminal::MouseAction::Release: return mouse.release();
+        case terminal::MouseAction::WheelUp:
+        case terminal::MouseAction::WheelDown: return mouse.wheel();
+        case terminal::MouseAction::Press: return mouse.press();
+    }
 }
 
 }  // namespace zorpel::forms
