@@ -6,6 +6,7 @@
 # Debian loads OpenSSL's libcrypto, whose start-up (mapping and binding at
 # load) costs every pkunzip run more than a small listing does
 # (docs/performance.md). Without the source the shared library is used.
+# Either way zlib comes with it: pkunzip inflates with zlib itself.
 file(GLOB zorpel_libzip_sources LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/third_party/libzip-*)
 list(FILTER zorpel_libzip_sources INCLUDE REGEX "/libzip-[0-9.]+$")
 list(SORT zorpel_libzip_sources)
@@ -41,5 +42,7 @@ if(zorpel_libzip_source AND EXISTS ${zorpel_libzip_source}/CMakeLists.txt)
     INTERFACE_LINK_LIBRARIES "${zorpel_static_bz2};${zorpel_static_z}")
 else()
   pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET GLOBAL libzip)
-  add_library(zorpel::libzip ALIAS PkgConfig::LIBZIP)
+  add_library(zorpel_libzip_shared INTERFACE)
+  target_link_libraries(zorpel_libzip_shared INTERFACE PkgConfig::LIBZIP z)
+  add_library(zorpel::libzip ALIAS zorpel_libzip_shared)
 endif()
