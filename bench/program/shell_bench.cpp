@@ -58,6 +58,10 @@ struct Drive {
       std::ofstream(root / "c" / "WADS" / name) << "PK\x05\x06" << std::string(18, '\0');
       list << name << '\n';
     }
+    // Dated an hour back: a directory changed in the last two seconds is
+    // read afresh at every look (its time stamp may not have moved yet),
+    // which a player's archive directory never is.
+    fs::last_write_time(root / "c" / "WADS", fs::file_time_type::clock::now() - std::chrono::hours(1));
   }
   ~Drive() {
     std::error_code error;
