@@ -8,8 +8,8 @@
 //   BM_DownKeys/<keys>            that many Down keys sent at once, until the
 //                                 screen shows the last: ours in the file box
 //                                 of 1,000 archives, less in the file
-//   BM_PeakMemory/<archives>      peak resident size of the program (or less)
-//                                 after its first screen (counter peak_kb)
+//   peak_kb (of BM_FirstFrame)    peak resident size of the program (or less)
+//                                 once its first screen is complete
 //
 // "Until complete" is the last byte the program writes before it falls
 // silent for kQuiet; that silence is not counted.
@@ -166,7 +166,11 @@ void BM_DownKeys(benchmark::State& state, bool ours) {
     std::string seen;
     const auto end = drain(child, &seen);
     state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
-    if (seen.find(last) == std::string::npos) state.SkipWithError(("the screen never showed " + last).c_str());
+    if (seen.find(last) == std::string::npos) {
+      state.SkipWithError(("the screen never showed " + last).c_str());
+      stop(child);
+      break;
+    }
     state.PauseTiming();
     stop(child);
     state.ResumeTiming();
