@@ -11,6 +11,8 @@
 #include <memory>
 #include <span>
 
+#include "member_reader.h"
+
 namespace zorpel::archive {
 namespace {
 
@@ -64,14 +66,6 @@ bool write_all(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-// A zip_file_t that is closed on every path.
-struct OpenMember {
-  zip_file_t* file;
-  ~OpenMember() {
-    if (file != nullptr) zip_fclose(file);
-  }
-};
-
 enum class Placed { swapped, renamed, failed };
 
 // Puts the finished temporary file in place of `target`. An existing file is
@@ -117,8 +111,8 @@ Status extract_to_file(const ZipArchive& archive, const MemberInfo& member, cons
     return Error{ErrorKind::bad_member, member.dos_name + ": compression method " + method_name(member.method) +
                                             " is not supported"};
 
-  OpenMember source{zip_fopen_index(archive.handle(), member.index, 0)};
-  if (source.file == nullptr) {
+  MemberReader source(archive, member);
+  if (!source.opened()) {
     return Error{ErrorKind::bad_member, member.dos_name + ": cannot open the member (" + archive.last_error() + ")"};
   }
   const std::filesystem::path directory = target.has_parent_path() ? target.parent_path() : ".";
@@ -132,8 +126,8 @@ Status extract_to_file(const ZipArchive& archive, const MemberInfo& member, cons
   const std::span<char> buffer(buffer_storage.get(), kBufferSize);
   std::uint64_t total = 0;
   for (;;) {
-    const zip_int64_t got = zip_fread(source.file, buffer.data(), buffer.size());
-    if (got < 0) return data_error(member, zip_file_get_error(source.file));
+    const zip_int64_t got = source.read(buffer);
+    if (got < 0) return data_error(member, source.error());
     if (got == 0) break;
     if (!write_all(temp.fd(), buffer.data(), static_cast<std::size_t>(got)))
       return Error{ErrorKind::write_failed, "Cannot write " + target.filename().string() + ": " + std::strerror(errno)};

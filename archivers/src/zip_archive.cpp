@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <ctime>
 
+#include "read_source.h"
+
 namespace zorpel::archive {
 
 int exit_code(ErrorKind kind) {
@@ -39,7 +41,18 @@ Outcome<ZipArchive> ZipArchive::open(const std::filesystem::path& path, OpenMode
     case OpenMode::update_or_create: flags = ZIP_CREATE; break;
   }
   int code = 0;
-  zip_t* handle = zip_open(path.c_str(), flags, &code);
+  zip_t* handle = nullptr;
+  if (mode == OpenMode::read) {
+    if (zip_source_t* source = open_read_source(path)) {
+      zip_error_t error;
+      zip_error_init(&error);
+      handle = zip_open_from_source(source, flags, &error);
+      if (handle == nullptr) zip_source_free(source);
+      zip_error_fini(&error);
+    }
+  }
+  // Whatever the block source could not open gets its error from here.
+  if (handle == nullptr) handle = zip_open(path.c_str(), flags, &code);
   if (handle == nullptr) {
     const std::string name = path.filename().string();
     switch (code) {

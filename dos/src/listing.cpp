@@ -19,8 +19,11 @@ std::string child_path(const std::string& dir, const std::string& name) {
 
 }  // namespace
 
-Result<std::vector<DirEntry>> list_directory(const DosState& state, std::string_view dos_dir,
-                                             std::string_view pattern, EntryKind kind) {
+namespace {
+
+// The name table of a DOS directory, or why there is none.
+Result<std::pair<ResolvedPath, const DirectoryNames*>> directory_names(const DosState& state,
+                                                                       std::string_view dos_dir) {
     auto dir = state.resolve(dos_dir, Lookup::Existing);
     if (!dir) {
         if (dir.error() == DosError::FileNotFound) return Failure{DosError::PathNotFound, std::string(dos_dir)};
@@ -30,11 +33,34 @@ Result<std::vector<DirEntry>> list_directory(const DosState& state, std::string_
         return Failure{DosError::NotADirectory, std::string(dos_dir)};
     const DirectoryNames* names = state.names().get(dir->host_path);
     if (names == nullptr) return Failure{DosError::AccessDenied, dir->dos_path};
+    return std::pair{std::move(*dir), names};
+}
+
+// Only the DOS names of the matching entries: the file box of a directory of
+// thousands of archives needs nothing else, and building their paths as well
+// cost time and, at the peak, more memory than the names themselves.
+Result<std::vector<std::string>> matching_names(const DosState& state, std::string_view dos_dir,
+                                                std::string_view pattern, EntryKind kind) {
+    auto dir = directory_names(state, dos_dir);
+    if (!dir) return dir.failure();
+    std::vector<std::string> names;
+    for (const NameEntry& entry : dir->second->entries())
+        if (wanted(kind, entry.is_directory) && wildcard_match(pattern, entry.dos_name)) names.push_back(entry.dos_name);
+    return names;
+}
+
+}  // namespace
+
+Result<std::vector<DirEntry>> list_directory(const DosState& state, std::string_view dos_dir,
+                                             std::string_view pattern, EntryKind kind) {
+    auto found = directory_names(state, dos_dir);
+    if (!found) return found.failure();
+    const auto& [dir, names] = *found;
     std::vector<DirEntry> result;
     for (const NameEntry& entry : names->entries()) {
         if (!wanted(kind, entry.is_directory) || !wildcard_match(pattern, entry.dos_name)) continue;
-        result.push_back(DirEntry{entry.dos_name, child_path(dir->dos_path, entry.dos_name),
-                                  dir->host_path / entry.host_name, entry.is_directory, entry.size,
+        result.push_back(DirEntry{entry.dos_name, child_path(dir.dos_path, entry.dos_name),
+                                  dir.host_path / entry.host_name, entry.is_directory, entry.size,
                                   entry.modified});
     }
     return result;
@@ -71,20 +97,12 @@ Result<std::vector<DirEntry>> find(const DosState& state, std::string_view dos_p
 std::vector<char> list_drives(const DosState& state) { return state.drives().letters(); }
 
 Result<std::vector<std::string>> list_subdirectories(const DosState& state, std::string_view dos_dir) {
-    auto entries = list_directory(state, dos_dir, "*", EntryKind::Directories);
-    if (!entries) return entries.failure();
-    std::vector<std::string> names;
-    for (const DirEntry& entry : *entries) names.push_back(entry.dos_name);
-    return names;
+    return matching_names(state, dos_dir, "*", EntryKind::Directories);
 }
 
 Result<std::vector<std::string>> list_files(const DosState& state, std::string_view dos_dir,
                                             std::string_view pattern) {
-    auto entries = list_directory(state, dos_dir, pattern, EntryKind::Files);
-    if (!entries) return entries.failure();
-    std::vector<std::string> names;
-    for (const DirEntry& entry : *entries) names.push_back(entry.dos_name);
-    return names;
+    return matching_names(state, dos_dir, pattern, EntryKind::Files);
 }
 
 }  // namespace zorpel::dos

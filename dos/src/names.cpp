@@ -185,6 +185,13 @@ std::optional<DirectoryNames> read_directory_names(const fs::path& host_dir) {
     DIR* dir = opendir(host_dir.c_str());
     if (dir == nullptr) return std::nullopt;
     std::vector<NameEntry> entries;
+    // Counted first, so the table is allocated once at its size: grown by
+    // doubling, it would hold up to three times its size at the moment of
+    // the last move, in a directory of thousands of files.
+    std::size_t count = 0;
+    while (readdir(dir) != nullptr) ++count;
+    rewinddir(dir);
+    entries.reserve(count);
     int dir_fd = dirfd(dir);
     while (dirent* item = readdir(dir)) {
         std::string_view name = item->d_name;

@@ -1,6 +1,7 @@
 // pkunzip as the launcher runs it: the verbose listing it parses, and the
 // extraction of one member into the current directory.
 #include <fstream>
+#include <tuple>
 
 #include "fixtures.h"
 
@@ -198,6 +199,14 @@ TEST_F(PkunzipTest, FailedExtractionLeavesTheOldFileAndNoPartialFile) {
   std::string crc_damaged = intact;
   const DataSpan stored = member_data(archive, "stored.wad");
   crc_damaged[stored.offset + stored.size / 2] ^= 0x01;
+  // Deflate data that inflates cleanly to other bytes than recorded: the CRC
+  // of ALPHA.WAD changed in its local and its central header.
+  std::string deflate_crc_damaged = intact;
+  for (const auto& [signature, crc_at, name_at] : {std::tuple{std::string("PK\3\4"), 14, 30},
+                                                     std::tuple{std::string("PK\1\2"), 16, 46}}) {
+    for (std::size_t at = intact.find(signature); at != std::string::npos; at = intact.find(signature, at + 1))
+      if (intact.compare(at + name_at, 9, "ALPHA.WAD") == 0) deflate_crc_damaged[at + crc_at] ^= 0x01;
+  }
 
   struct Case {
     const char* what;
@@ -212,6 +221,7 @@ TEST_F(PkunzipTest, FailedExtractionLeavesTheOldFileAndNoPartialFile) {
   const Case cases[] = {
       {"damaged deflate data", deflate_damaged, "ALPHA.WAD", {}, 5, "damaged"},
       {"CRC mismatch", crc_damaged, "STORED.WAD", {}, 5, "CRC error"},
+      {"CRC mismatch after inflating", deflate_crc_damaged, "ALPHA.WAD", {}, 5, "CRC error"},
       {"full disk", intact, "ALPHA.WAD", full_disk, 7, "Cannot write ALPHA.WAD"},
   };
   for (const Case& c : cases) {

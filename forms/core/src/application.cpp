@@ -15,6 +15,10 @@ using detail::Rect;
 
 namespace {
 
+// The longest the screen waits for input that is already there to be
+// handled: one frame of a 60 Hz display.
+constexpr std::chrono::milliseconds kBurstFrame{16};
+
 int rank(const Form& form) {
     switch (form.kind()) {
         case FormKind::Main: return 0;
@@ -273,7 +277,19 @@ bool Application::process_one(std::chrono::milliseconds timeout) {
         wait = std::clamp(until, std::chrono::milliseconds(0), wait);
     }
     auto event = driver_.read(wait);
-    if (event) dispatch(*event);
+    if (event) {
+        dispatch(*event);
+        // Input that is waiting already (keys held down or sent in a burst)
+        // is handled before the screen is drawn again: a frame per key would
+        // let the screen fall behind. Bounded by a frame's time, so the screen
+        // still follows a burst that does not end.
+        const auto frame_end = clock_.now() + kBurstFrame;
+        while (!quit_ && clock_.now() < frame_end) {
+            auto waiting = driver_.read_waiting();
+            if (!waiting) break;
+            dispatch(*waiting);
+        }
+    }
     fire_due_timers();
     repaint_if_dirty();
     return event.has_value();

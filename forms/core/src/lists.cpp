@@ -478,8 +478,13 @@ void FileList::reload() {
         auto one = patterns.substr(0, semi);
         while (!one.empty() && one.front() == ' ') one.remove_prefix(1);
         while (!one.empty() && one.back() == ' ') one.remove_suffix(1);
-        if (!one.empty())
-            for (auto& name : app().file_system().list_files(path_, one)) names.push_back(std::move(name));
+        if (!one.empty()) {
+            auto listed = app().file_system().list_files(path_, one);
+            if (names.empty())
+                names = std::move(listed);  // one pattern: no second copy of a long list
+            else
+                for (auto& name : listed) names.push_back(std::move(name));
+        }
         if (semi == std::string_view::npos) break;
         patterns.remove_prefix(semi + 1);
     }

@@ -26,6 +26,13 @@ std::optional<InputEvent> HeadlessDriver::read(std::chrono::milliseconds timeout
     return event;
 }
 
+std::optional<InputEvent> HeadlessDriver::read_waiting() {
+    if (input_.empty()) return std::nullopt;
+    InputEvent event = input_.front();
+    input_.pop_front();
+    return event;
+}
+
 void HeadlessDriver::suspend() {
     ++suspend_count_;
     suspended_ = true;

@@ -27,6 +27,8 @@ public:
     virtual void set_cursor(std::optional<std::pair<int, int>> row_col) = 0;
     // Next input event, waiting at most `timeout` (zero: do not wait).
     virtual std::optional<InputEvent> read(std::chrono::milliseconds timeout) = 0;
+    // An event that has arrived already, if any; never waits.
+    virtual std::optional<InputEvent> read_waiting() { return read(std::chrono::milliseconds(0)); }
     virtual void bell() = 0;
     // Hands the terminal to a child process (normal mode, cursor shown) and
     // takes it back; after resume() every cell is drawn anew (by resume()

@@ -27,6 +27,8 @@ public:
     // test can advance a clock or script more input; then the queue is
     // looked at again.
     std::optional<InputEvent> read(std::chrono::milliseconds timeout) override;
+    // The next scripted event; the idle handler does not run.
+    std::optional<InputEvent> read_waiting() override;
     void bell() override { ++bell_count_; }
     void suspend() override;
     void resume() override;
