@@ -26,21 +26,26 @@ version="$(dpkg-query -W -f='${source:Version}' libzip-dev)"
 upstream="${version#*:}"
 upstream="${upstream%-*}"
 target="$root/third_party/libzip-$upstream"
-if [ ! -f "$target/CMakeLists.txt" ]; then
-  work="$(mktemp -d)"
-  trap 'rm -rf "$work"' EXIT
+# Without network access to Debian's sources the build uses the shared libzip.
+fetch_libzip_source() {
+  local work codename
+  work="$(mktemp -d)" || return 1
   mkdir -p "$work/lists/partial" "$work/cache/archives/partial"
   codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
   echo "deb-src http://deb.debian.org/debian $codename main" >"$work/sources.list"
-  apt_options=(-o Dir::Etc::SourceList="$work/sources.list" -o Dir::Etc::SourceParts=/nonexistent
+  local apt_options=(-o Dir::Etc::SourceList="$work/sources.list" -o Dir::Etc::SourceParts=/nonexistent
     -o Dir::State::Lists="$work/lists" -o Dir::Cache="$work/cache" -o Debug::NoLocking=1)
   echo "Fetching the source of libzip $version"
   # apt checks the files against the signed release; dpkg-source has no key
   # ring for the .dsc signature and only warns.
-  apt-get "${apt_options[@]}" update -qq
-  (cd "$work" && apt-get "${apt_options[@]}" source --download-only -qq "libzip=$version" &&
-    dpkg-source -x -- *.dsc src >/dev/null 2>&1)
-  mkdir -p "$root/third_party"
-  rm -rf "$target"
-  mv "$work/src" "$target"
+  apt-get "${apt_options[@]}" update -qq &&
+    (cd "$work" && apt-get "${apt_options[@]}" source --download-only -qq "libzip=$version" &&
+      dpkg-source -x -- *.dsc src >/dev/null 2>&1) &&
+    mkdir -p "$root/third_party" && rm -rf "$target" && mv "$work/src" "$target"
+  local status=$?
+  rm -rf "$work"
+  return $status
+}
+if [ ! -f "$target/CMakeLists.txt" ]; then
+  fetch_libzip_source || echo "Could not fetch the source of libzip; building with the shared libzip"
 fi
