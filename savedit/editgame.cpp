@@ -125,7 +125,6 @@ using forms::Form;
 constexpr std::string_view kEmptySlot = "       [EMPTY]        ";
 constexpr std::string_view kCaptionIdle = "\x19" "Game To Edit" "\x19";
 constexpr std::string_view kCaptionEditing = "\x19" " EDITING " "\x19";
-constexpr std::string_view kLineBreak = "\n\r";  // LF CR, the message boxes' line break
 
 constexpr int kBlack = 0, kBlue = 1, kRed = 4, kYellow = 14;
 
@@ -322,7 +321,7 @@ void load_game(Form& form, ui::Program& program, EditState& state) {
     const std::string& name = state.slot_files[static_cast<std::size_t>(slot)];
     ReadResult read = read_saved_game(state.directory / name);
     if (!read.ok) {
-        app.msg_box(read.error + std::string(kLineBreak) + "Can't open specified file", forms::msgbox::kOkOnly,
+        app.msg_box(read.error + std::string(forms::msgbox::kLineBreak) + "Can't open specified file", forms::msgbox::kOkOnly,
                     "OpenFile");
         app.msg_box("trying to open: " + name, forms::msgbox::kOkOnly, "OpenFile");
         app.msg_box("Big Failure getting " + name);
@@ -410,7 +409,7 @@ void save_game(Form& form, ui::Program& program, EditState& state) {
     if (!written.ok) {
         // The file is as it was and the game stays loaded: the player may retry.
         app.bell();
-        app.msg_box(written.error + std::string(kLineBreak) + "Can't save " + name);
+        app.msg_box(written.error + std::string(forms::msgbox::kLineBreak) + "Can't save " + name);
         return;
     }
     if (slot != state.loaded_slot) {

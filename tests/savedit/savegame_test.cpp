@@ -168,7 +168,8 @@ TEST(SavedGameListingTest, SlotFromTheEighthCharacter) {
                           Case{"doomsav10.dsg", std::nullopt}, Case{"doomsav.dsg", std::nullopt},
                           Case{"doomsav1.dsgx", std::nullopt}, Case{"doomsav1.lmp", std::nullopt},
                           Case{"xoomsav1.dsg", std::nullopt}, Case{"doomsav .dsg", std::nullopt},
-                          Case{"doomsav..dsg", std::nullopt}}) {
+                          Case{"doomsav..dsg", std::nullopt}, Case{"doomsav!.dsg", std::nullopt},
+                          Case{"doomsav%.dsg", std::nullopt}, Case{"doomsav;.dsg", std::nullopt}}) {
         EXPECT_EQ(slot_of(c.name), c.slot) << c.name;
     }
 }
