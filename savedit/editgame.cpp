@@ -14,6 +14,7 @@
 #include "savedit/savegame.h"
 #include "ui/form_names.h"
 #include "ui/program.h"
+#include "zorpel/dos/names.h"
 #include "zorpel/forms/application.h"
 #include "zorpel/forms/form.h"
 #include "zorpel/forms/spin.h"
@@ -130,7 +131,7 @@ constexpr int kBlack = 0, kBlue = 1, kRed = 4, kYellow = 14;
 
 // What the dialog keeps while the program runs.
 struct EditState {
-    std::array<std::string, kSlotCount> slot_files;  // bare names; "" = no file
+    std::array<std::string, kSlotCount> slot_files;  // bare host names; "" = no file
     // Where the start-up listing found them: LOAD and SAVE go there even
     // when another dialog has made some other directory current since.
     std::filesystem::path directory;
@@ -318,8 +319,9 @@ void load_game(Form& form, ui::Program& program, EditState& state) {
         app.msg_box("There Is No Saved Game In That Position");
         return;
     }
-    const std::string& name = state.slot_files[static_cast<std::size_t>(slot)];
-    ReadResult read = read_saved_game(state.directory / name);
+    const std::string& file = state.slot_files[static_cast<std::size_t>(slot)];
+    const std::string name = dos::to_upper_ascii(file);  // the DOS name, as the player sees it
+    ReadResult read = read_saved_game(state.directory / file);
     if (!read.ok) {
         app.msg_box(read.error + std::string(forms::msgbox::kLineBreak) + "Can't open specified file", forms::msgbox::kOkOnly,
                     "OpenFile");
@@ -398,14 +400,15 @@ void save_game(Form& form, ui::Program& program, EditState& state) {
         app.msg_box("No Game Loaded");
         return;
     }
-    const std::string& name = state.slot_files[static_cast<std::size_t>(slot)];
+    const std::string& file = state.slot_files[static_cast<std::size_t>(slot)];
+    const std::string name = dos::to_upper_ascii(file);  // the DOS name, as the player sees it
     if (slot != state.loaded_slot) {
-        const std::string& from = state.slot_files[static_cast<std::size_t>(state.loaded_slot)];
+        const std::string from = dos::to_upper_ascii(state.slot_files[static_cast<std::size_t>(state.loaded_slot)]);
         const std::string question = "Replace the saved game in " + name + " with the game loaded from " +
                                      from + "?";
         if (app.msg_box(question, forms::msgbox::kYesNo) != forms::msgbox::kYes) return;
     }
-    const WriteResult written = write_saved_game(state.directory / name, *encoded);
+    const WriteResult written = write_saved_game(state.directory / file, *encoded);
     if (!written.ok) {
         // The file is as it was and the game stays loaded: the player may retry.
         app.bell();
