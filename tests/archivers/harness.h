@@ -1,6 +1,6 @@
 #pragma once
-// Shared helpers of the archiver tests: a private temporary directory, real
-// processes run in it, fixture archives made with Info-ZIP zip, and the rules
+// Shared helpers of the archiver tests: real processes run in a test's
+// temporary directory, fixture archives made with Info-ZIP zip, and the rules
 // by which the launcher reads a pkunzip listing.
 
 #include <filesystem>
@@ -12,22 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp_dir.h"
+
 namespace zorpel::archive::testing {
 
-// A fresh directory per test, removed afterwards. `work()` is the directory
-// the tools run in; captured streams live beside it, never inside.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& root() const { return root_; }
-  std::filesystem::path work() const { return root_ / "work"; }
-
- private:
-  std::filesystem::path root_;
-};
+using zorpel::testing::read_bytes;
+using zorpel::testing::TempDir;
+using zorpel::testing::write_bytes;
 
 struct RunResult {
   int exit_code = -1;
@@ -52,8 +43,6 @@ RunResult run_in(const std::filesystem::path& dir, const std::filesystem::path& 
 // Our binaries, from the build tree.
 std::string tool_path(std::string_view tool);
 
-void write_file(const std::filesystem::path& path, std::string_view bytes);
-std::string read_file(const std::filesystem::path& path);
 // Names of the files in a directory, sorted.
 std::vector<std::string> file_names(const std::filesystem::path& dir);
 

@@ -68,7 +68,7 @@ TEST_F(PkunzipTest, ListingOfMoreMembersThanTheLineTableHolds) {
 
   const RunResult last = pkunzip({"-e", "-o", "BIG.ZIP", "MAP149.WAD"});
   EXPECT_EQ(last.exit_code, 0) << last.err;
-  EXPECT_EQ(read_file(work() / "MAP149.WAD"), source("MAP149.WAD"));
+  EXPECT_EQ(read_bytes(work() / "MAP149.WAD"), source("MAP149.WAD"));
 }
 
 TEST_F(PkunzipTest, ExtractsTheNamedMemberUnderTheNameGiven) {
@@ -85,7 +85,7 @@ TEST_F(PkunzipTest, ExtractsTheNamedMemberUnderTheNameGiven) {
   for (const Case& c : cases) {
     const RunResult result = pkunzip({"-e", "-o", "LEVELS.ZIP", c.member});
     EXPECT_EQ(result.exit_code, 0) << c.member << ": " << result.err;
-    EXPECT_EQ(read_file(work() / c.member), source(c.source)) << c.member;
+    EXPECT_EQ(read_bytes(work() / c.member), source(c.source)) << c.member;
   }
   EXPECT_EQ(file_names(work()), (std::vector<std::string>{"ALPHA.WAD", "LEVELS.ZIP", "LONGLE~1.WAD", "README.TXT",
                                                           "STORED.WAD", "beta.wad"}));
@@ -93,29 +93,29 @@ TEST_F(PkunzipTest, ExtractsTheNamedMemberUnderTheNameGiven) {
 
 TEST_F(PkunzipTest, ReplacesAnExistingFileOfThatNameWhateverItsCase) {
   make_levels_zip();
-  write_file(work() / "demo1.lmp", "an older recording");
+  write_bytes(work() / "demo1.lmp", "an older recording");
   const RunResult result = pkunzip({"-e", "-o", "LEVELS.ZIP", "DEMO1.LMP"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_EQ(read_file(work() / "demo1.lmp"), source("DEMO1.LMP"));
+  EXPECT_EQ(read_bytes(work() / "demo1.lmp"), source("DEMO1.LMP"));
   EXPECT_EQ(file_names(work()), (std::vector<std::string>{"LEVELS.ZIP", "demo1.lmp"}));
 }
 
 TEST_F(PkunzipTest, WithoutOverwriteAnExistingFileIsKept) {
   make_levels_zip();
-  write_file(work() / "ALPHA.WAD", "mine");
+  write_bytes(work() / "ALPHA.WAD", "mine");
   const RunResult result = pkunzip({"-e", "LEVELS.ZIP", "ALPHA.WAD"});
   EXPECT_NE(result.exit_code, 0);
   EXPECT_TRUE(contains(result.err, "already exists"));
-  EXPECT_EQ(read_file(work() / "ALPHA.WAD"), "mine");
+  EXPECT_EQ(read_bytes(work() / "ALPHA.WAD"), "mine");
 }
 
 // Failures named on the command line: exit code and message, nothing written.
 TEST_F(PkunzipTest, FailuresExitNonZeroWithAMessageAndWriteNothing) {
   make_levels_zip();
-  write_file(work() / "TEXT.ZIP", "this is not an archive at all, just some text\n");
-  write_file(work() / "EMPTY.ZIP", "");
-  const std::string levels = read_file(work() / "LEVELS.ZIP");
-  write_file(work() / "HALF.ZIP", levels.substr(0, levels.size() / 2));
+  write_bytes(work() / "TEXT.ZIP", "this is not an archive at all, just some text\n");
+  write_bytes(work() / "EMPTY.ZIP", "");
+  const std::string levels = read_bytes(work() / "LEVELS.ZIP");
+  write_bytes(work() / "HALF.ZIP", levels.substr(0, levels.size() / 2));
   struct Case {
     std::vector<std::string> args;
     int exit_code;
@@ -160,7 +160,7 @@ TEST_F(PkunzipTest, StoredPathsNeverLeadOutOfTheCurrentDirectory) {
 
   const RunResult one = pkunzip({"-e", "-o", "EVIL.ZIP", "EVIL.WAD"});
   EXPECT_EQ(one.exit_code, 0) << one.err;
-  EXPECT_EQ(read_file(work() / "EVIL.WAD"), "evil");
+  EXPECT_EQ(read_bytes(work() / "EVIL.WAD"), "evil");
   const RunResult all = pkunzip({"-o", "EVIL.ZIP"});  // every member, by its listed name
   EXPECT_EQ(all.exit_code, 0) << all.err;
   EXPECT_EQ(file_names(work()),
@@ -168,14 +168,14 @@ TEST_F(PkunzipTest, StoredPathsNeverLeadOutOfTheCurrentDirectory) {
   EXPECT_EQ(file_names(root()), (std::vector<std::string>{"src", "stderr", "stdin", "stdout", "work"}));
 
   // A link in the current directory is replaced, not written through.
-  write_file(root() / "outside.wad", "not to be touched");
+  write_bytes(root() / "outside.wad", "not to be touched");
   std::filesystem::remove(work() / "EVIL.WAD");
   std::filesystem::create_symlink(root() / "outside.wad", work() / "EVIL.WAD");
   const RunResult linked = pkunzip({"-e", "-o", "EVIL.ZIP", "EVIL.WAD"});
   EXPECT_EQ(linked.exit_code, 0) << linked.err;
   EXPECT_FALSE(std::filesystem::is_symlink(work() / "EVIL.WAD"));
-  EXPECT_EQ(read_file(work() / "EVIL.WAD"), "evil");
-  EXPECT_EQ(read_file(root() / "outside.wad"), "not to be touched");
+  EXPECT_EQ(read_bytes(work() / "EVIL.WAD"), "evil");
+  EXPECT_EQ(read_bytes(root() / "outside.wad"), "not to be touched");
   std::filesystem::remove(root() / "outside.wad");
 
   for (const char* bad : {"..\\EVIL.WAD", "../EVIL.WAD", "C:EVIL.WAD", "\\EVIL.WAD"}) {
@@ -190,7 +190,7 @@ TEST_F(PkunzipTest, StoredPathsNeverLeadOutOfTheCurrentDirectory) {
 TEST_F(PkunzipTest, FailedExtractionLeavesTheOldFileAndNoPartialFile) {
   make_levels_zip();
   const std::filesystem::path archive = work() / "LEVELS.ZIP";
-  const std::string intact = read_file(archive);
+  const std::string intact = read_bytes(archive);
 
   std::string deflate_damaged = intact;
   const DataSpan alpha = member_data(archive, "ALPHA.WAD");
@@ -215,12 +215,12 @@ TEST_F(PkunzipTest, FailedExtractionLeavesTheOldFileAndNoPartialFile) {
       {"full disk", intact, "ALPHA.WAD", full_disk, 7, "Cannot write ALPHA.WAD"},
   };
   for (const Case& c : cases) {
-    write_file(archive, c.archive_bytes);
-    write_file(work() / c.member, "the copy from yesterday");
+    write_bytes(archive, c.archive_bytes);
+    write_bytes(work() / c.member, "the copy from yesterday");
     const RunResult result = pkunzip({"-e", "-o", "LEVELS.ZIP", c.member}, c.options);
     EXPECT_EQ(result.exit_code, c.exit_code) << c.what << ": " << result.err;
     EXPECT_TRUE(contains(result.err, c.message)) << c.what;
-    EXPECT_EQ(read_file(work() / c.member), "the copy from yesterday") << c.what;
+    EXPECT_EQ(read_bytes(work() / c.member), "the copy from yesterday") << c.what;
     std::vector<std::string> expected = {"LEVELS.ZIP", c.member};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(file_names(work()), expected) << c.what;
@@ -249,7 +249,7 @@ TEST_F(PkunzipTest, ArchivesAreNamedByDosPaths) {
 
   const RunResult extract = pkunzip({"-e", "-o", "c:\\WORK\\levels~1.zip", "BETA.WAD"}, drives);
   ASSERT_EQ(extract.exit_code, 0) << extract.err;
-  EXPECT_EQ(read_file(work() / "BETA.WAD"), source("BETA.WAD"));
+  EXPECT_EQ(read_bytes(work() / "BETA.WAD"), source("BETA.WAD"));
 
   // Relative paths: below the current directory, and climbing out of it.
   std::filesystem::create_directory(work() / "Sub dir");
@@ -286,7 +286,7 @@ TEST_F(PkunzipTest, TheCurrentDirectoryHoldsWhileAliasesAboveItShift) {
   const std::filesystem::path here = root() / "Level packs 5";
   std::filesystem::create_directory(here);
   std::filesystem::copy_file(work() / "LEVELS.ZIP", here / "LEVELS.ZIP");
-  write_file(here / "NEW.WAD", "a new level");
+  write_bytes(here / "NEW.WAD", "a new level");
   RunOptions drives;
   drives.environment["ZORPEL_DRIVES"] = "C=" + root().string();
 
@@ -301,7 +301,7 @@ TEST_F(PkunzipTest, TheCurrentDirectoryHoldsWhileAliasesAboveItShift) {
   for (int run = 0; run < 20; ++run) {
     const RunResult extract = run_in(here, root(), tool_path("pkunzip"), {"-e", "-o", "LEVELS", "BETA.WAD"}, drives);
     EXPECT_EQ(extract.exit_code, 0) << "run " << run << ": " << extract.err;
-    EXPECT_EQ(read_file(here / "BETA.WAD"), source("BETA.WAD")) << "run " << run;
+    EXPECT_EQ(read_bytes(here / "BETA.WAD"), source("BETA.WAD")) << "run " << run;
     std::filesystem::remove(here / "BETA.WAD");
     const RunResult add = run_in(here, root(), tool_path("pkzip"), {"NEWMAPS", "NEW.WAD"}, drives);
     EXPECT_EQ(add.exit_code, 0) << "run " << run << ": " << add.err;

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "launcher/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace zorpel::launcher {
 namespace {
 
-using testing::TempDir;
-using testing::write_file;
+using zorpel::testing::TempDir;
+using zorpel::testing::write_bytes;
 
 // The shape the archiver writes: banner, "Searching" line, header, the
 // member block between two separators, totals.
@@ -115,7 +115,7 @@ TEST(ParseListing, KeepsWhatTheLineTableHoldsAndCountsTheRest) {
 TEST(ReadListingFile, ReadsAndDeletesTheListing) {
     TempDir dir;
     const auto file = dir / "temp.txt";
-    write_file(file, kListing);
+    write_bytes(file, kListing);
     const ListingFileResult result = read_listing_file(file);
     EXPECT_EQ(result.status, ListingFileStatus::read);
     EXPECT_EQ(result.listing.members.size(), 6u);

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "test_files.h"
+#include "support/temp_dir.h"
 
 namespace zorpel::savedit {
 namespace {
