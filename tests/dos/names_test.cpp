@@ -94,6 +94,9 @@ TEST(Wildcards, DosSemantics) {
         {"*A.TXT", "B.TXT", true},  // after '*' the rest of the part is ignored, as in DOS
         {"*.", "README", true},          {"*.", "README.TXT", false},
         {"A.?", "A", true},              {"A.?", "A.B", true}, {"A.?", "A.BC", false},
+        {"*.W?D", "X.WAD", true},        {"*.W?D", "X.WXYD", false},
+        {"A*", "ABC", true},             {"A*", "ABC.TXT", false},  // no '.': no extension
+        {"*.zip", "maps.ZIP", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(wildcard_match(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;

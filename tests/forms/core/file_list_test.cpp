@@ -9,7 +9,9 @@
 #include <fstream>
 #include <set>
 
+#include "support/host_file_system_view.h"
 #include "test_layouts.h"
+#include "zorpel/dos/names.h"
 
 namespace zorpel::forms {
 namespace {
@@ -44,7 +46,7 @@ protected:
         touch(root / "c" / "GAMES" / "readme.txt");
         touch(root / "c" / "WADS" / "A.ZIP");
         touch(root / "d" / "X" / "Y.ZIP");
-        view = std::make_shared<HostFileSystemView>(root / "c");
+        view = std::make_shared<zorpel::testing::HostFileSystemView>(root / "c");
         view->map_drive('D', root / "d");
         h.app.set_file_system(view);
         h.app.register_form(Layout{FormSpec{"Files", FormKind::Dialog, "Files", 0, 0, 20, 60}, kListRows},
@@ -64,7 +66,7 @@ protected:
     DirList& dirs() { return form->dir_list("DirectoryBox"); }
     DriveList& drives() { return form->drive_list("DriveBox"); }
     fs::path root;
-    std::shared_ptr<HostFileSystemView> view;
+    std::shared_ptr<zorpel::testing::HostFileSystemView> view;
     Headless h;
     Form* form = nullptr;
     std::vector<std::string> log;
@@ -209,7 +211,7 @@ public:
         if (dir != "C:\\DOOM") return {};
         std::vector<std::string> out;
         for (const char* name : {"LONGNA~1.ZIP", "DOOM.WAD", "ZZ.ZIP"})
-            if (dos_wildcard_match(pattern, name)) out.emplace_back(name);
+            if (dos::wildcard_match(pattern, name)) out.emplace_back(name);
         return out;
     }
     mutable std::vector<std::string> resolved;
@@ -235,22 +237,6 @@ TEST(ListsThroughAView, TheListsReadOnlyThroughTheView) {
     EXPECT_EQ(files.path(), "A:\\");
     EXPECT_EQ(files.list_count(), 0);
     EXPECT_EQ(view->resolved.back(), "A:") << "paths are resolved by the view, as given";
-}
-
-TEST(Wildcards, DosPatternMatching) {
-    struct Case {
-        const char* pattern;
-        const char* name;
-        bool match;
-    };
-    const std::vector<Case> cases{
-        {"*.ZIP", "MAPS.ZIP", true},       {"*.zip", "maps.ZIP", true},   {"*.ZIP", "MAPS.WAD", false},
-        {"*.*", "README", true},           {"*", "A.B", true},            {"DOOMSAV?.DSG", "DOOMSAV0.DSG", true},
-        {"DOOMSAV?.DSG", "DOOMSAV.DSG", true}, {"DOOMSAV?.DSG", "DOOMSAV10.DSG", false},
-        {"*.", "README", true},            {"*.", "README.TXT", false},   {"A*", "ABC.TXT", true},
-        {"A*", "BAC.TXT", false},          {"*.W?D", "X.WAD", true},      {"*.W?D", "X.WXYD", false},
-    };
-    for (const auto& c : cases) EXPECT_EQ(dos_wildcard_match(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
 }
 
 }  // namespace
