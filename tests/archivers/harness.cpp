@@ -101,40 +101,4 @@ void patch_bytes(const std::filesystem::path& path, std::string_view from, std::
   return ::testing::AssertionFailure() << "\"" << part << "\" not in \"" << text << "\"";
 }
 
-ParsedListing parse_listing(std::string_view text) {
-  ParsedListing parsed;
-  std::vector<std::string> block;
-  enum class Where { before, inside, after } where = Where::before;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string line(text.substr(start, end - start));
-    start = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const bool separator = line.starts_with("------");
-    if (where == Where::inside) {
-      block.push_back(line);
-      if (separator) where = Where::after;
-      continue;
-    }
-    if (line.starts_with("Searching")) {
-      const std::size_t hyphen = line.find('-');
-      std::string comment = hyphen == std::string::npos ? std::string() : line.substr(hyphen + 1);
-      comment.erase(0, comment.find_first_not_of(' ') == std::string::npos ? comment.size()
-                                                                              : comment.find_first_not_of(' '));
-      parsed.comment = comment;
-    } else if (separator && where == Where::before) {
-      where = Where::inside;
-    }
-  }
-  parsed.block_closed = where == Where::after;
-  if (parsed.block_closed) block.pop_back();
-  for (const std::string& line : block) {
-    const std::size_t blank = line.rfind(' ');
-    parsed.names.push_back(blank == std::string::npos ? line : line.substr(blank + 1));
-  }
-  return parsed;
-}
-
 }  // namespace zorpel::archive::testing

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "launcher/listing.h"
 #include "support/temp_dir.h"
 
 namespace zorpel::archive::testing {
@@ -56,14 +57,9 @@ void patch_bytes(const std::filesystem::path& path, std::string_view from, std::
 // Success when `text` holds `part`; the failure shows both.
 ::testing::AssertionResult contains(const std::string& text, const std::string& part);
 
-// What the launcher takes from a listing: the comment of the last
-// "Searching" line (nullopt when none), the member names of the one member
-// block, and whether that block was closed by a separator.
-struct ParsedListing {
-  std::optional<std::string> comment;
-  std::vector<std::string> names;
-  bool block_closed = false;
-};
-ParsedListing parse_listing(std::string_view text);
+// A listing as the launcher reads it: the launcher's own parser, so that a
+// listing pkunzip writes is checked against the rules it must meet.
+using ParsedListing = launcher::Listing;
+inline ParsedListing parse_listing(std::string_view text) { return launcher::parse_listing_text(text); }
 
 }  // namespace zorpel::archive::testing

@@ -30,7 +30,7 @@ TEST_F(PkunzipTest, ListingReadsAsTheLauncherParsesIt) {
   EXPECT_TRUE(parsed.block_closed);
   const std::vector<std::string> expected = {"ALPHA.WAD", "BETA.WAD",     "README.TXT",
                                              "DEMO1.LMP", "LONGLE~1.WAD", "STORED.WAD"};
-  EXPECT_EQ(parsed.names, expected);  // directory order, base names only, no directory entry
+  EXPECT_EQ(parsed.members, expected);  // directory order, base names only, no directory entry
 
   const std::string alpha = line_of(result.out, "    200000");
   EXPECT_TRUE(contains(alpha, "Deflated"));
@@ -47,7 +47,7 @@ TEST_F(PkunzipTest, ListingWithoutCommentHasNoHyphenAndArchivePathIsShownAsGiven
   EXPECT_EQ(line_of(result.out, "Searching"), "Searching ZIP: plain.ZIP");
   const ParsedListing parsed = parse_listing(result.out);
   EXPECT_EQ(parsed.comment, "");
-  EXPECT_EQ(parsed.names, std::vector<std::string>{"E1M1.WAD"});
+  EXPECT_EQ(parsed.members, std::vector<std::string>{"E1M1.WAD"});
 }
 
 TEST_F(PkunzipTest, ListingOfMoreMembersThanTheLineTableHolds) {
@@ -62,9 +62,14 @@ TEST_F(PkunzipTest, ListingOfMoreMembersThanTheLineTableHolds) {
   zip(src(), args);
   const RunResult result = pkunzip({"-v", "BIG.ZIP"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
+  // pkunzip lists every member; the launcher keeps the first ones its line
+  // table holds and counts the rest.
   const ParsedListing parsed = parse_listing(result.out);
   EXPECT_TRUE(parsed.block_closed);
-  EXPECT_EQ(parsed.names, expected);
+  ASSERT_EQ(parsed.members.size() + parsed.members_dropped, expected.size());
+  EXPECT_EQ(parsed.members, std::vector<std::string>(expected.begin(), expected.begin() + parsed.members.size()));
+  for (std::size_t i = parsed.members.size(); i < expected.size(); ++i)
+    EXPECT_TRUE(contains(result.out, " " + expected[i])) << expected[i];
 
   const RunResult last = pkunzip({"-e", "-o", "BIG.ZIP", "MAP149.WAD"});
   EXPECT_EQ(last.exit_code, 0) << last.err;
@@ -155,7 +160,7 @@ TEST_F(PkunzipTest, StoredPathsNeverLeadOutOfTheCurrentDirectory) {
 
   const RunResult listing = pkunzip({"-v", "EVIL.ZIP"});
   ASSERT_EQ(listing.exit_code, 0) << listing.err;
-  EXPECT_EQ(parse_listing(listing.out).names,
+  EXPECT_EQ(parse_listing(listing.out).members,
             (std::vector<std::string>{"EVIL.WAD", "ABS.WAD", "DRIVE.WAD", "NESTED.WAD"}));
 
   const RunResult one = pkunzip({"-e", "-o", "EVIL.ZIP", "EVIL.WAD"});
@@ -245,7 +250,7 @@ TEST_F(PkunzipTest, ArchivesAreNamedByDosPaths) {
   const RunResult listing = pkunzip({"-v", "C:\\work\\LEVELS~1.ZIP"}, drives);
   ASSERT_EQ(listing.exit_code, 0) << listing.err;
   EXPECT_EQ(line_of(listing.out, "Searching"), "Searching ZIP: C:\\work\\LEVELS~1.ZIP - Two levels and a demo");
-  EXPECT_EQ(parse_listing(listing.out).names.size(), 6u);
+  EXPECT_EQ(parse_listing(listing.out).members.size(), 6u);
 
   const RunResult extract = pkunzip({"-e", "-o", "c:\\WORK\\levels~1.zip", "BETA.WAD"}, drives);
   ASSERT_EQ(extract.exit_code, 0) << extract.err;
@@ -257,7 +262,7 @@ TEST_F(PkunzipTest, ArchivesAreNamedByDosPaths) {
   for (const char* relative : {"subdir~1\\levels", "C:SUBDIR~1\\LEVELS.ZIP", "..\\WORK\\LEVELS~1.ZIP"}) {
     const RunResult result = pkunzip({"-v", relative}, drives);
     EXPECT_EQ(result.exit_code, 0) << relative << ": " << result.err;
-    EXPECT_EQ(parse_listing(result.out).names.size(), 6u) << relative;
+    EXPECT_EQ(parse_listing(result.out).members.size(), 6u) << relative;
   }
 
   const RunResult no_drive = pkunzip({"-v", "Q:\\LEVELS.ZIP"}, drives);

@@ -38,7 +38,7 @@ TEST_F(PkzipTest, BuildsANewArchiveWithCommentAndMovesTheFiles) {
 
   const ParsedListing listing = parse_listing(pkunzip({"-v", "MYMAPS.ZIP"}).out);
   EXPECT_EQ(listing.comment, "My maps");
-  EXPECT_EQ(listing.names, (std::vector<std::string>{"A.WAD", "README.TXT"}));
+  EXPECT_EQ(listing.members, (std::vector<std::string>{"A.WAD", "README.TXT"}));
 }
 
 TEST_F(PkzipTest, ReplacesTheMemberOfTheListedNameInPlace) {
@@ -57,7 +57,7 @@ TEST_F(PkzipTest, ReplacesTheMemberOfTheListedNameInPlace) {
   EXPECT_EQ(unzip({"-t", "LEVELS.ZIP"}).exit_code, 0);
   const ParsedListing listing = parse_listing(pkunzip({"-v", "LEVELS.ZIP"}).out);
   EXPECT_EQ(listing.comment, "Two levels and a demo");
-  EXPECT_EQ(listing.names, (std::vector<std::string>{"ALPHA.WAD", "BETA.WAD", "README.TXT", "DEMO1.LMP",
+  EXPECT_EQ(listing.members, (std::vector<std::string>{"ALPHA.WAD", "BETA.WAD", "README.TXT", "DEMO1.LMP",
                                                      "LONGLE~1.WAD", "STORED.WAD"}));
   EXPECT_TRUE(std::filesystem::exists(work() / "alpha.wad"));  // no -m: the file stays
 }
@@ -80,8 +80,8 @@ TEST_F(PkzipTest, ExtendsAnArchiveAndKeepsItsComment) {
   ASSERT_EQ(result.exit_code, 0) << result.err;
   const ParsedListing listing = parse_listing(pkunzip({"-v", "LEVELS.ZIP"}).out);
   EXPECT_EQ(listing.comment, "Two levels and a demo");
-  EXPECT_EQ(listing.names.size(), 7u);
-  EXPECT_EQ(listing.names.back(), "GAMMA.WAD");
+  EXPECT_EQ(listing.members.size(), 7u);
+  EXPECT_EQ(listing.members.back(), "GAMMA.WAD");
   EXPECT_EQ(unzip({"-p", "LEVELS.ZIP", "GAMMA.WAD"}).out, put_contents("GAMMA.WAD"));
 }
 
