@@ -3,13 +3,13 @@
 // our own such as the DOS layer plugs in).
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <set>
 
 #include "support/host_file_system_view.h"
+#include "support/temp_dir.h"
 #include "test_layouts.h"
 #include "zorpel/dos/names.h"
 
@@ -34,9 +34,6 @@ const std::array kListRows{
 class Lists : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("zorpel_lists_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
         touch(root / "c" / "GAMES" / "DOOM" / "DOOM.WAD");
         touch(root / "c" / "GAMES" / "DOOM" / "maps.zip");
         touch(root / "c" / "GAMES" / "DOOM" / "EXTRA.ZIP");
@@ -61,11 +58,11 @@ protected:
                             });
         form = &h.app.form("Files");
     }
-    void TearDown() override { fs::remove_all(root); }
     FileList& files() { return form->file_list("FileBox"); }
     DirList& dirs() { return form->dir_list("DirectoryBox"); }
     DriveList& drives() { return form->drive_list("DriveBox"); }
-    fs::path root;
+    zorpel::testing::TempDir dir;
+    const fs::path root = dir.path();
     std::shared_ptr<zorpel::testing::HostFileSystemView> view;
     Headless h;
     Form* form = nullptr;
