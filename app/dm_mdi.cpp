@@ -7,6 +7,7 @@
 #include "ui/form_names.h"
 #include "ui/program.h"
 #include "zorpel/dos/files.h"
+#include "zorpel/dos/names.h"
 #include "zorpel/dos/result.h"
 #include "zorpel/dos/drives.h"
 #include "zorpel/dos/state.h"
@@ -71,13 +72,7 @@ using ui::kProgramsForm;
 using ui::kAboutForm;
 
 constexpr std::string_view kHandOffFile = "_zorpel_.bat";
-
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
+constexpr std::string_view kNL = forms::msgbox::kLineBreak;
 
 bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
@@ -133,7 +128,7 @@ void map_editor(ui::Program& program) {
     // the editor runs, and its own directory is put back afterwards too.
     std::optional<std::string> doom_drive_before;
     if (!blank(values.DoomPath)) {
-        const std::string doom = trimmed(values.DoomPath);
+        const std::string doom = dos::trim_blanks(values.DoomPath);
         const char doom_drive = dos::normalise_drive_letter(dos::split_drive(doom).first);
         if (doom_drive != '\0' && doom_drive != old_drive) {
             if (auto before = dos.current_directory(doom_drive)) doom_drive_before = *before;
@@ -158,7 +153,7 @@ void map_editor(ui::Program& program) {
 
 void zip_files(ui::Program& program) {
     forms::Form& zip = program.app.form(kZipFilesForm);
-    const std::string wad = trimmed(program.values.WadPath);
+    const std::string wad = dos::trim_blanks(program.values.WadPath);
     if (!wad.empty()) {
         if (auto changed = program.dos.change_directory(wad); !changed) {
             report_path(program, "Wad Path", wad, changed.error());
@@ -207,7 +202,7 @@ void start_up(ui::Program& program) {
     // 7: a WAD directory that cannot be reached leaves the launcher's boxes
     // on their own starting values.
     auto& wad = program.values.WadPath;
-    wad = trimmed(wad);
+    wad = dos::trim_blanks(wad);
     if (wad.empty()) return;
     if (auto status = directory_status(program.dos, wad); !status) {
         report_path(program, "Wad Path", wad, status.error());
@@ -225,7 +220,7 @@ void exit_program(ui::Program& program) {
         // Only the DOOM path's drive changes its directory; the file is then
         // written into the current directory of the current drive. A DOOM
         // directory that has gone leaves the file where the program stands.
-        const std::string doom = trimmed(values.DoomPath);
+        const std::string doom = dos::trim_blanks(values.DoomPath);
         if (auto changed = program.dos.change_directory(doom); !changed)
             report_path(program, "Doom Path", doom, changed.error());
     }

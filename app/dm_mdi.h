@@ -42,7 +42,4 @@ std::vector<std::string> exit_lines(std::string_view screen_lines);
 // The Help message shown for HelpCount 1 to 5, with its closing line.
 std::string help_message(int help_count);
 
-// A line break inside a message text: LF then CR.
-inline constexpr std::string_view kNL = "\n\r";
-
 }  // namespace zorpel::app

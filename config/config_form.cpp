@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/dm_mdi.h"
 #include "rules/config_record.h"
 #include "ui/form_names.h"
 #include "ui/program.h"
 #include "zorpel/dos/files.h"
+#include "zorpel/dos/names.h"
 #include "zorpel/dos/state.h"
 #include "zorpel/forms/application.h"
 #include "zorpel/forms/form.h"
@@ -82,15 +82,7 @@ using forms::msgbox::kOkOnly;
 using forms::msgbox::kYes;
 using forms::msgbox::kYesNo;
 
-const std::string kNL(app::kNL);
-
-// DOS upper-cases the letters a to z only; other code page 437 bytes stay.
-std::string upper_ascii(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return upper;
-}
+const std::string kNL(forms::msgbox::kLineBreak);
 
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -172,7 +164,7 @@ bool offer_to_create(ui::Program& program, const std::string& path) {
 void check_path_box(ui::Program& program, forms::TextBox& box, std::string_view missing_message,
                     const bool& cancelled) {
     if (cancelled) return;
-    box.set_text(upper_ascii(box.text()));
+    box.set_text(dos::to_upper_ascii(box.text()));
     const std::string path = box.text();
     if (path.empty()) {
         program.app.msg_box(std::string(missing_message) + kNL + kNL + "Please Re-Enter", kOkOnly,

@@ -7,6 +7,7 @@
 #include "ui/program_menu.h"
 #include "ui/form_names.h"
 #include "ui/program.h"
+#include "zorpel/dos/names.h"
 #include "zorpel/forms/application.h"
 #include "zorpel/forms/form.h"
 
@@ -54,13 +55,6 @@ namespace {
 
 namespace display = forms::display;
 
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
-
 // "Item" is followed by the row number written with its sign blank: " 1".
 std::string item(int row) { return " " + std::to_string(row + 1); }
 
@@ -71,8 +65,8 @@ bool check_programs(forms::Form& form, forms::Application& app) {
     for (int row = 0; row < kProgramCount; ++row) {
         forms::TextBox& label_box = form.text_box("txtExternalMenu", row);
         forms::TextBox& command_box = form.text_box("txtExternalCmdLine", row);
-        label_box.set_text(trimmed(label_box.text()));
-        command_box.set_text(trimmed(command_box.text()));
+        label_box.set_text(dos::trim_blanks(label_box.text()));
+        command_box.set_text(dos::trim_blanks(command_box.text()));
         const std::string label = label_box.text();
         const std::string command = command_box.text();
         if (!label.empty() && command.empty()) {

@@ -30,7 +30,6 @@ const forms::Layout& viewwndo_layout() {
 
 namespace {
 
-constexpr std::string_view kLineBreak = "\n\r";  // a line break inside a message text
 constexpr std::string_view kPrinterTrouble = "Printer Not Ready.";
 
 // Blanks before a title to centre it on an 80-column page: (80 - length) / 2,
@@ -48,7 +47,7 @@ void print_viewer_text(forms::Form& form, ui::Program& program) {
         dos::print_text(print_job(form.caption(), form.text_box("txtView").text()), program.print_command);
     if (printed) return;
     program.app.bell();
-    program.app.msg_box(std::string(kPrinterTrouble) + std::string(kLineBreak) + printed.failure().detail);
+    program.app.msg_box(std::string(kPrinterTrouble) + std::string(forms::msgbox::kLineBreak) + printed.failure().detail);
 }
 
 }  // namespace

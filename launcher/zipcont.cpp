@@ -12,6 +12,7 @@
 #include "launcher/zipcont_options.h"
 #include "ui/program.h"
 #include "zorpel/dos/listing.h"
+#include "zorpel/dos/names.h"
 #include "zorpel/forms/application.h"
 #include "zorpel/forms/form.h"
 
@@ -150,7 +151,7 @@ void install_browsing(forms::Form& form, ui::Program& program) {
             drives.set_drive(directories.path());
             *restoring = false;
             program.app.bell();
-            program.app.msg_box("Drive " + upper_ascii(drive) + " Is Not Ready.");
+            program.app.msg_box("Drive " + dos::to_upper_ascii(drive) + " Is Not Ready.");
             return;
         }
         ResetLauncher(program);
@@ -190,7 +191,7 @@ void take_wad(forms::Form& form, ui::Program& program, const std::string& member
 }
 
 void choose_member(forms::Form& form, ui::Program& program) {
-    std::string member = trim_blanks(form.list_box("ZipList").text());
+    std::string member = dos::trim_blanks(form.list_box("ZipList").text());
     const std::string archive = form.label("lblFileName").caption();
     if (is_id_file(member)) {
         program.app.msg_box(kIdFilesMessage, forms::msgbox::kOkOnly, kIdFilesTitle);
@@ -198,7 +199,7 @@ void choose_member(forms::Form& form, ui::Program& program) {
         return;
     }
     const std::size_t tail = member.size() < 4 ? 0 : member.size() - 4;
-    member = member.substr(0, tail) + upper_ascii(member.substr(tail));
+    member = member.substr(0, tail) + dos::to_upper_ascii(member.substr(tail));
     switch (classify_member(member)) {
         case MemberClass::wad:
             take_wad(form, program, member, archive);
@@ -245,7 +246,7 @@ void install_wad_modes(forms::Form& form, ui::Program& program) {
     };
     form.button("cmdRemoveWad").on_click = [&form, &program] {
         forms::ListBox& wads = form.list_box("lstWadSelection");
-        if (trim_blanks(wads.text()).empty()) {
+        if (dos::trim_blanks(wads.text()).empty()) {
             program.app.msg_box(kNothingToRemove);
             return;
         }

@@ -10,6 +10,7 @@
 #include "ui/program.h"
 #include "zorpel/dos/exec.h"
 #include "zorpel/dos/files.h"
+#include "zorpel/dos/names.h"
 #include "zorpel/forms/application.h"
 #include "zorpel/forms/form.h"
 
@@ -78,19 +79,6 @@ void show_extraction_error(ui::Program& program) {
     program.app.msg_box(kExtractionErrorMessage, forms::msgbox::kOkOnly, kExtractionErrorTitle);
 }
 
-// The member lies in the current directory under exactly the name given: a
-// plain file whose host name is that name in any case (not a longer host
-// name reached through its short alias, which the game would not open).
-bool member_here(const ui::Program& program, const std::string& member) {
-    auto resolved = program.dos.resolve(member, dos::Lookup::Existing);
-    if (!resolved || !resolved->exists || resolved->is_directory || resolved->device != dos::Device::None) {
-        return false;
-    }
-    return iequals_ascii(resolved->host_path.filename().string(), member);
-}
-
-char upper_letter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // The current drive and the directories the launch may change, so that a
 // launch that stops half-way leaves the program standing where it stood.
 class WhereWeStand {
@@ -102,7 +90,7 @@ public:
     // extracted, the batch is written and the game is started there.
     dos::Status go_to(const std::string& work_directory) {
         if (work_directory.empty()) return {};
-        const char letter = upper_letter(dos::split_drive(work_directory).first);
+        const char letter = dos::to_upper_ascii(dos::split_drive(work_directory).first);
         if (letter != '\0' && letter != drive_) {
             auto other = program_.dos.current_directory(letter);
             if (other) other_directory_ = *other;
@@ -138,7 +126,7 @@ public:
     ExtractionReport run() {
         if (multi_wad_) form_.label("lblWadBox").set_caption(kExtractingCaption);
         const ExtractionHooks hooks{
-            [this](const std::string& member) { return member_here(program_, member); },
+            [this](const std::string& member) { return member_in_current_directory(program_, member); },
             [this](const MemberExtraction& extraction) { extract(extraction); },
             [this](const std::string& member) { (void)dos::remove_file(program_.dos, member); },
         };

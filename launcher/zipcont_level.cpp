@@ -8,6 +8,7 @@
 #include "rules/wad.h"
 #include "ui/program.h"
 #include "zorpel/dos/files.h"
+#include "zorpel/dos/names.h"
 #include "zorpel/forms/application.h"
 #include "zorpel/forms/form.h"
 
@@ -93,7 +94,7 @@ bool detection_wanted(const ui::Program& program, std::string_view caption) {
     if (program.flags.MultiWad) return false;
     if (caption.substr(0, kJustDoom.size()) == kJustDoom) return false;
     if (caption == kMultiWadsCaption) return false;
-    return !trim_blanks(caption).empty();
+    return !dos::trim_blanks(caption).empty();
 }
 
 // Change of lblWadBox: extract the WAD, read its first level marker and,
@@ -162,7 +163,7 @@ void edit_level_clicked(forms::Form& form, ui::Program& program) {
 // Save: rename the first level marker of the WAD in lblEditBox to the
 // episode and mission of the boxes and put the WAD back into its archive.
 void save_level_clicked(forms::Form& form, ui::Program& program) {
-    const std::string wad = upper_ascii(trim_blanks(form.label("lblEditBox").caption()));
+    const std::string wad = dos::to_upper_ascii(dos::trim_blanks(form.label("lblEditBox").caption()));
     if (wad.empty()) {
         show(program, kSelectFileToEditMessage);
         form.check_box("chkEditLevel").set_value(0);

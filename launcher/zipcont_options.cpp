@@ -8,6 +8,7 @@
 #include "rules/listing.h"
 #include "rules/savegame.h"
 #include "ui/program.h"
+#include "zorpel/dos/names.h"
 #include "zorpel/forms/application.h"
 #include "zorpel/forms/form.h"
 
@@ -244,7 +245,7 @@ void install_level_frame(forms::Form& form, ui::Program& program) {
     // box names no level and lets the player go.
     auto check_on_leaving = [&form, &program](forms::ComboBox& box, auto text_ok, std::string_view refusal) {
         box.on_lost_focus = [&form, &program, &box, text_ok, refusal] {
-            const std::string text = trim_blanks(box.text());
+            const std::string text = dos::trim_blanks(box.text());
             if (text.empty() || text_ok(text, program.values.DoomVersion, checked(form, "chkEditLevel"))) return;
             program.app.msg_box(refusal);
             box.set_text("");
@@ -285,7 +286,7 @@ void fill_combo(forms::ComboBox& box, int first, int last) {
 }  // namespace
 
 bool episode_text_ok(std::string_view text, int doom_version, bool editing) {
-    const std::string episode = trim_blanks(text);
+    const std::string episode = dos::trim_blanks(text);
     if (episode == kNoEpisodeText) return true;
     if (editing) return !episode.empty() && episode[0] >= '1' && episode[0] <= '4';
     if (doom_version == 2) return true;
@@ -293,7 +294,7 @@ bool episode_text_ok(std::string_view text, int doom_version, bool editing) {
 }
 
 bool mission_text_ok(std::string_view text, int doom_version, bool editing) {
-    const std::string mission = trim_blanks(text);
+    const std::string mission = dos::trim_blanks(text);
     if (editing) return !mission.empty() && mission[0] >= '1' && mission[0] <= '9';
     if (doom_version == 2) {
         if (!all_digits(mission) || mission.size() > 2) return false;

@@ -1,4 +1,5 @@
 #include "rules/config_record.h"
+#include "zorpel/dos/names.h"
 
 #include <cstdint>
 #include <fstream>
@@ -47,30 +48,6 @@ struct Writer {
         std::copy(in.begin(), in.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
     }
 };
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
-}
-
-// A file of `directory` named `name` ignoring case; the exact spelling wins,
-// otherwise the first in byte order, so the choice does not depend on the
-// order the directory is read in.
-std::optional<fs::path> find_ignoring_case(const fs::path& directory, std::string_view name) {
-    std::error_code ec;
-    fs::directory_iterator it(directory, ec);
-    if (ec) return std::nullopt;
-    std::optional<std::string> best;
-    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-        const std::string entry = it->path().filename().string();
-        if (!equals_ignoring_case(entry, name)) continue;
-        if (entry == name) return it->path();
-        if (!best || entry < *best) best = entry;
-    }
-    if (!best) return std::nullopt;
-    return directory / *best;
-}
 
 std::string reason(const std::error_code& ec) {
     if (ec == std::errc::permission_denied) return "permission denied";
@@ -245,14 +222,9 @@ std::optional<int> screen_lines_option(const ConfigRecord& record) {
 }
 
 ProgramRow program_row(const ConfigRecord& record, int row) {
-    auto trimmed = [](std::string text) {
-        const std::size_t first = text.find_first_not_of(' ');
-        if (first == std::string::npos) return std::string();
-        return text.substr(first);  // value() already removed the trailing blanks
-    };
     if (row < 0 || row >= kProgramCount) return {};
     const auto i = static_cast<std::size_t>(row);
-    return {trimmed(record.program_labels[i].value()), trimmed(record.program_commands[i].value())};
+    return {dos::trim_blanks(record.program_labels[i].value()), dos::trim_blanks(record.program_commands[i].value())};
 }
 
 DefaultValues default_values(std::string_view current_directory) {
@@ -266,7 +238,7 @@ DefaultValues default_values(std::string_view current_directory) {
 // File
 
 std::optional<fs::path> find_config_file(const fs::path& directory) {
-    return find_ignoring_case(directory, kConfigFileName);
+    return dos::find_host_ignoring_case(directory, kConfigFileName);
 }
 
 LoadResult load_config(const fs::path& directory) {
@@ -326,7 +298,7 @@ SaveResult save_config(const fs::path& directory, const ConfigRecord& record) {
             // An empty file holds nothing to keep; backing it up would only
             // replace an older backup that does.
             const fs::path backup =
-                find_ignoring_case(directory, kBackupFileName).value_or(directory / kBackupFileName);
+                dos::find_host_ignoring_case(directory, kBackupFileName).value_or(directory / kBackupFileName);
             const std::string failure = replace_file(backup, *old);
             if (!failure.empty()) {
                 result.error = "The configuration was not saved: the old " + name + " could not be kept as " +

@@ -1,6 +1,7 @@
 #include "rules/launch_plan.h"
 
 #include "rules/listing.h"
+#include "zorpel/dos/names.h"
 
 namespace zorpel::launcher {
 namespace {
@@ -32,11 +33,11 @@ std::optional<LaunchRefusal> check_member(const std::string& member, const std::
         return LaunchRefusal{LaunchRefusalKind::id_file, std::string(kIdFilesMessage),
                              std::string(kIdFilesTitle), false};
     }
-    if (!is_batch_safe_name(member)) {
+    if (!dos::is_valid_short_name(member)) {
         return LaunchRefusal{LaunchRefusalKind::bad_name,
                              "Can't launch with \"" + member + "\": not a DOS file name.", {}, false};
     }
-    if (!archive.empty() && !is_dos_name(archive)) {
+    if (!archive.empty() && !dos::is_valid_short_name(archive)) {
         return LaunchRefusal{LaunchRefusalKind::bad_name,
                              "Can't extract from \"" + archive + "\": not a DOS file name.", {}, false};
     }
@@ -74,9 +75,9 @@ struct PlanBuilder {
         if (in.MultiWad) {
             plan.options = " -file ";
             for (std::size_t i = 0; i < in.lstWadSelection.size(); ++i) {
-                const std::string wad = trim_blanks(in.lstWadSelection[i]);
+                const std::string wad = dos::trim_blanks(in.lstWadSelection[i]);
                 const std::string archive =
-                    i < in.lstZipSelection.size() ? trim_blanks(in.lstZipSelection[i]) : std::string();
+                    i < in.lstZipSelection.size() ? dos::trim_blanks(in.lstZipSelection[i]) : std::string();
                 plan.options += wad;
                 names_end = plan.options.size();
                 plan.options += " ";
@@ -84,24 +85,24 @@ struct PlanBuilder {
             }
             return;
         }
-        const std::string wad = trim_blanks(in.lblWadBox);
+        const std::string wad = dos::trim_blanks(in.lblWadBox);
         // "Just DOOM" / "Just DOOM II", or a label left empty: no add-on WAD.
         if (in.lblWadBox.substr(0, kJustDoom.size()) == kJustDoom || wad.empty()) return;
         plan.options = " -file " + wad;
         names_end = plan.options.size();
-        add_extraction(MemberRole::wad, trim_blanks(in.wad_archive.empty() ? in.lblFileName : in.wad_archive),
+        add_extraction(MemberRole::wad, dos::trim_blanks(in.wad_archive.empty() ? in.lblFileName : in.wad_archive),
                        wad);
     }
 
     // The demo comes from the archive now shown, in either mode.
     void demo_to_play(bool run_demo) {
         if (!run_demo) return;
-        const std::string text = trim_blanks(in.txtLmpBox);
+        const std::string text = dos::trim_blanks(in.txtLmpBox);
         std::string demo = text;
-        if (text.size() < 4 || upper_ascii(text.substr(text.size() - 4)) != ".LMP") {
-            demo = upper_ascii(text) + ".LMP";
+        if (text.size() < 4 || dos::to_upper_ascii(text.substr(text.size() - 4)) != ".LMP") {
+            demo = dos::to_upper_ascii(text) + ".LMP";
         }
-        add_extraction(MemberRole::demo, trim_blanks(in.lblFileName), demo);
+        add_extraction(MemberRole::demo, dos::trim_blanks(in.lblFileName), demo);
         plan.options += " -playdemo " + before_first_dot(demo);
         names_end = plan.options.size();
     }
@@ -119,12 +120,12 @@ struct PlanBuilder {
 
     void demo_to_record() {
         if (refusal || !in.RecordDemo) return;
-        const std::string name = trim_blanks(before_first_dot(in.txtRecordDemo));
+        const std::string name = dos::trim_blanks(before_first_dot(in.txtRecordDemo));
         if (name.empty()) {
             refusal = LaunchRefusal{LaunchRefusalKind::need_demo_filename, "Need Demo Filename.", {}, false};
             return;
         }
-        if (!is_dos_name(name)) {
+        if (!dos::is_valid_short_name(name)) {
             refusal = LaunchRefusal{LaunchRefusalKind::bad_name,
                                     "Can't record \"" + name + "\": not a DOS file name.", {}, false};
             return;
@@ -136,7 +137,7 @@ struct PlanBuilder {
             plan.options += " -record " + name;
         }
         names_end = plan.options.size();
-        const std::string max_demo = trim_blanks(in.txtMaxDemo);
+        const std::string max_demo = dos::trim_blanks(in.txtMaxDemo);
         if (in.MaxDemoOn && is_digits(max_demo)) plan.options += " -maxdemo " + max_demo;
     }
 
@@ -156,10 +157,10 @@ struct PlanBuilder {
             // DOOM II levels are numbered by map only: "-warp N/A 5" would
             // start MAP01.
             plan.options += " -warp ";
-            if (in.DoomVersion == 1) plan.options += trim_blanks(in.Episode) + " ";
-            plan.options += trim_blanks(in.Mission);
+            if (in.DoomVersion == 1) plan.options += dos::trim_blanks(in.Episode) + " ";
+            plan.options += dos::trim_blanks(in.Mission);
         }
-        const std::string skill = trim_blanks(in.cmboSkillLevel);
+        const std::string skill = dos::trim_blanks(in.cmboSkillLevel);
         if (in.SkillOn && !skill.empty()) plan.options += " -skill " + skill;
         if (in.NoMonsters) plan.options += " -nomonsters";
         if (in.Respawn) plan.options += " -respawn";
@@ -181,16 +182,16 @@ LaunchPlanResult plan_launch(const LaunchInputs& inputs, const LaunchChecks& che
     }
     PlanBuilder builder{inputs, {}, {}};
     LaunchPlan& plan = builder.plan;
-    plan.work_directory = trim_blanks(inputs.DoomPath);
-    plan.archive_directory = trim_blanks(inputs.DirectoryBox);
-    plan.screen_lines = trim_blanks(inputs.ScreenLines);
+    plan.work_directory = dos::trim_blanks(inputs.DoomPath);
+    plan.archive_directory = dos::trim_blanks(inputs.DirectoryBox);
+    plan.screen_lines = dos::trim_blanks(inputs.ScreenLines);
     // The value goes into a batch line: only a number may stand there.
     if (!is_digits(plan.screen_lines)) plan.screen_lines.clear();
     plan.program = inputs.DoomVersion == 1 ? "doom" : "doom2";
-    plan.executable = upper_ascii(plan.program) + ".EXE";
+    plan.executable = dos::to_upper_ascii(plan.program) + ".EXE";
 
     builder.wads();
-    builder.demo_to_play(inputs.RunDemo && !trim_blanks(inputs.txtLmpBox).empty());
+    builder.demo_to_play(inputs.RunDemo && !dos::trim_blanks(inputs.txtLmpBox).empty());
     builder.demo_to_record();
     builder.saved_game();
     if (builder.refusal) {

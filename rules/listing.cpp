@@ -4,6 +4,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "zorpel/dos/names.h"
+
 namespace zorpel::launcher {
 namespace {
 
@@ -44,22 +46,9 @@ std::string member_name_of(std::string_view line) {
     return std::string(line.substr(blank + 1));
 }
 
-bool is_name_char(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-    if (u >= 0x80) return false;
-    switch (c) {
-        case '!': case '#': case '$': case '%': case '\'': case '(': case ')': case '-':
-        case '@': case '^': case '_': case '`': case '{': case '}': case '~':
-            return true;
-        default:
-            return false;
-    }
-}
-
 bool ends_with_class(std::string_view name, std::string_view upper_suffix) {
     if (name.size() < upper_suffix.size()) return false;
-    return upper_ascii(name.substr(name.size() - upper_suffix.size())) == upper_suffix;
+    return dos::to_upper_ascii(name.substr(name.size() - upper_suffix.size())) == upper_suffix;
 }
 
 std::optional<std::string> first_of(const std::vector<std::string>& members, MemberClass wanted,
@@ -73,24 +62,6 @@ std::optional<std::string> first_of(const std::vector<std::string>& members, Mem
 }
 
 }  // namespace
-
-std::string trim_blanks(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return std::string(text);
-}
-
-std::string upper_ascii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return out;
-}
-
-bool iequals_ascii(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && upper_ascii(a) == upper_ascii(b);
-}
 
 Listing parse_listing_text(std::string_view text) {
     enum class Where { before_block, in_block, after_block };
@@ -120,7 +91,7 @@ Listing parse_listing_text(std::string_view text) {
     return listing;
 }
 
-ListingFileResult ParseListing(const std::filesystem::path& listing_file) {
+ListingFileResult read_listing_file(const std::filesystem::path& listing_file) {
     ListingFileResult result;
     std::error_code ec;
     const bool exists = std::filesystem::exists(listing_file, ec);
@@ -168,8 +139,8 @@ MemberClass classify_member(std::string_view member_name) {
 }
 
 bool is_id_file(std::string_view member_name) {
-    return iequals_ascii(member_name, "DOOM.WAD") || iequals_ascii(member_name, "DOOM1.WAD") ||
-           iequals_ascii(member_name, "DOOM2.WAD");
+    return dos::iequals_ascii(member_name, "DOOM.WAD") || dos::iequals_ascii(member_name, "DOOM1.WAD") ||
+           dos::iequals_ascii(member_name, "DOOM2.WAD");
 }
 
 std::optional<std::string> first_wad(const std::vector<std::string>& members) {
@@ -186,27 +157,6 @@ AutoPicks auto_picks(const std::vector<std::string>& members) {
     return AutoPicks{first_wad(members), first_demo(members), first_text(members)};
 }
 
-bool is_dos_name(std::string_view name) {
-    const std::size_t dot = name.find('.');
-    const std::string_view base = name.substr(0, dot);
-    if (base.empty() || base.size() > 8) return false;
-    if (dot != std::string_view::npos) {
-        const std::string_view ext = name.substr(dot + 1);
-        if (ext.empty() || ext.size() > 3 || ext.find('.') != std::string_view::npos) return false;
-        for (char c : ext) {
-            if (!is_name_char(c)) return false;
-        }
-    }
-    for (char c : base) {
-        if (!is_name_char(c)) return false;
-    }
-    return true;
-}
-
-bool is_batch_safe_name(std::string_view name) {
-    return is_dos_name(name) && name.find('%') == std::string_view::npos;
-}
-
 bool is_dos_path(std::string_view path) {
     if (path.size() >= 2 && path[1] == ':') {
         const char drive = path[0];
@@ -218,7 +168,7 @@ bool is_dos_path(std::string_view path) {
     if (path.empty()) return true;  // a root
     while (true) {
         const std::size_t slash = path.find('\\');
-        if (!is_dos_name(path.substr(0, slash))) return false;
+        if (!dos::is_valid_short_name(path.substr(0, slash))) return false;
         if (slash == std::string_view::npos) return true;
         path.remove_prefix(slash + 1);
     }
@@ -232,13 +182,13 @@ std::string join_dos_path(std::string_view directory, std::string_view name) {
 }
 
 std::optional<std::string> list_archive_command(std::string_view directory, std::string_view archive) {
-    if (!is_dos_path(directory) || !is_dos_name(archive)) return std::nullopt;
+    if (!is_dos_path(directory) || !dos::is_valid_short_name(archive)) return std::nullopt;
     return "pkunzip -v " + join_dos_path(directory, archive) + " >" + std::string(kListingFileName);
 }
 
 std::optional<std::string> extract_member_command(std::string_view directory, std::string_view archive,
                                                   std::string_view member) {
-    if (!is_dos_path(directory) || !is_dos_name(archive) || !is_dos_name(member)) return std::nullopt;
+    if (!is_dos_path(directory) || !dos::is_valid_short_name(archive) || !dos::is_valid_short_name(member)) return std::nullopt;
     return "pkunzip -e -o " + join_dos_path(directory, archive) + " " + std::string(member) + ">NUL";
 }
 

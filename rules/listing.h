@@ -1,7 +1,7 @@
 #pragma once
 // The archive listing: the pkunzip command lines, the parser of the verbose
-// listing captured in "temp.txt", the automatic picks, and the DOS-name
-// checks for every name that reaches a command line or a batch line.
+// listing captured in "temp.txt", the automatic picks, and the check of a
+// directory path that reaches a command line (names are the DOS layer's).
 // No forms here: the launcher form calls these and fills its controls.
 
 #include <cstddef>
@@ -58,7 +58,7 @@ std::optional<std::string> listing_notice(const ListingFileResult& result);
 // Reads the listing file (host path of "temp.txt"), parses it, and deletes
 // the file whatever its content. A missing or unreadable file gives an
 // empty listing and an error text; the caller decides whether to show it.
-ListingFileResult ParseListing(const std::filesystem::path& listing_file);
+ListingFileResult read_listing_file(const std::filesystem::path& listing_file);
 
 // Member classes by the name's last four characters, upper-cased.
 enum class MemberClass { wad, demo, text, other };
@@ -84,23 +84,18 @@ std::optional<std::string> first_wad(const std::vector<std::string>& members);
 std::optional<std::string> first_demo(const std::vector<std::string>& members);
 std::optional<std::string> first_text(const std::vector<std::string>& members);
 
-// A DOS 8.3 file name (1-8 characters, optional '.' and 1-3 more) made of
-// letters, digits and ! # $ % ' ( ) - @ ^ _ ` { } ~ : no blank, no
-// wildcard, separator, redirection or control character. Any case.
-bool is_dos_name(std::string_view name);
-// A DOS name that may also stand in a batch line: no '%' (batch files
-// expand %...%).
-bool is_batch_safe_name(std::string_view name);
 // A DOS directory path as the directory box shows it: "C:\", "C:\WADS",
-// "C:\GAMES\DOOM", or without drive "\WADS"; every component a DOS name,
-// no trailing backslash except for a root.
+// "C:\GAMES\DOOM", or without drive "\WADS"; every component a name that
+// may stand as it is (dos::is_valid_short_name), no trailing backslash
+// except for a root.
 bool is_dos_path(std::string_view path);
 
 // directory + "\" + archive; a root directory ("C:\") gets no second "\".
 std::string join_dos_path(std::string_view directory, std::string_view name);
 
 // "pkunzip -v " + directory + "\" + archive + " >" + "temp.txt".
-// nullopt when the directory or the archive name fails the checks above.
+// nullopt when the directory fails is_dos_path or the archive name
+// dos::is_valid_short_name.
 std::optional<std::string> list_archive_command(std::string_view directory,
                                                 std::string_view archive);
 
@@ -109,10 +104,5 @@ std::optional<std::string> list_archive_command(std::string_view directory,
 std::optional<std::string> extract_member_command(std::string_view directory,
                                                   std::string_view archive,
                                                   std::string_view member);
-
-// Text helpers shared by the launcher code.
-std::string trim_blanks(std::string_view text);
-std::string upper_ascii(std::string_view text);
-bool iequals_ascii(std::string_view a, std::string_view b);
 
 }  // namespace zorpel::launcher

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "rules/number_text.h"
+#include "zorpel/dos/names.h"
 
 namespace zorpel::savedit {
 namespace fs = std::filesystem;
@@ -104,20 +105,6 @@ bool valid_block(const SavedGame& game) {
     return game.layout != Layout::None && game.block.size() == block_size(game.layout);
 }
 
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-               return lower(x) == lower(y);
-           });
-}
-
-// Characters a DOS file name may hold, besides letters and digits.
-bool dos_name_char(char c) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-    return std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
-}
-
 std::string error_text(const std::error_code& ec) {
     if (ec == std::errc::no_such_file_or_directory) return "File not found";
     if (ec == std::errc::permission_denied) return "Permission denied";
@@ -176,11 +163,11 @@ std::optional<std::string> read_prefix(const fs::path& file, std::size_t count, 
 // Listing
 
 std::optional<int> slot_of(std::string_view file_name) {
-    if (file_name.size() != 12) return std::nullopt;
-    if (!equals_ignoring_case(file_name.substr(0, 7), "doomsav")) return std::nullopt;
-    if (!equals_ignoring_case(file_name.substr(8), ".dsg")) return std::nullopt;
+    if (file_name.size() != 12 || !dos::wildcard_match("DOOMSAV?.DSG", file_name) ||
+        !dos::is_valid_short_name(file_name)) {
+        return std::nullopt;
+    }
     const char slot_char = file_name[7];
-    if (!dos_name_char(slot_char)) return std::nullopt;
     return (slot_char >= '0' && slot_char <= '9') ? slot_char - '0' : 0;
 }
 

@@ -27,8 +27,10 @@ inline constexpr int kSlotCount = 6;               // slots 0-5 of the dialogs' 
 inline constexpr std::size_t kDescriptionSize = 24;
 
 // The slot of a saved-game file name: the name must be "doomsav" + one
-// character + ".dsg" (ignoring case); the slot is that character as a digit,
-// 0 to 9, and 0 for any other character. nullopt when the name does not match.
+// character + ".dsg" (ignoring case) and a name that may stand as it is in
+// the DOS layer (dos::is_valid_short_name, so "doomsav!.dsg" is no saved
+// game); the slot is that character as a digit, 0 to 9, and 0 for any other
+// character. nullopt when the name does not match.
 // Slots above 5 are returned as they are; the callers decide to skip them.
 std::optional<int> slot_of(std::string_view file_name);
 

@@ -14,6 +14,7 @@
 #include "rules/savegame.h"
 #include "ui/form_names.h"
 #include "ui/program.h"
+#include "zorpel/dos/names.h"
 #include "zorpel/forms/application.h"
 #include "zorpel/forms/form.h"
 #include "zorpel/forms/spin.h"
@@ -125,13 +126,12 @@ using forms::Form;
 constexpr std::string_view kEmptySlot = "       [EMPTY]        ";
 constexpr std::string_view kCaptionIdle = "\x19" "Game To Edit" "\x19";
 constexpr std::string_view kCaptionEditing = "\x19" " EDITING " "\x19";
-constexpr std::string_view kLineBreak = "\n\r";  // LF CR, the message boxes' line break
 
 constexpr int kBlack = 0, kBlue = 1, kRed = 4, kYellow = 14;
 
 // What the dialog keeps while the program runs.
 struct EditState {
-    std::array<std::string, kSlotCount> slot_files;  // bare names; "" = no file
+    std::array<std::string, kSlotCount> slot_files;  // bare host names; "" = no file
     // Where the start-up listing found them: LOAD and SAVE go there even
     // when another dialog has made some other directory current since.
     std::filesystem::path directory;
@@ -319,10 +319,11 @@ void load_game(Form& form, ui::Program& program, EditState& state) {
         app.msg_box("There Is No Saved Game In That Position");
         return;
     }
-    const std::string& name = state.slot_files[static_cast<std::size_t>(slot)];
-    ReadResult read = read_saved_game(state.directory / name);
+    const std::string& file = state.slot_files[static_cast<std::size_t>(slot)];
+    const std::string name = dos::to_upper_ascii(file);  // the DOS name, as the player sees it
+    ReadResult read = read_saved_game(state.directory / file);
     if (!read.ok) {
-        app.msg_box(read.error + std::string(kLineBreak) + "Can't open specified file", forms::msgbox::kOkOnly,
+        app.msg_box(read.error + std::string(forms::msgbox::kLineBreak) + "Can't open specified file", forms::msgbox::kOkOnly,
                     "OpenFile");
         app.msg_box("trying to open: " + name, forms::msgbox::kOkOnly, "OpenFile");
         app.msg_box("Big Failure getting " + name);
@@ -399,18 +400,19 @@ void save_game(Form& form, ui::Program& program, EditState& state) {
         app.msg_box("No Game Loaded");
         return;
     }
-    const std::string& name = state.slot_files[static_cast<std::size_t>(slot)];
+    const std::string& file = state.slot_files[static_cast<std::size_t>(slot)];
+    const std::string name = dos::to_upper_ascii(file);  // the DOS name, as the player sees it
     if (slot != state.loaded_slot) {
-        const std::string& from = state.slot_files[static_cast<std::size_t>(state.loaded_slot)];
+        const std::string from = dos::to_upper_ascii(state.slot_files[static_cast<std::size_t>(state.loaded_slot)]);
         const std::string question = "Replace the saved game in " + name + " with the game loaded from " +
                                      from + "?";
         if (app.msg_box(question, forms::msgbox::kYesNo) != forms::msgbox::kYes) return;
     }
-    const WriteResult written = write_saved_game(state.directory / name, *encoded);
+    const WriteResult written = write_saved_game(state.directory / file, *encoded);
     if (!written.ok) {
         // The file is as it was and the game stays loaded: the player may retry.
         app.bell();
-        app.msg_box(written.error + std::string(kLineBreak) + "Can't save " + name);
+        app.msg_box(written.error + std::string(forms::msgbox::kLineBreak) + "Can't save " + name);
         return;
     }
     if (slot != state.loaded_slot) {

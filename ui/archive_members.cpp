@@ -7,6 +7,7 @@
 #include "ui/form_names.h"
 #include "ui/program.h"
 #include "zorpel/dos/files.h"
+#include "zorpel/dos/names.h"
 #include "zorpel/forms/application.h"
 #include "zorpel/forms/form.h"
 
@@ -29,20 +30,16 @@ std::filesystem::path listing_host_path(const ui::Program& program) {
     return resolved->host_path;
 }
 
-// The member lies in the current directory under the name given: the DOS
-// layer finds a plain file there whose host name is that name (any case),
-// not a longer host name reached through its short alias, which the game
-// would not find under the name it is given.
+}  // namespace
+
 bool member_in_current_directory(const ui::Program& program, std::string_view member) {
     auto resolved = program.dos.resolve(member, dos::Lookup::Existing);
     if (!resolved || !resolved->exists || resolved->is_directory ||
         resolved->device != dos::Device::None) {
         return false;
     }
-    return iequals_ascii(resolved->host_path.filename().string(), member);
+    return dos::iequals_ascii(resolved->host_path.filename().string(), member);
 }
-
-}  // namespace
 
 void ResetLauncher(ui::Program& program) {
     forms::Form& form = launcher_form(program);
@@ -83,7 +80,7 @@ void ParseListing(ui::Program& program) {
     forms::ListBox& members_box = form.list_box("ZipList");
     empty_list(members_box);
 
-    const ListingFileResult result = launcher::ParseListing(listing_host_path(program));
+    const ListingFileResult result = read_listing_file(listing_host_path(program));
     const Listing& listing = result.listing;
     if (listing.comment) form.text_box("txtZipComment").set_text(*listing.comment);
 

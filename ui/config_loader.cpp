@@ -6,6 +6,7 @@
 #include "ui/program_menu.h"
 #include "ui/form_names.h"
 #include "ui/program.h"
+#include "zorpel/dos/names.h"
 #include "zorpel/forms/application.h"
 #include "zorpel/forms/form.h"
 
@@ -29,13 +30,6 @@ void set_checked(forms::Form& form, std::string_view name, bool checked) {
 }
 
 void select(forms::Form& form, std::string_view name) { form.option_button(name).set_value(1); }
-
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
 
 }  // namespace
 
@@ -79,7 +73,7 @@ void apply_configuration(ui::Program& program, const ConfigRecord& record) {
 
     // 12: a blank viewer leaves the box as it is.
     values.Viewer = loaded.viewer;
-    if (!trimmed(values.Viewer).empty()) {
+    if (!dos::trim_blanks(values.Viewer).empty()) {
         form(program, kConfigForm).text_box("txtViewer").set_text(values.Viewer);
     }
 

@@ -1,12 +1,12 @@
 #include "ui/view_member.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "ui/archive_members.h"
 #include "ui/form_names.h"
 #include "ui/program.h"
 #include "zorpel/dos/files.h"
+#include "zorpel/dos/names.h"
 #include "zorpel/forms/application.h"
 #include "zorpel/forms/form.h"
 
@@ -21,15 +21,12 @@ constexpr std::string_view kExtractTrouble = "Big Time Trouble Extracting File."
 constexpr std::string_view kOpenTrouble = "Big Time Trouble Opening Text File.";
 constexpr std::string_view kTooBig = "Ooops... File is too big to view with internal viewer.";
 constexpr std::string_view kOpenFileTitle = "OpenFile";
-constexpr std::string_view kLineBreak = "\n\r";  // a line break inside a message text
 constexpr char kCtrlZ = '\x1a';  // the old end-of-file mark
 
 forms::Form& viewer_form(ui::Program& program) { return program.app.form(ui::kViewerForm); }
 
 std::string upper_tail(std::string_view text, std::size_t count) {
-    std::string tail(text.substr(text.size() < count ? 0 : text.size() - count));
-    for (char& c : tail) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return tail;
+    return dos::to_upper_ascii(text.substr(text.size() < count ? 0 : text.size() - count));
 }
 
 // The text shown for a file's bytes: everything, less a trailing end-of-file
@@ -44,7 +41,7 @@ std::string view_text(const dos::Bytes& bytes) {
 
 // The error branch of the loader: what failed, and on which file.
 bool report_open_error(ui::Program& program, dos::DosError error, std::string_view file) {
-    program.app.msg_box(std::string(dos::describe(error)) + std::string(kLineBreak) + "Can't open specified file",
+    program.app.msg_box(std::string(dos::describe(error)) + std::string(forms::msgbox::kLineBreak) + "Can't open specified file",
                         forms::msgbox::kOkOnly, kOpenFileTitle);
     program.app.msg_box("trying to open: " + std::string(file), forms::msgbox::kOkOnly, kOpenFileTitle);
     return false;

@@ -11,7 +11,6 @@
 #include "rules/listing.h"
 #include "ui/form_names.h"
 #include "ui/program.h"
-#include "zorpel/dos/devices.h"
 #include "zorpel/dos/files.h"
 #include "zorpel/dos/names.h"
 #include "zorpel/forms/application.h"
@@ -66,7 +65,7 @@ namespace zorpel::zipmaint {
 
 namespace {
 
-const std::string NL = "\n\r";  // a line break inside a message text
+const std::string NL(forms::msgbox::kLineBreak);
 constexpr std::string_view kCommentFile = "comment.txt";
 
 // What the dialog keeps between its handlers for as long as it is loaded
@@ -77,13 +76,6 @@ struct ZipState {
     // The directory each name of lstFilesToZip was taken from.
     std::map<std::string, std::string> source_dir;
 };
-
-std::string trimmed_blanks(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
-}
 
 bool ends_with(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
@@ -102,7 +94,7 @@ std::string comment_text(std::string_view text) {
             line += c;
         }
     }
-    return trimmed_blanks(line);
+    return dos::trim_blanks(line);
 }
 
 bool same_directory(std::string_view a, std::string_view b) {
@@ -115,13 +107,6 @@ bool same_directory(std::string_view a, std::string_view b) {
 std::string command_name(ui::Program& program, std::string_view dir, std::string_view name) {
     if (dir.empty() || same_directory(dir, program.dos.current_directory())) return std::string(name);
     return launcher::join_dos_path(dir, name);
-}
-
-// A zip name goes on the command line as it is typed: it must be one DOS
-// file name, so that it can neither name a device nor add words,
-// redirections or another directory to the command.
-bool usable_zip_name(std::string_view name) {
-    return dos::is_valid_short_name(name) && dos::device_for_name(name) == dos::Device::None;
 }
 
 bool write_comment_file(ui::Program& program, const std::string& comment) {
@@ -230,10 +215,13 @@ void zip_it(forms::Form& form, ui::Program& program, ZipState& state) {
     forms::ListBox& list = form.list_box("lstFilesToZip");
     if (name.empty()) return refuse(program, "Hey! Gotta have a Zip Name.");
     if (list.list_count() == 0) return refuse(program, "Nothing To Zip!");
-    if (!usable_zip_name(name))
+    // The name goes on the command line as it is typed: it must be one DOS
+    // file name, so that it can neither name a device nor add words,
+    // redirections or another directory to the command.
+    if (!dos::is_valid_short_name(name))
         return refuse(program, "Can't Use Zip Name " + name + NL + NL +
                                    "A Zip Name is one DOS file name, without a path.");
-    program.values.WadPath = trimmed_blanks(program.values.WadPath);
+    program.values.WadPath = dos::trim_blanks(program.values.WadPath);
     const std::string& wad_path = program.values.WadPath;
     if (!wad_path.empty() && !launcher::is_dos_path(wad_path))
         return refuse(program, "Can't Zip Into Wad Path " + wad_path);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "zorpel/archive/member_names.h"
+#include "zorpel/dos/names.h"
 
 namespace zorpel::archive {
 namespace {
@@ -75,10 +76,10 @@ Outcome<std::vector<MemberInfo>> read_members(const ZipArchive& archive) {
 
 const MemberInfo* find_member(const std::vector<MemberInfo>& members, std::string_view dos_name) {
   for (const MemberInfo& member : members)
-    if (same_dos_name(member.dos_name, dos_name)) return &member;
+    if (dos::iequals_ascii(member.dos_name, dos_name)) return &member;
   const MemberInfo* found = nullptr;
   for (const MemberInfo& member : members) {
-    if (same_dos_name(base_name(member.stored_name), dos_name)) {
+    if (dos::iequals_ascii(base_name(member.stored_name), dos_name)) {
       if (found != nullptr) return nullptr;  // ambiguous
       found = &member;
     }

@@ -16,6 +16,7 @@
 #include "zorpel/archive/member_names.h"
 #include "zorpel/archive/members.h"
 #include "zorpel/archive/zip_archive.h"
+#include "zorpel/dos/names.h"
 
 namespace zorpel::archive {
 namespace {
@@ -137,7 +138,7 @@ struct Source {
 
 std::string stored_name_for(std::string_view given) {
   const std::string_view base = base_name(given);
-  return is_valid_short_name(base) ? dos_upper(base) : std::string(base);
+  return dos::is_valid_short_name(base) ? dos::to_upper_ascii(base) : std::string(base);
 }
 
 Outcome<std::vector<Source>> collect_sources(const std::vector<std::string>& names, PathResolver& resolver,
@@ -156,7 +157,7 @@ Outcome<std::vector<Source>> collect_sources(const std::vector<std::string>& nam
     std::error_code error;
     if (std::filesystem::equivalent(source.host, archive_host, error))
       return Error{ErrorKind::usage, given + " is the archive itself"};
-    if (seen.insert(dos_upper(source.stored_name)).second) sources.push_back(std::move(source));
+    if (seen.insert(dos::to_upper_ascii(source.stored_name)).second) sources.push_back(std::move(source));
   }
   return sources;
 }

@@ -8,13 +8,15 @@
 #include <algorithm>
 #include <set>
 
+#include "zorpel/dos/devices.h"
+
 namespace zorpel::dos {
 
 namespace fs = std::filesystem;
 
 namespace {
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char upper(char c) { return to_upper_ascii(c); }
 
 // Characters a DOS name shown by us may hold. Narrower than what DOS allowed:
 // nothing a host shell or a batch line could read specially, so any name we
@@ -72,6 +74,8 @@ std::int64_t now_ns() {
 
 }  // namespace
 
+char to_upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
 std::string to_upper_ascii(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = upper(c);
@@ -85,6 +89,13 @@ bool iequals_ascii(std::string_view a, std::string_view b) {
     return true;
 }
 
+std::string trim_blanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    const std::size_t last = text.find_last_not_of(' ');
+    return std::string(text.substr(first, last - first + 1));
+}
+
 bool is_valid_short_name(std::string_view name) {
     Parts parts = split_at_last_dot(name);
     if (parts.base.empty() || parts.base.size() > 8) return false;
@@ -93,7 +104,18 @@ bool is_valid_short_name(std::string_view name) {
         if (!is_short_name_char(c)) return false;
     for (char c : parts.ext)
         if (!is_short_name_char(c)) return false;
-    return true;
+    return device_for_name(name) == Device::None;
+}
+
+std::string short_alias(std::string_view name, unsigned number) {
+    while (!name.empty() && name.front() == '.') name.remove_prefix(1);
+    Parts parts = split_at_last_dot(name);
+    std::string base = alias_letters(parts.base, 8);
+    std::string ext = alias_letters(parts.ext, 3);
+    if (base.empty()) base = "_";
+    const std::string digits = std::to_string(number);
+    return base.substr(0, 8 - 1 - std::min<std::size_t>(digits.size(), 7)) + "~" + digits +
+           (ext.empty() ? "" : "." + ext);
 }
 
 bool is_forbidden_name_char(char c) {
@@ -136,19 +158,11 @@ DirectoryNames DirectoryNames::build(std::vector<NameEntry> host_entries) {
     for (std::size_t i = 0; i < host_entries.size(); ++i) {
         if (named[i]) continue;
         NameEntry& entry = host_entries[i];
-        std::string_view host = entry.host_name;
-        while (!host.empty() && host.front() == '.') host.remove_prefix(1);
-        Parts parts = split_at_last_dot(host);
-        std::string base = alias_letters(parts.has_dot ? parts.base : host, 8);
-        std::string ext = alias_letters(parts.has_dot ? parts.ext : std::string_view(), 3);
-        if (base.empty()) base = "_";
         // Many long names share a base (LEVELP~1, LEVELP~2...): continue from
         // the last number given to that base instead of counting from 1.
-        unsigned& next = next_number[base + "." + ext];
+        unsigned& next = next_number[short_alias(entry.host_name, 1)];
         for (unsigned n = next + 1;; ++n) {
-            std::string number = std::to_string(n);
-            std::string candidate = base.substr(0, 8 - 1 - std::min<std::size_t>(number.size(), 7)) +
-                                    "~" + number + (ext.empty() ? "" : "." + ext);
+            std::string candidate = short_alias(entry.host_name, n);
             if (taken.insert(candidate).second) {
                 next = n;
                 entry.dos_name = std::move(candidate);
@@ -179,6 +193,24 @@ const NameEntry* DirectoryNames::find_host(std::string_view host_name) const {
             best = &entry;
     }
     return best;
+}
+
+std::optional<fs::path> find_host_ignoring_case(const fs::path& host_dir, std::string_view name) {
+    DIR* dir = opendir(host_dir.c_str());
+    if (dir == nullptr) return std::nullopt;
+    std::optional<std::string> best;
+    while (dirent* item = readdir(dir)) {
+        std::string_view entry = item->d_name;
+        if (entry == "." || entry == ".." || !iequals_ascii(entry, name)) continue;
+        if (entry == name) {
+            best = std::string(entry);
+            break;
+        }
+        if (!best || entry < *best) best = std::string(entry);
+    }
+    closedir(dir);
+    if (!best) return std::nullopt;
+    return host_dir / *best;
 }
 
 std::optional<DirectoryNames> read_directory_names(const fs::path& host_dir) {

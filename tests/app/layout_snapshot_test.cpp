@@ -6,13 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "app/dm_mdi.h"
 #include "app/forms_registry.h"
+#include "support/temp_dir.h"
+#include "ui/dos_file_system.h"
+#include "zorpel/dos/state.h"
 #include "zorpel/forms/headless.h"
 
 namespace zorpel::app {
@@ -23,39 +24,40 @@ using forms::FormKind;
 using forms::Layout;
 
 // A small drive C: for the drive, directory and file lists, the same on every
-// machine: two directories and three files in its root.
+// machine: two directories and three files in its root, seen through the
+// DOS layer as the program sees it.
 class DriveFixture {
 public:
-    DriveFixture() {
-        std::random_device seed;
-        root_ = fs::temp_directory_path() / ("zorpel-layout-" + std::to_string(seed()) + std::to_string(seed()));
-        fs::create_directories(root_ / "DOOM");
-        fs::create_directories(root_ / "WADS");
-        for (const char* name : {"MAPS.ZIP", "README.TXT", "ZORPEL3.CFG"}) std::ofstream(root_ / name) << "x";
+    DriveFixture() : dos_(drives_for(dir_.path())) {
+        dir_.dir("DOOM");
+        dir_.dir("WADS");
+        for (const char* name : {"MAPS.ZIP", "README.TXT", "ZORPEL3.CFG"}) dir_.write(name, "x");
     }
-    ~DriveFixture() {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-    const fs::path& root() const { return root_; }
+    std::shared_ptr<forms::FileSystemView> view() const { return std::make_shared<ui::DosFileSystemView>(dos_); }
 
 private:
-    fs::path root_;
+    static dos::DriveTable drives_for(const fs::path& root) {
+        dos::DriveTable drives;
+        drives.mount('C', root);
+        return drives;
+    }
+    zorpel::testing::TempDir dir_;
+    dos::DosState dos_;
 };
 
-std::string form_name(const testing::TestParamInfo<const Layout*>& info) {
+std::string form_name(const ::testing::TestParamInfo<const Layout*>& info) {
     return std::string(info.param->form.name);
 }
 
-class FormSnapshot : public testing::TestWithParam<const Layout*> {};
+class FormSnapshot : public ::testing::TestWithParam<const Layout*> {};
 
-INSTANTIATE_TEST_SUITE_P(Layouts, FormSnapshot, testing::ValuesIn(all_layouts()), form_name);
+INSTANTIATE_TEST_SUITE_P(Layouts, FormSnapshot, ::testing::ValuesIn(all_layouts()), form_name);
 
 TEST_P(FormSnapshot, MatchesItsScreen) {
     const Layout& layout = *GetParam();
     DriveFixture drive;
     forms::Headless h;
-    h.app.set_file_system(std::make_shared<forms::HostFileSystemView>(drive.root()));
+    h.app.set_file_system(drive.view());
 
     // A child window is drawn inside the main window; every other form alone.
     if (layout.form.kind == FormKind::Child) {

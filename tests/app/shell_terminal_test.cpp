@@ -9,14 +9,14 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <thread>
 
 #include "rules/config_record.h"
 #include "support/host_command.h"
 #include "support/config_records.h"
+#include "support/temp_dir.h"
+#include "support/tmux_session.h"
 
 namespace zorpel::testing {
 namespace {
@@ -25,39 +25,24 @@ namespace {
 class ShellInTerminal : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (run_host_command("command -v tmux").status != 0) GTEST_SKIP() << "tmux is not installed";
-        std::random_device random;
-        session_ = "shell-" + std::to_string(::getpid()) + "-" + std::to_string(random() % 100000);
-        root_ = std::filesystem::temp_directory_path() / ("zorpel-" + session_);
-        std::filesystem::create_directories(root_ / "c" / "DOOM");
-        std::filesystem::create_directories(root_ / "c" / "WADS");
-    }
-    void TearDown() override {
-        if (session_.empty()) return;
-        tmux("stop");
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
+        if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+        dir_.dir("c/DOOM");
+        dir_.dir("c/WADS");
     }
 
-    void write_config() {
-        std::ofstream(root_ / "c" / "DOOM" / "zorpel3.cfg", std::ios::binary)
-            << record_file_bytes(player_configuration());
-    }
+    void write_config() { dir_.write("c/DOOM/zorpel3.cfg", record_file_bytes(player_configuration())); }
     // `zorpel` as a player types it, in C:\DOOM.
     void start() {
-        const std::string drive = (root_ / "c").string();
-        const std::string doom = (root_ / "c" / "DOOM").string();
-        const CommandOutcome r = tmux("start", "env ZORPEL_DRIVES=" + shell_quote("C=" + drive) + " SHELL=/bin/sh sh -c " +
-                                            shell_quote("cd \"$1\" && exec \"$2\"") + " sh " + shell_quote(doom) + " " +
-                                            shell_quote(std::string(ZORPEL_BIN_DIR) + "/zorpel"));
+        const CommandOutcome r =
+            tmux_.start("env ZORPEL_DRIVES=" + shell_quote("C=" + (dir_ / "c").string()) + " SHELL=/bin/sh sh -c " +
+                        shell_quote("cd \"$1\" && exec \"$2\"") + " sh " + shell_quote((dir_ / "c/DOOM").string()) +
+                        " " + shell_quote(std::string(ZORPEL_BIN_DIR) + "/zorpel"));
         ASSERT_EQ(r.status, 0) << r.output;
     }
-    CommandOutcome tmux(const std::string& action, const std::string& args = "") {
-        return run_host_command(shell_quote(kScript) + " " + action + " " + session_ + (args.empty() ? "" : " " + args));
-    }
-    void keys(const std::string& names) { ASSERT_EQ(tmux("keys", names).status, 0); }
+    CommandOutcome tmux(const std::string& action, const std::string& args = "") { return tmux_.run(action, args); }
+    void keys(const std::string& names) { ASSERT_EQ(tmux_.keys(names).status, 0); }
     void wait_for(const std::string& text) {
-        const CommandOutcome r = tmux("wait", shell_quote(text));
+        const CommandOutcome r = tmux_.wait_for(text);
         ASSERT_EQ(r.status, 0) << r.output;
     }
     // Waits until `text` has left the screen.
@@ -68,11 +53,10 @@ protected:
         }
         FAIL() << "\"" << text << "\" stayed on the screen:\n" << screen();
     }
-    std::string screen() { return tmux("capture").output; }
+    std::string screen() { return tmux_.screen(); }
 
-    const std::string kScript = std::string(ZORPEL_SOURCE_DIR) + "/scripts/tmux_check.sh";
-    std::string session_;
-    std::filesystem::path root_;
+    TempDir dir_;
+    TmuxSession tmux_{"shell"};
 };
 
 TEST_F(ShellInTerminal, MainWindowHelpAndF10EndTheWrapperWithTheFourExitLines) {
@@ -104,7 +88,7 @@ TEST_F(ShellInTerminal, MainWindowHelpAndF10EndTheWrapperWithTheFourExitLines) {
 
     keys("F10");
     wait_for("[exited 0]");
-    EXPECT_EQ(read_whole_file(root_ / "c" / "DOOM" / "_zorpel_.bat"),
+    EXPECT_EQ(read_bytes(dir_ / "c/DOOM/_zorpel_.bat"),
               "mode con lines = 50\r\necho WHEW, Thank God THAT'S over!\r\necho.\r\necho.\r\n");
     // The wrapper ran the batch: the farewell and two empty lines, and no
     // new start of the program after them.
@@ -131,7 +115,7 @@ TEST_F(ShellInTerminal, WithoutConfigurationAsksToConfigureThenDosShellGivesAPro
 
     keys("F10");
     wait_for("[exited 0]");
-    EXPECT_TRUE(contains(read_whole_file(root_ / "c" / "DOOM" / "_zorpel_.bat"), "mode con lines = 25\r\n"));
+    EXPECT_TRUE(contains(read_bytes(dir_ / "c/DOOM/_zorpel_.bat"), "mode con lines = 25\r\n"));
 }
 
 }  // namespace

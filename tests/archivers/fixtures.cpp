@@ -22,7 +22,7 @@ std::string sample_bytes(std::size_t size, unsigned seed) {
 void ArchiveTest::add_source(const std::string& relative, const std::string& bytes) {
   const std::filesystem::path path = src() / relative;
   std::filesystem::create_directories(path.parent_path());
-  write_file(path, bytes);
+  write_bytes(path, bytes);
   sources_[relative] = bytes;
 }
 
@@ -49,7 +49,7 @@ RunResult ArchiveTest::pkzip(const std::vector<std::string>& args, const RunOpti
 }
 
 ArchiveTest::DataSpan ArchiveTest::member_data(const std::filesystem::path& archive, const std::string& stored_name) {
-  const std::string bytes = read_file(archive);
+  const std::string bytes = read_bytes(archive);
   const auto u16 = [&](std::size_t at) {
     return static_cast<std::size_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8);
   };

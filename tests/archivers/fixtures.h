@@ -16,10 +16,13 @@ std::string sample_bytes(std::size_t size, unsigned seed);
 
 class ArchiveTest : public ::testing::Test {
  protected:
-  // Source files live in root()/src, archives are written to work().
-  std::filesystem::path src() const { return dir_.root() / "src"; }
-  std::filesystem::path work() const { return dir_.work(); }
-  std::filesystem::path root() const { return dir_.root(); }
+  ArchiveTest() { dir_.dir("work"); }
+
+  // Source files live in root()/src, archives are written to work(), the
+  // directory the tools run in; captured streams live beside it in root().
+  std::filesystem::path src() const { return dir_ / "src"; }
+  std::filesystem::path work() const { return dir_ / "work"; }
+  std::filesystem::path root() const { return dir_.path(); }
 
   // Writes a source file (with directories) and remembers its contents.
   void add_source(const std::string& relative, const std::string& bytes);

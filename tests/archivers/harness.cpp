@@ -14,19 +14,6 @@
 
 namespace zorpel::archive::testing {
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "zorpel-archivers-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  root_ = pattern;
-  std::filesystem::create_directory(work());
-}
-
-TempDir::~TempDir() {
-  std::error_code error;
-  std::filesystem::permissions(work(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add, error);
-  std::filesystem::remove_all(root_, error);
-}
-
 RunOptions with_input(std::string input) {
   RunOptions options;
   options.input = std::move(input);
@@ -44,7 +31,7 @@ RunResult run_in(const std::filesystem::path& dir, const std::filesystem::path& 
   const std::filesystem::path in_path = scratch / "stdin";
   const std::filesystem::path out_path = scratch / "stdout";
   const std::filesystem::path err_path = scratch / "stderr";
-  write_file(in_path, options.input);
+  write_bytes(in_path, options.input);
 
   std::vector<std::string> argv_text{program};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
@@ -76,25 +63,12 @@ RunResult run_in(const std::filesystem::path& dir, const std::filesystem::path& 
   int status = 0;
   if (pid > 0 && waitpid(pid, &status, 0) == pid)
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.out = read_file(out_path);
-  result.err = read_file(err_path);
+  result.out = read_bytes(out_path);
+  result.err = read_bytes(err_path);
   return result;
 }
 
 std::string tool_path(std::string_view tool) { return std::string(ZORPEL_BIN_DIR) + "/" + std::string(tool); }
-
-void write_file(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!file) throw std::runtime_error("cannot write " + path.string());
-}
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 std::vector<std::string> file_names(const std::filesystem::path& dir) {
   std::vector<std::string> names;
@@ -112,55 +86,19 @@ void zip(const std::filesystem::path& dir, const std::vector<std::string>& args,
 
 void patch_bytes(const std::filesystem::path& path, std::string_view from, std::string_view to) {
   ASSERT_EQ(from.size(), to.size());
-  std::string bytes = read_file(path);
+  std::string bytes = read_bytes(path);
   std::size_t count = 0;
   for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size())) {
     bytes.replace(at, from.size(), to);
     ++count;
   }
   ASSERT_GT(count, 0u) << "nothing to patch in " << path;
-  write_file(path, bytes);
+  write_bytes(path, bytes);
 }
 
 ::testing::AssertionResult contains(const std::string& text, const std::string& part) {
   if (text.find(part) != std::string::npos) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "\"" << part << "\" not in \"" << text << "\"";
-}
-
-ParsedListing parse_listing(std::string_view text) {
-  ParsedListing parsed;
-  std::vector<std::string> block;
-  enum class Where { before, inside, after } where = Where::before;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string line(text.substr(start, end - start));
-    start = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const bool separator = line.starts_with("------");
-    if (where == Where::inside) {
-      block.push_back(line);
-      if (separator) where = Where::after;
-      continue;
-    }
-    if (line.starts_with("Searching")) {
-      const std::size_t hyphen = line.find('-');
-      std::string comment = hyphen == std::string::npos ? std::string() : line.substr(hyphen + 1);
-      comment.erase(0, comment.find_first_not_of(' ') == std::string::npos ? comment.size()
-                                                                              : comment.find_first_not_of(' '));
-      parsed.comment = comment;
-    } else if (separator && where == Where::before) {
-      where = Where::inside;
-    }
-  }
-  parsed.block_closed = where == Where::after;
-  if (parsed.block_closed) block.pop_back();
-  for (const std::string& line : block) {
-    const std::size_t blank = line.rfind(' ');
-    parsed.names.push_back(blank == std::string::npos ? line : line.substr(blank + 1));
-  }
-  return parsed;
 }
 
 }  // namespace zorpel::archive::testing

@@ -1,6 +1,6 @@
 #pragma once
-// Shared helpers of the archiver tests: a private temporary directory, real
-// processes run in it, fixture archives made with Info-ZIP zip, and the rules
+// Shared helpers of the archiver tests: real processes run in a test's
+// temporary directory, fixture archives made with Info-ZIP zip, and the rules
 // by which the launcher reads a pkunzip listing.
 
 #include <filesystem>
@@ -12,22 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include "launcher/listing.h"
+#include "support/temp_dir.h"
+
 namespace zorpel::archive::testing {
 
-// A fresh directory per test, removed afterwards. `work()` is the directory
-// the tools run in; captured streams live beside it, never inside.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& root() const { return root_; }
-  std::filesystem::path work() const { return root_ / "work"; }
-
- private:
-  std::filesystem::path root_;
-};
+using zorpel::testing::read_bytes;
+using zorpel::testing::TempDir;
+using zorpel::testing::write_bytes;
 
 struct RunResult {
   int exit_code = -1;
@@ -52,8 +44,6 @@ RunResult run_in(const std::filesystem::path& dir, const std::filesystem::path& 
 // Our binaries, from the build tree.
 std::string tool_path(std::string_view tool);
 
-void write_file(const std::filesystem::path& path, std::string_view bytes);
-std::string read_file(const std::filesystem::path& path);
 // Names of the files in a directory, sorted.
 std::vector<std::string> file_names(const std::filesystem::path& dir);
 
@@ -67,14 +57,9 @@ void patch_bytes(const std::filesystem::path& path, std::string_view from, std::
 // Success when `text` holds `part`; the failure shows both.
 ::testing::AssertionResult contains(const std::string& text, const std::string& part);
 
-// What the launcher takes from a listing: the comment of the last
-// "Searching" line (nullopt when none), the member names of the one member
-// block, and whether that block was closed by a separator.
-struct ParsedListing {
-  std::optional<std::string> comment;
-  std::vector<std::string> names;
-  bool block_closed = false;
-};
-ParsedListing parse_listing(std::string_view text);
+// A listing as the launcher reads it: the launcher's own parser, so that a
+// listing pkunzip writes is checked against the rules it must meet.
+using ParsedListing = launcher::Listing;
+inline ParsedListing parse_listing(std::string_view text) { return launcher::parse_listing_text(text); }
 
 }  // namespace zorpel::archive::testing

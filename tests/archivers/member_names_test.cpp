@@ -5,24 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "zorpel/dos/names.h"
+
 namespace zorpel::archive {
 namespace {
-
-TEST(ShortName, ValidAndInvalidNames) {
-  struct Case {
-    const char* name;
-    bool valid;
-  };
-  const Case cases[] = {
-      {"DOOM.WAD", true},      {"doom2.wad", true},     {"A", true},          {"12345678.123", true},
-      {"LONGNA~1.WAD", true},  {"X-_@^.~1", true},    {"123456789.WAD", false}, {"DOOM.WADS", false},
-      {"MY LEVEL.WAD", false}, {"A.B.C", false},        {".WAD", false},      {"DOOM.", false},
-      {"", false},             {"a+b.wad", false},      {"NUL", false},       {"con.txt", false},
-      {"LPT1.WAD", false},     {"COM9", false},         {"COM0.WAD", true},   {"LPT.WAD", true},
-      {"caf\x82.wad", false},  {"A&B.WAD", false},     {"{X}.WAD", false},  {"A$.WAD", false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(is_valid_short_name(c.name), c.valid) << c.name;
-}
 
 TEST(BaseName, DropsEveryKindOfDirectoryPart) {
   EXPECT_EQ(base_name("maps/e1/E1M1.WAD"), "E1M1.WAD");
@@ -48,7 +34,7 @@ TEST(DosNames, UniqueWithinArchiveAndIndependentOfOrder) {
                                      "b/e1.wad",          "nul.txt",           "x/NUL.TXT"};
   const std::vector<std::string> names = assign_dos_names(stored);
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
-  for (const std::string& name : names) EXPECT_TRUE(is_valid_short_name(name)) << name;
+  for (const std::string& name : names) EXPECT_TRUE(dos::is_valid_short_name(name)) << name;
   EXPECT_EQ(names[2], "LONGNA~1.WAD");  // the real short name keeps its name
   EXPECT_EQ(names[0], "LONGNA~2.WAD");
   EXPECT_EQ(names[1], "LONGNA~3.WAD");
@@ -67,7 +53,7 @@ TEST(DosNames, ManySharedStemsGetDistinctNumbers) {
   for (int i = 0; i < 120; ++i) stored.push_back("level pack part " + std::to_string(i) + ".wad");
   const std::vector<std::string> names = assign_dos_names(stored);
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
-  for (const std::string& name : names) EXPECT_TRUE(is_valid_short_name(name)) << name;
+  for (const std::string& name : names) EXPECT_TRUE(dos::is_valid_short_name(name)) << name;
   EXPECT_NE(std::find(names.begin(), names.end(), "LEVE~100.WAD"), names.end());
 }
 

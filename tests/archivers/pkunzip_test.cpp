@@ -31,7 +31,7 @@ TEST_F(PkunzipTest, ListingReadsAsTheLauncherParsesIt) {
   EXPECT_TRUE(parsed.block_closed);
   const std::vector<std::string> expected = {"ALPHA.WAD", "BETA.WAD",     "README.TXT",
                                              "DEMO1.LMP", "LONGLE~1.WAD", "STORED.WAD"};
-  EXPECT_EQ(parsed.names, expected);  // directory order, base names only, no directory entry
+  EXPECT_EQ(parsed.members, expected);  // directory order, base names only, no directory entry
 
   const std::string alpha = line_of(result.out, "    200000");
   EXPECT_TRUE(contains(alpha, "Deflated"));
@@ -48,7 +48,7 @@ TEST_F(PkunzipTest, ListingWithoutCommentHasNoHyphenAndArchivePathIsShownAsGiven
   EXPECT_EQ(line_of(result.out, "Searching"), "Searching ZIP: plain.ZIP");
   const ParsedListing parsed = parse_listing(result.out);
   EXPECT_EQ(parsed.comment, "");
-  EXPECT_EQ(parsed.names, std::vector<std::string>{"E1M1.WAD"});
+  EXPECT_EQ(parsed.members, std::vector<std::string>{"E1M1.WAD"});
 }
 
 TEST_F(PkunzipTest, ListingOfMoreMembersThanTheLineTableHolds) {
@@ -63,13 +63,18 @@ TEST_F(PkunzipTest, ListingOfMoreMembersThanTheLineTableHolds) {
   zip(src(), args);
   const RunResult result = pkunzip({"-v", "BIG.ZIP"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
+  // pkunzip lists every member; the launcher keeps the first ones its line
+  // table holds and counts the rest.
   const ParsedListing parsed = parse_listing(result.out);
   EXPECT_TRUE(parsed.block_closed);
-  EXPECT_EQ(parsed.names, expected);
+  ASSERT_EQ(parsed.members.size() + parsed.members_dropped, expected.size());
+  EXPECT_EQ(parsed.members, std::vector<std::string>(expected.begin(), expected.begin() + parsed.members.size()));
+  for (std::size_t i = parsed.members.size(); i < expected.size(); ++i)
+    EXPECT_TRUE(contains(result.out, " " + expected[i])) << expected[i];
 
   const RunResult last = pkunzip({"-e", "-o", "BIG.ZIP", "MAP149.WAD"});
   EXPECT_EQ(last.exit_code, 0) << last.err;
-  EXPECT_EQ(read_file(work() / "MAP149.WAD"), source("MAP149.WAD"));
+  EXPECT_EQ(read_bytes(work() / "MAP149.WAD"), source("MAP149.WAD"));
 }
 
 TEST_F(PkunzipTest, ExtractsTheNamedMemberUnderTheNameGiven) {
@@ -86,7 +91,7 @@ TEST_F(PkunzipTest, ExtractsTheNamedMemberUnderTheNameGiven) {
   for (const Case& c : cases) {
     const RunResult result = pkunzip({"-e", "-o", "LEVELS.ZIP", c.member});
     EXPECT_EQ(result.exit_code, 0) << c.member << ": " << result.err;
-    EXPECT_EQ(read_file(work() / c.member), source(c.source)) << c.member;
+    EXPECT_EQ(read_bytes(work() / c.member), source(c.source)) << c.member;
   }
   EXPECT_EQ(file_names(work()), (std::vector<std::string>{"ALPHA.WAD", "LEVELS.ZIP", "LONGLE~1.WAD", "README.TXT",
                                                           "STORED.WAD", "beta.wad"}));
@@ -94,29 +99,29 @@ TEST_F(PkunzipTest, ExtractsTheNamedMemberUnderTheNameGiven) {
 
 TEST_F(PkunzipTest, ReplacesAnExistingFileOfThatNameWhateverItsCase) {
   make_levels_zip();
-  write_file(work() / "demo1.lmp", "an older recording");
+  write_bytes(work() / "demo1.lmp", "an older recording");
   const RunResult result = pkunzip({"-e", "-o", "LEVELS.ZIP", "DEMO1.LMP"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_EQ(read_file(work() / "demo1.lmp"), source("DEMO1.LMP"));
+  EXPECT_EQ(read_bytes(work() / "demo1.lmp"), source("DEMO1.LMP"));
   EXPECT_EQ(file_names(work()), (std::vector<std::string>{"LEVELS.ZIP", "demo1.lmp"}));
 }
 
 TEST_F(PkunzipTest, WithoutOverwriteAnExistingFileIsKept) {
   make_levels_zip();
-  write_file(work() / "ALPHA.WAD", "mine");
+  write_bytes(work() / "ALPHA.WAD", "mine");
   const RunResult result = pkunzip({"-e", "LEVELS.ZIP", "ALPHA.WAD"});
   EXPECT_NE(result.exit_code, 0);
   EXPECT_TRUE(contains(result.err, "already exists"));
-  EXPECT_EQ(read_file(work() / "ALPHA.WAD"), "mine");
+  EXPECT_EQ(read_bytes(work() / "ALPHA.WAD"), "mine");
 }
 
 // Failures named on the command line: exit code and message, nothing written.
 TEST_F(PkunzipTest, FailuresExitNonZeroWithAMessageAndWriteNothing) {
   make_levels_zip();
-  write_file(work() / "TEXT.ZIP", "this is not an archive at all, just some text\n");
-  write_file(work() / "EMPTY.ZIP", "");
-  const std::string levels = read_file(work() / "LEVELS.ZIP");
-  write_file(work() / "HALF.ZIP", levels.substr(0, levels.size() / 2));
+  write_bytes(work() / "TEXT.ZIP", "this is not an archive at all, just some text\n");
+  write_bytes(work() / "EMPTY.ZIP", "");
+  const std::string levels = read_bytes(work() / "LEVELS.ZIP");
+  write_bytes(work() / "HALF.ZIP", levels.substr(0, levels.size() / 2));
   struct Case {
     std::vector<std::string> args;
     int exit_code;
@@ -156,12 +161,12 @@ TEST_F(PkunzipTest, StoredPathsNeverLeadOutOfTheCurrentDirectory) {
 
   const RunResult listing = pkunzip({"-v", "EVIL.ZIP"});
   ASSERT_EQ(listing.exit_code, 0) << listing.err;
-  EXPECT_EQ(parse_listing(listing.out).names,
+  EXPECT_EQ(parse_listing(listing.out).members,
             (std::vector<std::string>{"EVIL.WAD", "ABS.WAD", "DRIVE.WAD", "NESTED.WAD"}));
 
   const RunResult one = pkunzip({"-e", "-o", "EVIL.ZIP", "EVIL.WAD"});
   EXPECT_EQ(one.exit_code, 0) << one.err;
-  EXPECT_EQ(read_file(work() / "EVIL.WAD"), "evil");
+  EXPECT_EQ(read_bytes(work() / "EVIL.WAD"), "evil");
   const RunResult all = pkunzip({"-o", "EVIL.ZIP"});  // every member, by its listed name
   EXPECT_EQ(all.exit_code, 0) << all.err;
   EXPECT_EQ(file_names(work()),
@@ -169,14 +174,14 @@ TEST_F(PkunzipTest, StoredPathsNeverLeadOutOfTheCurrentDirectory) {
   EXPECT_EQ(file_names(root()), (std::vector<std::string>{"src", "stderr", "stdin", "stdout", "work"}));
 
   // A link in the current directory is replaced, not written through.
-  write_file(root() / "outside.wad", "not to be touched");
+  write_bytes(root() / "outside.wad", "not to be touched");
   std::filesystem::remove(work() / "EVIL.WAD");
   std::filesystem::create_symlink(root() / "outside.wad", work() / "EVIL.WAD");
   const RunResult linked = pkunzip({"-e", "-o", "EVIL.ZIP", "EVIL.WAD"});
   EXPECT_EQ(linked.exit_code, 0) << linked.err;
   EXPECT_FALSE(std::filesystem::is_symlink(work() / "EVIL.WAD"));
-  EXPECT_EQ(read_file(work() / "EVIL.WAD"), "evil");
-  EXPECT_EQ(read_file(root() / "outside.wad"), "not to be touched");
+  EXPECT_EQ(read_bytes(work() / "EVIL.WAD"), "evil");
+  EXPECT_EQ(read_bytes(root() / "outside.wad"), "not to be touched");
   std::filesystem::remove(root() / "outside.wad");
 
   for (const char* bad : {"..\\EVIL.WAD", "../EVIL.WAD", "C:EVIL.WAD", "\\EVIL.WAD"}) {
@@ -191,7 +196,7 @@ TEST_F(PkunzipTest, StoredPathsNeverLeadOutOfTheCurrentDirectory) {
 TEST_F(PkunzipTest, FailedExtractionLeavesTheOldFileAndNoPartialFile) {
   make_levels_zip();
   const std::filesystem::path archive = work() / "LEVELS.ZIP";
-  const std::string intact = read_file(archive);
+  const std::string intact = read_bytes(archive);
 
   std::string deflate_damaged = intact;
   const DataSpan alpha = member_data(archive, "ALPHA.WAD");
@@ -225,12 +230,12 @@ TEST_F(PkunzipTest, FailedExtractionLeavesTheOldFileAndNoPartialFile) {
       {"full disk", intact, "ALPHA.WAD", full_disk, 7, "Cannot write ALPHA.WAD"},
   };
   for (const Case& c : cases) {
-    write_file(archive, c.archive_bytes);
-    write_file(work() / c.member, "the copy from yesterday");
+    write_bytes(archive, c.archive_bytes);
+    write_bytes(work() / c.member, "the copy from yesterday");
     const RunResult result = pkunzip({"-e", "-o", "LEVELS.ZIP", c.member}, c.options);
     EXPECT_EQ(result.exit_code, c.exit_code) << c.what << ": " << result.err;
     EXPECT_TRUE(contains(result.err, c.message)) << c.what;
-    EXPECT_EQ(read_file(work() / c.member), "the copy from yesterday") << c.what;
+    EXPECT_EQ(read_bytes(work() / c.member), "the copy from yesterday") << c.what;
     std::vector<std::string> expected = {"LEVELS.ZIP", c.member};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(file_names(work()), expected) << c.what;
@@ -255,11 +260,11 @@ TEST_F(PkunzipTest, ArchivesAreNamedByDosPaths) {
   const RunResult listing = pkunzip({"-v", "C:\\work\\LEVELS~1.ZIP"}, drives);
   ASSERT_EQ(listing.exit_code, 0) << listing.err;
   EXPECT_EQ(line_of(listing.out, "Searching"), "Searching ZIP: C:\\work\\LEVELS~1.ZIP - Two levels and a demo");
-  EXPECT_EQ(parse_listing(listing.out).names.size(), 6u);
+  EXPECT_EQ(parse_listing(listing.out).members.size(), 6u);
 
   const RunResult extract = pkunzip({"-e", "-o", "c:\\WORK\\levels~1.zip", "BETA.WAD"}, drives);
   ASSERT_EQ(extract.exit_code, 0) << extract.err;
-  EXPECT_EQ(read_file(work() / "BETA.WAD"), source("BETA.WAD"));
+  EXPECT_EQ(read_bytes(work() / "BETA.WAD"), source("BETA.WAD"));
 
   // Relative paths: below the current directory, and climbing out of it.
   std::filesystem::create_directory(work() / "Sub dir");
@@ -267,7 +272,7 @@ TEST_F(PkunzipTest, ArchivesAreNamedByDosPaths) {
   for (const char* relative : {"subdir~1\\levels", "C:SUBDIR~1\\LEVELS.ZIP", "..\\WORK\\LEVELS~1.ZIP"}) {
     const RunResult result = pkunzip({"-v", relative}, drives);
     EXPECT_EQ(result.exit_code, 0) << relative << ": " << result.err;
-    EXPECT_EQ(parse_listing(result.out).names.size(), 6u) << relative;
+    EXPECT_EQ(parse_listing(result.out).members.size(), 6u) << relative;
   }
 
   const RunResult no_drive = pkunzip({"-v", "Q:\\LEVELS.ZIP"}, drives);
@@ -296,7 +301,7 @@ TEST_F(PkunzipTest, TheCurrentDirectoryHoldsWhileAliasesAboveItShift) {
   const std::filesystem::path here = root() / "Level packs 5";
   std::filesystem::create_directory(here);
   std::filesystem::copy_file(work() / "LEVELS.ZIP", here / "LEVELS.ZIP");
-  write_file(here / "NEW.WAD", "a new level");
+  write_bytes(here / "NEW.WAD", "a new level");
   RunOptions drives;
   drives.environment["ZORPEL_DRIVES"] = "C=" + root().string();
 
@@ -311,7 +316,7 @@ TEST_F(PkunzipTest, TheCurrentDirectoryHoldsWhileAliasesAboveItShift) {
   for (int run = 0; run < 20; ++run) {
     const RunResult extract = run_in(here, root(), tool_path("pkunzip"), {"-e", "-o", "LEVELS", "BETA.WAD"}, drives);
     EXPECT_EQ(extract.exit_code, 0) << "run " << run << ": " << extract.err;
-    EXPECT_EQ(read_file(here / "BETA.WAD"), source("BETA.WAD")) << "run " << run;
+    EXPECT_EQ(read_bytes(here / "BETA.WAD"), source("BETA.WAD")) << "run " << run;
     std::filesystem::remove(here / "BETA.WAD");
     const RunResult add = run_in(here, root(), tool_path("pkzip"), {"NEWMAPS", "NEW.WAD"}, drives);
     EXPECT_EQ(add.exit_code, 0) << "run " << run << ": " << add.err;

@@ -11,7 +11,7 @@ class PkzipTest : public ArchiveTest {
     return run_in(work(), root(), "unzip", args);
   }
   void put(const std::string& name, const std::string& bytes) {
-    write_file(work() / name, bytes);
+    write_bytes(work() / name, bytes);
     contents_[name] = bytes;
   }
   std::string put_contents(const std::string& name) { return contents_.at(name); }
@@ -38,7 +38,7 @@ TEST_F(PkzipTest, BuildsANewArchiveWithCommentAndMovesTheFiles) {
 
   const ParsedListing listing = parse_listing(pkunzip({"-v", "MYMAPS.ZIP"}).out);
   EXPECT_EQ(listing.comment, "My maps");
-  EXPECT_EQ(listing.names, (std::vector<std::string>{"A.WAD", "README.TXT"}));
+  EXPECT_EQ(listing.members, (std::vector<std::string>{"A.WAD", "README.TXT"}));
 }
 
 TEST_F(PkzipTest, ReplacesTheMemberOfTheListedNameInPlace) {
@@ -57,7 +57,7 @@ TEST_F(PkzipTest, ReplacesTheMemberOfTheListedNameInPlace) {
   EXPECT_EQ(unzip({"-t", "LEVELS.ZIP"}).exit_code, 0);
   const ParsedListing listing = parse_listing(pkunzip({"-v", "LEVELS.ZIP"}).out);
   EXPECT_EQ(listing.comment, "Two levels and a demo");
-  EXPECT_EQ(listing.names, (std::vector<std::string>{"ALPHA.WAD", "BETA.WAD", "README.TXT", "DEMO1.LMP",
+  EXPECT_EQ(listing.members, (std::vector<std::string>{"ALPHA.WAD", "BETA.WAD", "README.TXT", "DEMO1.LMP",
                                                      "LONGLE~1.WAD", "STORED.WAD"}));
   EXPECT_TRUE(std::filesystem::exists(work() / "alpha.wad"));  // no -m: the file stays
 }
@@ -80,8 +80,8 @@ TEST_F(PkzipTest, ExtendsAnArchiveAndKeepsItsComment) {
   ASSERT_EQ(result.exit_code, 0) << result.err;
   const ParsedListing listing = parse_listing(pkunzip({"-v", "LEVELS.ZIP"}).out);
   EXPECT_EQ(listing.comment, "Two levels and a demo");
-  EXPECT_EQ(listing.names.size(), 7u);
-  EXPECT_EQ(listing.names.back(), "GAMMA.WAD");
+  EXPECT_EQ(listing.members.size(), 7u);
+  EXPECT_EQ(listing.members.back(), "GAMMA.WAD");
   EXPECT_EQ(unzip({"-p", "LEVELS.ZIP", "GAMMA.WAD"}).out, put_contents("GAMMA.WAD"));
 }
 
@@ -91,7 +91,7 @@ TEST_F(PkzipTest, FailuresLeaveTheArchiveAndTheFilesAlone) {
   make_levels_zip();
   put("BIG.WAD", sample_bytes(3'000'000, 12));
   put("NOTES.ZIP", "not an archive\n");
-  const std::string before = read_file(work() / "LEVELS.ZIP");
+  const std::string before = read_bytes(work() / "LEVELS.ZIP");
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -111,11 +111,11 @@ TEST_F(PkzipTest, FailuresLeaveTheArchiveAndTheFilesAlone) {
     const RunResult result = pkzip(c.args, c.options);
     EXPECT_EQ(result.exit_code, c.exit_code) << c.what << ": " << result.err;
     EXPECT_TRUE(contains(result.err, c.message)) << c.what;
-    EXPECT_EQ(read_file(work() / "LEVELS.ZIP"), before) << c.what;
+    EXPECT_EQ(read_bytes(work() / "LEVELS.ZIP"), before) << c.what;
     EXPECT_EQ(file_names(work()), (std::vector<std::string>{"BIG.WAD", "LEVELS.ZIP", "NOTES.ZIP"})) << c.what;
   }
-  EXPECT_EQ(read_file(work() / "NOTES.ZIP"), "not an archive\n");
-  EXPECT_EQ(read_file(work() / "BIG.WAD"), put_contents("BIG.WAD"));
+  EXPECT_EQ(read_bytes(work() / "NOTES.ZIP"), "not an archive\n");
+  EXPECT_EQ(read_bytes(work() / "BIG.WAD"), put_contents("BIG.WAD"));
 }
 
 }  // namespace

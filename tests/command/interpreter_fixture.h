@@ -3,7 +3,7 @@
 // console, screen-line and clear-screen effects captured.
 #include <gtest/gtest.h>
 
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 #include "zorpel/command/interpreter.h"
 
 namespace zorpel::command {
@@ -30,7 +30,7 @@ protected:
         interpreter = std::make_unique<Interpreter>(state, std::move(options));
     }
 
-    std::string file(const std::string& rel) const { return zorpel::testing::read_host_file(tmp / rel); }
+    std::string file(const std::string& rel) const { return zorpel::testing::read_bytes(tmp / rel); }
     bool has(const std::string& rel) const { return std::filesystem::exists(tmp / rel); }
     int run(std::string_view line) { return interpreter->run_line(line); }
     // Runs lines as a batch file C:\T.BAT.

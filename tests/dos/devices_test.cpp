@@ -3,13 +3,13 @@
 #include <chrono>
 #include <thread>
 
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 #include "zorpel/dos/devices.h"
 
 namespace zorpel::dos {
 namespace {
 
-using zorpel::testing::read_host_file;
+using zorpel::testing::read_bytes;
 using zorpel::testing::TempDir;
 
 TEST(Printer, SendsTextToThePrintCommand) {
@@ -17,7 +17,7 @@ TEST(Printer, SendsTextToThePrintCommand) {
     auto printed = tmp / "printed.txt";
     auto lpr = tmp.script("lpr", "#!/bin/sh\ncat > \"$1\"\n");
     ASSERT_TRUE(print_text("line one\r\nline two\r\n", {lpr.string(), printed.string()}));
-    EXPECT_EQ(read_host_file(printed), "line one\r\nline two\r\n");
+    EXPECT_EQ(read_bytes(printed), "line one\r\nline two\r\n");
 }
 
 TEST(Printer, MissingOrFailingPrintCommandIsAClearError) {
@@ -100,12 +100,12 @@ TEST(Speaker, PlaysThroughTheAudioCommandInForegroundAndBackground) {
     Speaker speaker({player.string(), sink.string()});
     EXPECT_TRUE(speaker.audible());
     ASSERT_TRUE(speaker.play("MF ML T120 O3 A16"));  // 125 ms at 8 kHz
-    EXPECT_EQ(read_host_file(sink).size(), 1000u);
+    EXPECT_EQ(read_bytes(sink).size(), 1000u);
     std::filesystem::remove(sink);
     ASSERT_TRUE(speaker.play("MB ML T120 O3 A8"));  // returns at once
     for (int i = 0; i < 500 && !std::filesystem::exists(sink); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(read_host_file(sink).size(), 2000u);
+    EXPECT_EQ(read_bytes(sink).size(), 2000u);
     EXPECT_FALSE(speaker.play("Q").ok());
 }
 

@@ -3,13 +3,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 #include "zorpel/dos/exec.h"
 
 namespace zorpel::dos {
 namespace {
 
-using zorpel::testing::read_host_file;
+using zorpel::testing::read_bytes;
 using zorpel::testing::TempDir;
 
 // A stand-in game: writes down its arguments, one per line, and its working
@@ -108,10 +108,10 @@ TEST_F(ExecTest, ExecInPlaceRunsTheGameInTheCurrentDirectory) {
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(read_host_file(tmp / "Doom/args.txt"), "-file\nMY;LEVEL.WAD\n$(touch\nx)\n'q'\n-skill\n3\n");
-    EXPECT_EQ(read_host_file(tmp / "Doom/cwd.txt"), (tmp / "Doom").string() + "\n");
+    EXPECT_EQ(read_bytes(tmp / "Doom/args.txt"), "-file\nMY;LEVEL.WAD\n$(touch\nx)\n'q'\n-skill\n3\n");
+    EXPECT_EQ(read_bytes(tmp / "Doom/cwd.txt"), (tmp / "Doom").string() + "\n");
     EXPECT_FALSE(std::filesystem::exists(tmp / "Doom/x"));
-    auto handed = DosState::deserialise(read_host_file(state_file));
+    auto handed = DosState::deserialise(read_bytes(state_file));
     ASSERT_TRUE(handed);
     EXPECT_EQ(handed->current_directory(), "C:\\DOOM");
 }

@@ -4,13 +4,13 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 #include "zorpel/dos/files.h"
 
 namespace zorpel::dos {
 namespace {
 
-using zorpel::testing::read_host_file;
+using zorpel::testing::read_bytes;
 using zorpel::testing::TempDir;
 
 class FilesTest : public ::testing::Test {
@@ -28,7 +28,7 @@ protected:
 
 TEST_F(FilesTest, TextLinesEndInCrLf) {
     ASSERT_TRUE(write_text_lines(state, "_zorpel_.bat", {"mode con lines = 50", "echo.", ""}));
-    EXPECT_EQ(read_host_file(tmp / "Game/_zorpel_.bat"), "mode con lines = 50\r\necho.\r\n\r\n");
+    EXPECT_EQ(read_bytes(tmp / "Game/_zorpel_.bat"), "mode con lines = 50\r\necho.\r\n\r\n");
     auto lines = read_text_lines(state, "_ZORPEL_.BAT");
     ASSERT_TRUE(lines);
     EXPECT_EQ(*lines, (std::vector<std::string>{"mode con lines = 50", "echo.", ""}));
@@ -44,9 +44,9 @@ TEST_F(FilesTest, RandomAccessReadAndWrite) {
     EXPECT_TRUE(read_at(state, "DOOMSAV1.DSG", 50, 4)->empty());
     std::vector<std::uint8_t> patch = {'X', 'Y'};
     ASSERT_TRUE(write_at(state, "DOOMSAV1.DSG", 4, patch));
-    EXPECT_EQ(read_host_file(tmp / "Game/DOOMSAV1.DSG"), "0123XY6789");
+    EXPECT_EQ(read_bytes(tmp / "Game/DOOMSAV1.DSG"), "0123XY6789");
     ASSERT_TRUE(write_at(state, "DOOMSAV1.DSG", 9, patch));
-    EXPECT_EQ(read_host_file(tmp / "Game/DOOMSAV1.DSG"), "0123XY678XY");
+    EXPECT_EQ(read_bytes(tmp / "Game/DOOMSAV1.DSG"), "0123XY678XY");
     EXPECT_EQ(write_at(state, "DOOMSAV2.DSG", 0, patch).error(), DosError::FileNotFound);
     EXPECT_FALSE(std::filesystem::exists(tmp / "Game/DOOMSAV2.DSG"));
     EXPECT_EQ(*file_size(state, "DOOMSAV1.DSG"), 11u);
@@ -58,7 +58,7 @@ TEST_F(FilesTest, ReplaceKeepsHostNameAndLeavesNoTemporaryFiles) {
     chmod((tmp / "Game/Zorpel3.Cfg").c_str(), 0640);
     std::vector<std::uint8_t> data(431, 7);
     ASSERT_TRUE(write_file(state, "ZORPEL3.CFG", data));
-    EXPECT_EQ(read_host_file(tmp / "Game/Zorpel3.Cfg").size(), 431u);
+    EXPECT_EQ(read_bytes(tmp / "Game/Zorpel3.Cfg").size(), 431u);
     struct stat st{};
     stat((tmp / "Game/Zorpel3.Cfg").c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -83,7 +83,7 @@ TEST_F(FilesTest, FailedReplaceLeavesTheOldFile) {
     signal(SIGXFSZ, SIG_DFL);
     ASSERT_FALSE(status);
     EXPECT_EQ(status.error(), DosError::DiskFull);
-    EXPECT_EQ(read_host_file(tmp / "Game/keep.cfg"), "precious");
+    EXPECT_EQ(read_bytes(tmp / "Game/keep.cfg"), "precious");
     std::size_t count = 0;
     for (auto& entry : std::filesystem::directory_iterator(tmp / "Game")) count += entry.is_regular_file();
     EXPECT_EQ(count, 2u);

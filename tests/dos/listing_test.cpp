@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 #include "zorpel/dos/files.h"
 #include "zorpel/dos/listing.h"
 

@@ -10,10 +10,15 @@ namespace zorpel::dos {
 namespace {
 
 TEST(ShortNames, ValidEightDotThree) {
-    for (const char* name : {"DOOM.EXE", "doom2.wad", "A", "README", "_ZORPEL_.BAT", "X-Y~1.ZIP", "12345678.123"})
+    for (const char* name : {"DOOM.EXE", "doom2.wad", "A", "README", "_ZORPEL_.BAT", "X-Y~1.ZIP", "12345678.123",
+                             "X-_@^.~1", "COM9", "AUX.WAD", "LPT.WAD", "NULL.WAD"})
         EXPECT_TRUE(is_valid_short_name(name)) << name;
     for (const char* name : {"", ".", "..", "longname1.zip", "a.wadx", "a b.wad", "a.b.c", ".bashrc",
-                             "x.", "semi;colon", "pipe|x", "amp&x", "dollar$", "q'uote", "caf\xc3\xa9"})
+                             "x.", "semi;colon", "pipe|x", "amp&x", "dollar$", "q'uote", "caf\xc3\xa9",
+                             "a+b.wad", "{X}.WAD", "A!.WAD", "100%.WAD", "caf\x82.wad"})
+        EXPECT_FALSE(is_valid_short_name(name)) << name;
+    // A device's name with any extension opens the device, never a file.
+    for (const char* name : {"NUL", "nul.wad", "con.txt", "PRN.TXT", "LPT1.WAD", "lpt3"})
         EXPECT_FALSE(is_valid_short_name(name)) << name;
 }
 
@@ -89,6 +94,9 @@ TEST(Wildcards, DosSemantics) {
         {"*A.TXT", "B.TXT", true},  // after '*' the rest of the part is ignored, as in DOS
         {"*.", "README", true},          {"*.", "README.TXT", false},
         {"A.?", "A", true},              {"A.?", "A.B", true}, {"A.?", "A.BC", false},
+        {"*.W?D", "X.WAD", true},        {"*.W?D", "X.WXYD", false},
+        {"A*", "ABC", true},             {"A*", "ABC.TXT", false},  // no '.': no extension
+        {"*.zip", "maps.ZIP", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(wildcard_match(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 #include "zorpel/dos/files.h"
 #include "zorpel/dos/state.h"
 
@@ -116,7 +116,7 @@ TEST_F(StateTest, HandBackWritesTheStateFile) {
     setenv(kStateFileVariable, file.c_str(), 1);
     ASSERT_TRUE(state.hand_back());
     unsetenv(kStateFileVariable);
-    auto back = DosState::deserialise(zorpel::testing::read_host_file(file));
+    auto back = DosState::deserialise(zorpel::testing::read_bytes(file));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->current_directory(), "C:\\DOOM");
     // A child started now (or the program exec'd in our place) inherits it.

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -23,13 +22,18 @@
 #include "rules/config_record.h"
 #include "support/host_command.h"
 #include "support/config_records.h"
+#include "support/temp_dir.h"
+#include "support/tmux_session.h"
+#include "support/zip_fixture.h"
 
 namespace {
 
 using zorpel::testing::CommandOutcome;
-using zorpel::testing::read_whole_file;
+using zorpel::testing::read_bytes;
 using zorpel::testing::run_host_command;
 using zorpel::testing::shell_quote;
+using zorpel::testing::TempDir;
+using zorpel::testing::TmuxSession;
 
 namespace fs = std::filesystem;
 
@@ -53,7 +57,7 @@ struct GameRecord {
 
 std::vector<GameRecord> read_records(const fs::path& file) {
     std::vector<GameRecord> records;
-    std::istringstream in(read_whole_file(file));
+    std::istringstream in(read_bytes(file));
     GameRecord current;
     for (std::string line; std::getline(in, line);) {
         const auto eq = line.find('=');
@@ -70,111 +74,62 @@ std::vector<GameRecord> read_records(const fs::path& file) {
 class LaunchInTmux : public testing::Test {
 protected:
     void SetUp() override {
-        if (run_host_command("command -v tmux").status != 0) GTEST_SKIP() << "tmux is not installed";
+        if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
         if (run_host_command("command -v zip").status != 0) GTEST_SKIP() << "Info-ZIP zip is not installed";
         for (const char* program : {"zorpel", "zorpel-shell", "zorpel-command", "pkunzip", "ZORPEL.BAT"}) {
             if (!fs::exists(binary_dir() / program)) GTEST_SKIP() << program << " is not built";
         }
-        std::random_device random;
-        root_ = fs::temp_directory_path() /
-                ("zorpel-launch-tmux-" + std::to_string(::getpid()) + "-" + std::to_string(random()));
-        fs::create_directories(root_ / "c/DOOM");
-        fs::create_directories(root_ / "c/WADS");
-        session_ = "launch-" + std::to_string(::getpid()) + "-" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name();
+        dir_.dir("c/DOOM");
+        dir_.dir("c/WADS");
         write_configuration();
         write_stand_in();
-    }
-    void TearDown() override {
-        if (!session_.empty()) tmux("stop");
-        std::error_code ec;
-        if (!root_.empty()) fs::remove_all(root_, ec);
     }
 
     // zorpel3.cfg: C:\DOOM, C:\WADS, DOOM, skill 3, music and effects on, 50 lines.
     void write_configuration() {
-        std::ofstream(root_ / "c/DOOM/zorpel3.cfg", std::ios::binary)
+        std::ofstream(dir_ / "c/DOOM/zorpel3.cfg", std::ios::binary)
             << zorpel::testing::record_file_bytes(zorpel::testing::player_configuration());
     }
 
     // DOOM.EXE keeps a copy of the hand-off batch as the game finds it, then
     // runs the recording stand-in under its own name.
     void write_stand_in() {
-        const fs::path exe = root_ / "c/DOOM/DOOM.EXE";
+        const fs::path exe = dir_ / "c/DOOM/DOOM.EXE";
         std::ofstream(exe) << "#!/usr/bin/env bash\n"
                            << "{ printf '==batch\\n'; cat _zorpel_.bat; } >> " << shell_quote(batches().string()) << "\n"
                            << ". " << shell_quote(ZORPEL_SOURCE_DIR "/scripts/demo/recording_game.sh") << "\n";
         fs::permissions(exe, fs::perms::owner_all);
     }
 
-    void make_zip(const std::string& archive, const std::vector<std::pair<std::string, std::string>>& members) {
-        const fs::path stage = root_ / "stage";
-        fs::create_directories(stage);
-        std::string names;
-        for (const auto& [name, bytes] : members) {
-            std::ofstream(stage / name, std::ios::binary) << bytes;
-            names += " " + shell_quote(name);
-        }
-        const CommandOutcome zipped = run_host_command("cd " + shell_quote(stage.string()) + " && zip -q -X " +
-                                   shell_quote((root_ / "c/WADS" / archive).string()) + names);
+    void make_zip(const std::string& archive, const zorpel::testing::ZipMembers& members) {
+        const CommandOutcome zipped = zorpel::testing::make_zip(dir_ / "c/WADS" / archive, members);
         ASSERT_EQ(zipped.status, 0) << zipped.output;
-        fs::remove_all(stage);
     }
 
-    fs::path records() const { return root_ / "record.txt"; }
-    fs::path batches() const { return root_ / "batches.log"; }
-    fs::path doom() const { return root_ / "c/DOOM"; }
-
-    CommandOutcome tmux(const std::string& action, const std::string& args = "") {
-        return run_host_command(shell_quote(ZORPEL_SOURCE_DIR "/scripts/tmux_check.sh") + " " + action + " " + shell_quote(session_) +
-                   (args.empty() ? "" : " " + args));
-    }
+    fs::path records() const { return dir_ / "record.txt"; }
+    fs::path batches() const { return dir_ / "batches.log"; }
+    fs::path doom() const { return dir_ / "c/DOOM"; }
 
     // Starts `zorpel` in the DOOM directory, as a player types it there.
     void start() {
         const std::string command = "cd " + shell_quote(doom().string()) + " && exec env -u ZORPEL_DOS_STATE -u " +
-                                    "ZORPEL_DOS_STATE_FILE ZORPEL_DRIVES=" + shell_quote("C=" + (root_ / "c").string()) +
+                                    "ZORPEL_DOS_STATE_FILE ZORPEL_DRIVES=" + shell_quote("C=" + (dir_ / "c").string()) +
                                     " ZORPEL_RECORD_TO=" + shell_quote(records().string()) + " " +
                                     shell_quote((binary_dir() / "zorpel").string());
-        const CommandOutcome started = tmux("start", "sh -c " + shell_quote(command));
+        const CommandOutcome started = tmux_.start("sh -c " + shell_quote(command));
         ASSERT_EQ(started.status, 0) << started.output;
         wait_for("Launch>");
     }
 
     void wait_for(const std::string& text, int seconds = 15) {
-        const CommandOutcome seen = tmux("wait", shell_quote(text) + " " + std::to_string(seconds));
+        const CommandOutcome seen = tmux_.wait_for(text, seconds);
         ASSERT_EQ(seen.status, 0) << seen.output;
     }
-    void keys(const std::string& names) { ASSERT_EQ(tmux("keys", names).status, 0); }
-    void text(const std::string& s) { ASSERT_EQ(tmux("text", shell_quote(s)).status, 0); }
-    std::vector<std::string> screen() {
-        std::vector<std::string> lines;
-        std::istringstream in(tmux("capture").output);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
-
-    // Screen row and column (from 1, in characters) of the first place that
-    // shows `what`, searching from the top.
-    std::pair<int, int> place_of(const std::string& what) {
-        const auto lines = screen();
-        for (std::size_t row = 0; row < lines.size(); ++row) {
-            const auto at = lines[row].find(what);
-            if (at == std::string::npos) continue;
-            int column = 0;
-            for (std::size_t i = 0; i < at; ++i)
-                if ((static_cast<unsigned char>(lines[row][i]) & 0xC0) != 0x80) ++column;
-            return {static_cast<int>(row) + 1, column + 1};
-        }
-        ADD_FAILURE() << what << " is not on the screen";
-        return {0, 0};
-    }
+    void keys(const std::string& names) { ASSERT_EQ(tmux_.keys(names).status, 0); }
+    void text(const std::string& s) { ASSERT_EQ(tmux_.text(s).status, 0); }
     void click_on(const std::string& what, int clicks = 1) {
-        const auto [row, col] = place_of(what);
-        const std::string at = std::to_string(col) + ";" + std::to_string(row);
-        std::string events;
-        for (int i = 0; i < clicks; ++i) events += "\x1b[<0;" + at + "M\x1b[<0;" + at + "m";
-        text(events);
+        const CommandOutcome clicked = tmux_.click_on(what, 0, clicks);
+        ASSERT_EQ(clicked.status, 0) << clicked.output;
     }
 
     // Waits until the stand-in has been started `count` times.
@@ -184,7 +139,7 @@ protected:
             if (found.size() >= count) return found;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        ADD_FAILURE() << "the game was not started; the screen shows:\n" << tmux("capture").output;
+        ADD_FAILURE() << "the game was not started; the screen shows:\n" << tmux_.screen();
         return read_records(records());
     }
 
@@ -207,12 +162,12 @@ protected:
     }
 
     std::string batch_seen() const {
-        const std::string log = read_whole_file(batches());
+        const std::string log = read_bytes(batches());
         return log.rfind("==batch\n", 0) == 0 ? log.substr(8) : log;
     }
 
-    std::string session_;
-    fs::path root_;
+    TempDir dir_;
+    TmuxSession tmux_{"launch"};
 };
 
 TEST_F(LaunchInTmux, SingleWadChosenWithTheKeyboard) {

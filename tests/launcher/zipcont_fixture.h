@@ -14,6 +14,7 @@
 
 #include "ui/config_loader.h"
 #include "rules/config_record.h"
+#include "support/zip_fixture.h"
 #include "ui/program_fixture.h"
 
 namespace zorpel::testing {
@@ -37,26 +38,13 @@ inline std::string tiny_wad(const std::string& marker = "E1M1") {
 
 class ZipcontFixture : public ProgramFixture {
 protected:
-    using Members = std::vector<std::pair<std::string, std::string>>;  // name, bytes
+    using Members = ZipMembers;
 
     // Builds WADS/<archive> with Info-ZIP zip, members in the order given
     // (the listing's order), with an optional comment.
     void make_zip(const std::string& archive, const Members& members, const std::string& comment = {}) {
-        const auto stage = host("stage-" + std::to_string(++stages_));
-        std::filesystem::create_directories(stage);
-        std::string names;
-        for (const auto& [name, bytes] : members) {
-            std::ofstream(stage / name, std::ios::binary) << bytes;
-            names += " '" + name + "'";
-        }
-        const auto zip = host("WADS/" + archive);
-        std::string command = "cd '" + stage.string() + "' && zip -q -X '" + zip.string() + "'" + names;
-        if (!comment.empty()) {
-            std::ofstream(stage / ".comment", std::ios::binary) << comment << "\n";
-            command += " && zip -q -z '" + zip.string() + "' < .comment";
-        }
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        std::filesystem::remove_all(stage);
+        const CommandOutcome zipped = zorpel::testing::make_zip(host("WADS/" + archive), members, ZipOptions{comment});
+        ASSERT_EQ(zipped.status, 0) << zipped.output;
     }
 
     forms::Form& launcher() { return form("Zipcont"); }
@@ -164,7 +152,6 @@ protected:
     }
 
 private:
-    int stages_ = 0;
 };
 
 }  // namespace zorpel::testing

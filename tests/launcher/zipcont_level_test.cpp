@@ -246,11 +246,9 @@ TEST_F(LevelToolsTest, NoDetectionForMultiWadsOrJustDoom) {
 TEST_F(LevelToolsTest, AFailedExtractionRingsAndSaysSo) {
     // Stored, so the WAD's bytes stand in the archive as they are: one of
     // them changed breaks the member's check value, not the listing.
-    write_file("stage/LEVEL.WAD", make_wad({"THINGS", "E2M2"}));
-    ASSERT_EQ(std::system(("cd '" + host("stage").string() + "' && zip -q -0 -X '" +
-                           host("WADS/BROKEN.ZIP").string() + "' LEVEL.WAD")
-                              .c_str()),
-              0);
+    const CommandOutcome zipped =
+        zorpel::testing::make_zip(host("WADS/BROKEN.ZIP"), {{"LEVEL.WAD", make_wad({"THINGS", "E2M2"})}}, ZipOptions{{}, true});
+    ASSERT_EQ(zipped.status, 0) << zipped.output;
     {
         std::string zip = read_file("WADS/BROKEN.ZIP");
         const std::size_t at = zip.find("lump data");

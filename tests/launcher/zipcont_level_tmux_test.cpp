@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -22,13 +21,18 @@
 #include "rules/config_record.h"
 #include "support/host_command.h"
 #include "support/config_records.h"
+#include "support/temp_dir.h"
+#include "support/tmux_session.h"
+#include "support/zip_fixture.h"
 
 namespace {
 
 using zorpel::testing::CommandOutcome;
-using zorpel::testing::read_whole_file;
+using zorpel::testing::read_bytes;
 using zorpel::testing::run_host_command;
 using zorpel::testing::shell_quote;
+using zorpel::testing::TempDir;
+using zorpel::testing::TmuxSession;
 
 namespace fs = std::filesystem;
 
@@ -85,24 +89,14 @@ std::vector<std::string> level(std::vector<std::string> before, const std::strin
 class LevelToolsTerminal : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (run_host_command("command -v tmux").status != 0) GTEST_SKIP() << "tmux is not installed";
+        if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
         if (run_host_command("command -v zip").status != 0 || run_host_command("command -v unzip").status != 0)
             GTEST_SKIP() << "Info-ZIP zip and unzip are needed";
         bin_ = fs::read_symlink("/proc/self/exe").parent_path();
         if (!fs::exists(bin_ / "zorpel") || !fs::exists(bin_ / "zorpel-shell"))
             GTEST_SKIP() << "zorpel and zorpel-shell are not built in " << bin_;
 
-        std::random_device random;
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        session_ = "lvl-" + std::to_string(::getpid()) + "-" + std::string(info->name()).substr(0, 12);
-        root_ = fs::temp_directory_path() / (session_ + "-" + std::to_string(random()));
         make_drive();
-    }
-
-    void TearDown() override {
-        if (started_) tmux("stop");
-        std::error_code ec;
-        if (!root_.empty()) fs::remove_all(root_, ec);
     }
 
     // Drive C: with C:\DOOM (the recording game as DOOM.EXE, a configuration
@@ -123,71 +117,39 @@ protected:
     }
 
     void make_zip(const std::string& archive, const std::string& member, const std::string& bytes) {
-        const fs::path stage = root_ / "stage";
-        fs::create_directories(stage);
-        std::ofstream(stage / member, std::ios::binary) << bytes;
-        const CommandOutcome zipped = run_host_command("cd " + shell_quote(stage.string()) + " && zip -q -X " +
-                                   shell_quote((wads() / archive).string()) + " " + shell_quote(member));
+        const CommandOutcome zipped = zorpel::testing::make_zip(wads() / archive, {{member, bytes}});
         ASSERT_EQ(zipped.status, 0) << zipped.output;
-        fs::remove_all(stage);
     }
 
-    fs::path doom() const { return root_ / "c" / "DOOM"; }
-    fs::path wads() const { return root_ / "c" / "WADS"; }
-    fs::path record_file() const { return root_ / "record.txt"; }
-
-    CommandOutcome tmux(const std::string& args) {
-        return run_host_command(shell_quote(std::string(ZORPEL_SOURCE_DIR) + "/scripts/tmux_check.sh") + " " + args);
-    }
+    fs::path doom() const { return dir_ / "c" / "DOOM"; }
+    fs::path wads() const { return dir_ / "c" / "WADS"; }
+    fs::path record_file() const { return dir_ / "record.txt"; }
 
     // The player's start: the wrapper in C:\DOOM, the drive given by ZORPEL_DRIVES.
     void start_program() {
         const std::string command = "cd " + shell_quote(doom().string()) + " && exec " + shell_quote((bin_ / "zorpel").string());
         const CommandOutcome started =
-            tmux("start " + session_ + " env ZORPEL_DRIVES=" + shell_quote("C=" + (root_ / "c").string()) +
-                 " ZORPEL_RECORD_TO=" + shell_quote(record_file().string()) + " sh -c " + shell_quote(command));
+            tmux_.start("env ZORPEL_DRIVES=" + shell_quote("C=" + (dir_ / "c").string()) +
+                        " ZORPEL_RECORD_TO=" + shell_quote(record_file().string()) + " sh -c " + shell_quote(command));
         ASSERT_EQ(started.status, 0) << started.output;
-        started_ = true;
         wait_for("Auto Warp");
     }
 
     void wait_for(const std::string& text, int seconds = 15) {
-        const CommandOutcome waited = tmux("wait " + session_ + " " + shell_quote(text) + " " + std::to_string(seconds));
+        const CommandOutcome waited = tmux_.wait_for(text, seconds);
         ASSERT_EQ(waited.status, 0) << "waiting for \"" << text << "\"\n" << screen();
     }
 
-    std::string screen() { return tmux("capture " + session_).output; }
+    std::string screen() { return tmux_.screen(); }
 
-    // Column and row (1-based, as the terminal's mouse reports count) of the
-    // first place the screen shows `text`, reading rows top to bottom.
-    std::optional<std::pair<int, int>> position_of(const std::string& text) {
-        std::istringstream lines(screen());
-        std::string line;
-        for (int row = 1; std::getline(lines, line); ++row) {
-            const std::size_t at = line.find(text);
-            if (at == std::string::npos) continue;
-            // Columns count characters; the box-drawing ones take several bytes.
-            int column = 1;
-            for (std::size_t i = 0; i < at; ++i)
-                if ((static_cast<unsigned char>(line[i]) & 0xc0) != 0x80) ++column;
-            return std::make_pair(column, row);
-        }
-        return std::nullopt;
-    }
-
-    // Left-button presses and releases in the terminal's SGR mouse encoding.
     void click_at(const std::string& text, int dx = 0, int times = 1) {
-        const auto at = position_of(text);
-        ASSERT_TRUE(at) << "\"" << text << "\" not on screen\n" << screen();
-        const std::string cell = std::to_string(at->first + dx) + ";" + std::to_string(at->second);
-        std::string events;
-        for (int i = 0; i < times; ++i) events += "\x1b[<0;" + cell + "M\x1b[<0;" + cell + "m";
-        ASSERT_EQ(tmux("text " + session_ + " " + shell_quote(events)).status, 0);
+        const CommandOutcome clicked = tmux_.click_on(text, dx, times);
+        ASSERT_EQ(clicked.status, 0) << clicked.output;
     }
     void dbl_click_at(const std::string& text) { click_at(text, 0, 2); }
 
-    void keys(const std::string& names) { ASSERT_EQ(tmux("keys " + session_ + " " + names).status, 0); }
-    void type(const std::string& text) { ASSERT_EQ(tmux("text " + session_ + " " + shell_quote(text)).status, 0); }
+    void keys(const std::string& names) { ASSERT_EQ(tmux_.keys(names).status, 0); }
+    void type(const std::string& text) { ASSERT_EQ(tmux_.text(text).status, 0); }
 
     // Polls `done` for up to `seconds`.
     template <class Done>
@@ -205,9 +167,8 @@ protected:
     }
 
     fs::path bin_;
-    fs::path root_;
-    std::string session_;
-    bool started_ = false;
+    TempDir dir_;
+    TmuxSession tmux_{"lvl"};
 };
 
 TEST_F(LevelToolsTerminal, AutoWarpLaunchesTheGameAtTheWadsLevel) {
@@ -218,9 +179,9 @@ TEST_F(LevelToolsTerminal, AutoWarpLaunchesTheGameAtTheWadsLevel) {
     EXPECT_NE(screen().find("Episode: 2"), std::string::npos) << screen();
 
     keys("M-l");  // &Launch>
-    ASSERT_TRUE(eventually([this] { return read_whole_file(record_file()).find("end\n") != std::string::npos; }))
+    ASSERT_TRUE(eventually([this] { return read_bytes(record_file()).find("end\n") != std::string::npos; }))
         << screen();
-    const std::string record = read_whole_file(record_file());
+    const std::string record = read_bytes(record_file());
     EXPECT_NE(record.find("exe=DOOM.EXE\n"), std::string::npos) << record;
     EXPECT_NE(record.find("arg=-file\narg=FDE2M4.WAD\narg=-warp\narg=2\narg=4\narg=-skill\narg=3\nfile="),
               std::string::npos)

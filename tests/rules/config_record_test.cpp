@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "config/test_files.h"
+#include "support/temp_dir.h"
 
 namespace zorpel::config {
 namespace {

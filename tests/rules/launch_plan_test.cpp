@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "rules/listing.h"
+#include "zorpel/dos/names.h"
 
 namespace zorpel::launcher {
 namespace {
@@ -437,12 +438,12 @@ struct FakeDirectory {
     std::vector<std::string> commands;
     ExtractionHooks hooks() {
         return ExtractionHooks{
-            [this](const std::string& name) { return files.count(upper_ascii(name)) > 0; },
+            [this](const std::string& name) { return files.count(dos::to_upper_ascii(name)) > 0; },
             [this](const MemberExtraction& e) {
                 commands.push_back(e.command);
-                if (archives[e.archive].count(upper_ascii(e.member))) files.insert(upper_ascii(e.member));
+                if (archives[e.archive].count(dos::to_upper_ascii(e.member))) files.insert(dos::to_upper_ascii(e.member));
             },
-            [this](const std::string& name) { files.erase(upper_ascii(name)); },
+            [this](const std::string& name) { files.erase(dos::to_upper_ascii(name)); },
         };
     }
 };

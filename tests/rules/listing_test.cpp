@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "launcher/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace zorpel::launcher {
 namespace {
 
-using testing::TempDir;
-using testing::write_file;
+using zorpel::testing::TempDir;
+using zorpel::testing::write_bytes;
 
 // The shape the archiver writes: banner, "Searching" line, header, the
 // member block between two separators, totals.
@@ -112,19 +112,19 @@ TEST(ParseListing, KeepsWhatTheLineTableHoldsAndCountsTheRest) {
     EXPECT_EQ(listing_notice(result), std::nullopt);
 }
 
-TEST(ParseListingFile, ReadsAndDeletesTheListing) {
+TEST(ReadListingFile, ReadsAndDeletesTheListing) {
     TempDir dir;
     const auto file = dir / "temp.txt";
-    write_file(file, kListing);
-    const ListingFileResult result = ParseListing(file);
+    write_bytes(file, kListing);
+    const ListingFileResult result = read_listing_file(file);
     EXPECT_EQ(result.status, ListingFileStatus::read);
     EXPECT_EQ(result.listing.members.size(), 6u);
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 
-TEST(ParseListingFile, MissingOrUnreadableGivesAnEmptyListing) {
+TEST(ReadListingFile, MissingOrUnreadableGivesAnEmptyListing) {
     TempDir dir;
-    const ListingFileResult missing = ParseListing(dir / "temp.txt");
+    const ListingFileResult missing = read_listing_file(dir / "temp.txt");
     EXPECT_EQ(missing.status, ListingFileStatus::missing);
     EXPECT_TRUE(missing.listing.members.empty());
     EXPECT_FALSE(missing.listing.comment.has_value());
@@ -134,7 +134,7 @@ TEST(ParseListingFile, MissingOrUnreadableGivesAnEmptyListing) {
     // A directory in the listing's place cannot be read as text.
     std::filesystem::create_directory(dir / "temp.txt");
     std::filesystem::create_directory(dir / "temp.txt" / "inner");
-    const ListingFileResult unreadable = ParseListing(dir / "temp.txt");
+    const ListingFileResult unreadable = read_listing_file(dir / "temp.txt");
     EXPECT_EQ(unreadable.status, ListingFileStatus::unreadable);
     EXPECT_TRUE(unreadable.listing.members.empty());
     EXPECT_FALSE(unreadable.error.empty());
@@ -166,17 +166,18 @@ TEST(AutoPicks, FirstOfEachClassSkippingIdFiles) {
 }
 
 TEST(DosNames, WhatMayReachACommandLine) {
-    for (const char* good : {"A", "LEVELS.ZIP", "demo1.lmp", "MY-LEV~1.WAD", "12345678.123", "$#!@^_'`.{}~",
-                             "100%.WAD", "(X).WAD"}) {
-        EXPECT_TRUE(is_dos_name(good)) << good;
+    for (const char* good : {"A", "LEVELS.ZIP", "demo1.lmp", "MY-LEV~1.WAD", "12345678.123", "_@^~.~1"}) {
+        EXPECT_TRUE(extract_member_command("C:\\WADS", good, good)) << good;
     }
+    // Shell and batch characters ('%' expands in a batch line), blanks,
+    // paths, devices and names too long for 8.3 never reach the interpreter.
     for (const char* bad : {"", ".", "..", ".WAD", "A.", "123456789.WAD", "A.WADS", "A.B.C", "MY LEV.WAD",
                             "A>B.WAD", "A|B", "A&B", "A;B", "A\"B", "A*.WAD", "A?.WAD", "..\\X.WAD", "A/B",
-                            "C:A", "A\tB", "A\nB", "A+B", "A,B", "A=B", "[A]", "\xE9T\xE9.WAD"}) {
-        EXPECT_FALSE(is_dos_name(bad)) << bad;
+                            "C:A", "A\tB", "A\nB", "A+B", "A,B", "A=B", "[A]", "\xE9T\xE9.WAD", "100%.WAD",
+                            "A!.WAD", "(X).WAD", "$#.{}", "NUL.WAD", "con"}) {
+        EXPECT_FALSE(extract_member_command("C:\\WADS", "A.ZIP", bad)) << bad;
+        EXPECT_FALSE(extract_member_command("C:\\WADS", bad, "A.WAD")) << bad;
     }
-    EXPECT_TRUE(is_batch_safe_name("LEVEL.WAD"));
-    EXPECT_FALSE(is_batch_safe_name("100%.WAD"));
 }
 
 TEST(DosNames, Paths) {

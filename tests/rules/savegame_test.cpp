@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "savedit/test_files.h"
+#include "support/temp_dir.h"
 
 namespace zorpel::savedit {
 namespace {
@@ -168,7 +168,8 @@ TEST(SavedGameListingTest, SlotFromTheEighthCharacter) {
                           Case{"doomsav10.dsg", std::nullopt}, Case{"doomsav.dsg", std::nullopt},
                           Case{"doomsav1.dsgx", std::nullopt}, Case{"doomsav1.lmp", std::nullopt},
                           Case{"xoomsav1.dsg", std::nullopt}, Case{"doomsav .dsg", std::nullopt},
-                          Case{"doomsav..dsg", std::nullopt}}) {
+                          Case{"doomsav..dsg", std::nullopt}, Case{"doomsav!.dsg", std::nullopt},
+                          Case{"doomsav%.dsg", std::nullopt}, Case{"doomsav;.dsg", std::nullopt}}) {
         EXPECT_EQ(slot_of(c.name), c.slot) << c.name;
     }
 }

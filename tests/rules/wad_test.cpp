@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "launcher/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace zorpel::launcher {
 namespace {
 
-using testing::read_file;
-using testing::TempDir;
-using testing::write_file;
+using zorpel::testing::read_bytes;
+using zorpel::testing::TempDir;
+using zorpel::testing::write_bytes;
 
 void put_le32(std::string& bytes, std::size_t at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
@@ -54,7 +54,7 @@ TEST(WadLevel, FindsTheFirstMarkerByDirectoryOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        write_file(dir / "LEVEL.WAD", c.bytes);
+        write_bytes(dir / "LEVEL.WAD", c.bytes);
         const LevelMarkerResult result = find_level_marker(dir / "LEVEL.WAD");
         if (c.name.empty()) {
             EXPECT_EQ(result.error, WadError::no_level_marker);
@@ -75,7 +75,7 @@ TEST(WadLevel, ScansAManyEntryDirectory) {
     for (int i = 0; i < 10000; ++i) names.push_back("LUMP" + std::to_string(i % 1000));
     names.push_back("E3M7");
     TempDir dir;
-    write_file(dir / "BIG.WAD", make_wad(names));
+    write_bytes(dir / "BIG.WAD", make_wad(names));
     const LevelMarkerResult result = find_level_marker(dir / "BIG.WAD");
     ASSERT_TRUE(result.ok()) << result.message;
     EXPECT_EQ(result.marker.name, "E3M7");
@@ -106,20 +106,20 @@ TEST(WadLevel, BadFilesGiveClearErrors) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        write_file(dir / "BAD.WAD", c.bytes);
+        write_bytes(dir / "BAD.WAD", c.bytes);
         const LevelMarkerResult found = find_level_marker(dir / "BAD.WAD");
         EXPECT_EQ(found.error, c.error);
         EXPECT_FALSE(found.message.empty());
         const SaveResult saved = save_level_marker(dir / "BAD.WAD", "2", "7");
         EXPECT_EQ(saved.error, c.error);
-        EXPECT_EQ(read_file(dir / "BAD.WAD"), c.bytes) << "nothing written";
+        EXPECT_EQ(read_bytes(dir / "BAD.WAD"), c.bytes) << "nothing written";
     }
     TempDir dir;
     EXPECT_EQ(find_level_marker(dir / "NONE.WAD").error, WadError::cannot_open);
     EXPECT_EQ(save_level_marker(dir / "NONE.WAD", "1", "1").error, WadError::cannot_open);
     EXPECT_FALSE(std::filesystem::exists(dir / "NONE.WAD"));
     EXPECT_EQ(find_level_marker(dir.path()).error, WadError::cannot_open);  // a directory
-    write_file(dir / "D2.WAD", make_wad({"MAP01"}));
+    write_bytes(dir / "D2.WAD", make_wad({"MAP01"}));
     const LevelMarkerResult weird = find_level_marker(dir / "D2.WAD");
     EXPECT_EQ(weird.message, "Weird Wad!! No Level Info Found.");
 }
@@ -138,12 +138,12 @@ TEST(WadLevel, SaveRewritesOnlyTheMarkersFourBytes) {
         SCOPED_TRACE(c.old_name + " -> " + c.new_name);
         TempDir dir;
         const std::string before = make_wad({"PLAYPAL", "COLORMAP", c.old_name, "E3M3"});
-        write_file(dir / "LEVEL.WAD", before);
+        write_bytes(dir / "LEVEL.WAD", before);
         const SaveResult saved = save_level_marker(dir / "LEVEL.WAD", c.episode, c.mission);
         ASSERT_TRUE(saved.ok()) << saved.message;
         EXPECT_EQ(saved.new_name, c.new_name);
 
-        const std::string after = read_file(dir / "LEVEL.WAD");
+        const std::string after = read_bytes(dir / "LEVEL.WAD");
         ASSERT_EQ(after.size(), before.size());
         const std::size_t name_at = 52 + 2 * 16 + 8;
         for (std::size_t i = 0; i < after.size(); ++i) {

@@ -22,6 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using forms::msgbox::kNo;
+using forms::msgbox::kYes;
 
 const std::string NL = "\n\r";
 const std::string kEmpty = "       [EMPTY]        ";
@@ -382,6 +383,22 @@ TEST_F(EditGameTest, SavingOverAnotherSlotAsksFirstAndWritesTheLoadedBlock) {
     EXPECT_EQ(saved.substr(244), slot4.substr(244)) << "nothing after the 244-byte block";
     EXPECT_EQ(form("Infobox").label("lblMessage").caption(), "DOOMSAV4.DSG Saved");
     EXPECT_EQ(edit().combo_box("cmboSavedGames").list(4).substr(0, 7), "OLD ONE");
+}
+
+TEST_F(EditGameTest, LowerCaseHostFilesAreNamedInCapitalsAndKeepTheirNames) {
+    write_file("DOOM/doomsav0.dsg", saved_game("LOWER", '6'));
+    write_file("DOOM/doomsav3.dsg", saved_game("OTHER", '6'));
+    start(1, false);
+    headless_.answer(kYes);
+    load(0);
+    type_into("txtHealth", "88");
+    select(3);
+    press("cmdSaveGame");
+    ASSERT_EQ(texts().size(), 1u);
+    EXPECT_EQ(texts()[0], "Replace the saved game in DOOMSAV3.DSG with the game loaded from DOOMSAV0.DSG?");
+    EXPECT_EQ(form("Infobox").label("lblMessage").caption(), "DOOMSAV3.DSG Saved");
+    EXPECT_EQ(get16(read_file("DOOM/doomsav3.dsg"), kV16.health), 88) << "written in place";
+    EXPECT_FALSE(std::filesystem::exists(host("DOOM/DOOMSAV3.DSG")));
 }
 
 TEST_F(EditGameTest, AFailedWriteIsReportedAndTheGameStaysLoaded) {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/forms_registry.h"
-#include "config/test_files.h"
+#include "support/temp_dir.h"
 #include "ui/program_fixture.h"
 
 namespace zorpel::config {

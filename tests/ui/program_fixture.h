@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 #include <unistd.h>
 
 #include "app/program_forms.h"
+#include "support/temp_dir.h"
 #include "ui/dos_file_system.h"
 #include "ui/program.h"
 #include "zorpel/dos/state.h"
@@ -24,7 +24,7 @@ namespace zorpel::testing {
 
 class ProgramFixture : public ::testing::Test {
 protected:
-    ProgramFixture() : root_(make_root()), dos_(drives_for(root_)), program_(headless_.app, dos_) {
+    ProgramFixture() : root_(dir_.path()), dos_(drives_for(root_)), program_(headless_.app, dos_) {
         std::filesystem::create_directories(root_ / "DOOM");
         std::filesystem::create_directories(root_ / "WADS");
         EXPECT_TRUE(dos_.change_directory("C:\\DOOM").ok());
@@ -36,39 +36,21 @@ protected:
         };
         app::register_program_forms(program_);
     }
-    ~ProgramFixture() override {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
 
     // The host file behind a path relative to the drive root ("WADS/A.ZIP").
     std::filesystem::path host(const std::string& relative) const { return root_ / relative; }
-    void write_file(const std::string& relative, const std::string& bytes) const {
-        std::filesystem::create_directories(host(relative).parent_path());
-        std::ofstream(host(relative), std::ios::binary) << bytes;
-    }
-    std::string read_file(const std::string& relative) const {
-        std::ifstream in(host(relative), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    void write_file(const std::string& relative, const std::string& bytes) const { dir_.write(relative, bytes); }
+    std::string read_file(const std::string& relative) const { return read_bytes(host(relative)); }
     forms::Form& form(std::string_view name) { return headless_.app.form(name); }
 
     forms::Headless headless_;
+    TempDir dir_;
     std::filesystem::path root_;
     dos::DosState dos_;
     ui::Program program_;
     std::vector<dos::PreparedExec> games_started_;
 
 private:
-    static std::filesystem::path make_root() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::random_device random;
-        auto root = std::filesystem::temp_directory_path() /
-                    ("zorpel-program-" + std::string(info ? info->name() : "test") + "-" +
-                     std::to_string(::getpid()) + "-" + std::to_string(random()));
-        std::filesystem::create_directories(root);
-        return root;
-    }
     static dos::DriveTable drives_for(const std::filesystem::path& root) {
         dos::DriveTable drives;
         drives.mount('C', root);

@@ -28,6 +28,17 @@ int rank(const Form& form) {
     return 2;
 }
 
+// The view of an application that was given none: no drives, nothing listed.
+class NoDrives final : public FileSystemView {
+public:
+    std::vector<char> drives() const override { return {}; }
+    char current_drive() const override { return 'C'; }
+    std::optional<std::string> current_dir(char) const override { return std::nullopt; }
+    std::optional<std::string> resolve_dir(std::string_view) const override { return std::nullopt; }
+    std::vector<std::string> list_dirs(std::string_view) const override { return {}; }
+    std::vector<std::string> list_files(std::string_view, std::string_view) const override { return {}; }
+};
+
 std::chrono::nanoseconds tick_period(int ticks) {
     return std::chrono::nanoseconds(std::llround(ticks * 1e9 / 18.2));
 }
@@ -194,7 +205,7 @@ std::unique_ptr<ControlBehaviour> Application::make_behaviour(ControlKind kind) 
 void Application::set_file_system(std::shared_ptr<FileSystemView> view) { file_system_ = std::move(view); }
 
 FileSystemView& Application::file_system() {
-    if (!file_system_) file_system_ = std::make_shared<HostFileSystemView>("/");
+    if (!file_system_) file_system_ = std::make_shared<NoDrives>();
     return *file_system_;
 }
 

@@ -18,6 +18,24 @@ std::uint8_t attr(int back, int fore) {
     return cells::make_attr(static_cast<std::uint8_t>(back & 0x0f), static_cast<std::uint8_t>(fore & 0x0f));
 }
 
+// Where a button's caption goes: between the button's sides (the frame of a
+// tall button, the '<' '>' of a one-row one), or over one or both sides when
+// it would not fit between them. The sides give way, the caption does not;
+// only a caption wider than the whole button is cut.
+struct ButtonCaption {
+    int col = 0;     // first column of the caption's room
+    int width = 0;   // columns of that room
+    int length = 0;  // columns the caption shows
+};
+
+ButtonCaption button_caption_place(std::string_view raw_caption, const Rect& r) {
+    const int length = static_cast<int>(strip_access_marker(raw_caption).size());
+    const int inside = std::max(0, r.width - 2);
+    if (length <= inside) return {r.col + 1, inside, length};
+    if (length <= r.width - 1) return {r.col + 1, r.width - 1, length};  // the right side gives way
+    return {r.col, r.width, std::min(length, r.width)};                  // both sides give way
+}
+
 struct Painter {
     cells::CellGrid& grid;
     Rect clip;
@@ -145,17 +163,18 @@ struct Renderer {
     void button(const Painter& p, const Button& c, const Rect& r, bool focused) const {
         const int fore = c.effectively_enabled() ? setting(display::kButtonText) : setting(display::kDisabledText);
         std::uint8_t a = attr(c.back_color(), fore);
+        const ButtonCaption place = button_caption_place(c.caption(), r);
         if (r.height >= 3) {
             p.fill(r, ' ', a);
             p.frame(r, focused ? Border::Double : Border::Single, a);
-            caption(p, r.row + r.height / 2, r.col + 1, r.width - 2, c.caption(), a, c.effectively_enabled(), 1);
+            caption(p, r.row + r.height / 2, place.col, place.width, c.caption(), a, c.effectively_enabled(), 1);
             return;
         }
         if (focused) a = attr(setting(display::kSelectBack), setting(display::kSelectText));
         p.fill(r, ' ', a);
         p.put(r.row, r.col, '<', a);
         p.put(r.row, r.col + r.width - 1, '>', a);
-        caption(p, r.row, r.col + 1, r.width - 2, c.caption(), a, c.effectively_enabled(), 1);
+        caption(p, r.row, place.col, place.width, c.caption(), a, c.effectively_enabled(), 1);
     }
 
     void check(const Painter& p, const Control& c, const Rect& r, bool option) const {
@@ -455,9 +474,9 @@ std::optional<std::pair<int, int>> Application::cursor_position() const {
             break;
         }
         case ControlKind::Button: {
-            const std::string shown = strip_access_marker(c->caption());
+            const ButtonCaption place = button_caption_place(c->caption(), r);
             row = r.row + (r.height >= 3 ? r.height / 2 : 0);
-            col = r.col + 1 + std::max(0, (r.width - 2 - static_cast<int>(shown.size())) / 2);
+            col = place.col + std::max(0, (place.width - place.length) / 2);
             break;
         }
         default:

@@ -3,13 +3,15 @@
 // our own such as the DOS layer plugs in).
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <set>
 
+#include "support/host_file_system_view.h"
+#include "support/temp_dir.h"
 #include "test_layouts.h"
+#include "zorpel/dos/names.h"
 
 namespace zorpel::forms {
 namespace {
@@ -32,9 +34,6 @@ const std::array kListRows{
 class Lists : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("zorpel_lists_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
         touch(root / "c" / "GAMES" / "DOOM" / "DOOM.WAD");
         touch(root / "c" / "GAMES" / "DOOM" / "maps.zip");
         touch(root / "c" / "GAMES" / "DOOM" / "EXTRA.ZIP");
@@ -44,7 +43,7 @@ protected:
         touch(root / "c" / "GAMES" / "readme.txt");
         touch(root / "c" / "WADS" / "A.ZIP");
         touch(root / "d" / "X" / "Y.ZIP");
-        view = std::make_shared<HostFileSystemView>(root / "c");
+        view = std::make_shared<zorpel::testing::HostFileSystemView>(root / "c");
         view->map_drive('D', root / "d");
         h.app.set_file_system(view);
         h.app.register_form(Layout{FormSpec{"Files", FormKind::Dialog, "Files", 0, 0, 20, 60}, kListRows},
@@ -59,12 +58,12 @@ protected:
                             });
         form = &h.app.form("Files");
     }
-    void TearDown() override { fs::remove_all(root); }
     FileList& files() { return form->file_list("FileBox"); }
     DirList& dirs() { return form->dir_list("DirectoryBox"); }
     DriveList& drives() { return form->drive_list("DriveBox"); }
-    fs::path root;
-    std::shared_ptr<HostFileSystemView> view;
+    zorpel::testing::TempDir dir;
+    const fs::path root = dir.path();
+    std::shared_ptr<zorpel::testing::HostFileSystemView> view;
     Headless h;
     Form* form = nullptr;
     std::vector<std::string> log;
@@ -209,7 +208,7 @@ public:
         if (dir != "C:\\DOOM") return {};
         std::vector<std::string> out;
         for (const char* name : {"LONGNA~1.ZIP", "DOOM.WAD", "ZZ.ZIP"})
-            if (dos_wildcard_match(pattern, name)) out.emplace_back(name);
+            if (dos::wildcard_match(pattern, name)) out.emplace_back(name);
         return out;
     }
     mutable std::vector<std::string> resolved;
@@ -235,22 +234,6 @@ TEST(ListsThroughAView, TheListsReadOnlyThroughTheView) {
     EXPECT_EQ(files.path(), "A:\\");
     EXPECT_EQ(files.list_count(), 0);
     EXPECT_EQ(view->resolved.back(), "A:") << "paths are resolved by the view, as given";
-}
-
-TEST(Wildcards, DosPatternMatching) {
-    struct Case {
-        const char* pattern;
-        const char* name;
-        bool match;
-    };
-    const std::vector<Case> cases{
-        {"*.ZIP", "MAPS.ZIP", true},       {"*.zip", "maps.ZIP", true},   {"*.ZIP", "MAPS.WAD", false},
-        {"*.*", "README", true},           {"*", "A.B", true},            {"DOOMSAV?.DSG", "DOOMSAV0.DSG", true},
-        {"DOOMSAV?.DSG", "DOOMSAV.DSG", true}, {"DOOMSAV?.DSG", "DOOMSAV10.DSG", false},
-        {"*.", "README", true},            {"*.", "README.TXT", false},   {"A*", "ABC.TXT", true},
-        {"A*", "BAC.TXT", false},          {"*.W?D", "X.WAD", true},      {"*.W?D", "X.WXYD", false},
-    };
-    for (const auto& c : cases) EXPECT_EQ(dos_wildcard_match(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
 }
 
 }  // namespace

@@ -108,6 +108,40 @@ TEST_F(Render, ButtonTextBySettingFour) {
     EXPECT_EQ(cells::attr_fore(attr_at(row, col + 1)), 14);
 }
 
+// A caption that fits the button's width shows whole: the sides give way
+// (the right one first), the caption does not; only a caption wider than
+// the whole button is cut.
+TEST(ButtonCaption, ShowsWholeWhereverTheWidthAllows) {
+    struct Case {
+        int height, width;
+        const char* caption;
+        std::string row;  // the caption's row of the button, code page 437
+    };
+    const std::string v(1, static_cast<char>(cells::box::kDoubleV));  // the focused button's frame
+    const Case cases[] = {
+        {3, 10, "Defaults", v + "Defaults" + v},
+        {3, 9, "Defaults", v + "Defaults"},
+        {3, 8, "&Defaults", "Defaults"},
+        {3, 7, "Defaults", "Default"},
+        {1, 12, "OK", "<    OK    >"},
+        {1, 9, "Defaults", "<Defaults"},
+        {1, 8, "Defaults", "Defaults"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.caption) + " in " + std::to_string(c.width));
+        const std::array rows{ctl("cmdOne", ControlKind::Button, 1, 2, c.height, c.width, c.caption)};
+        Headless h;
+        h.app.register_form(Layout{FormSpec{"Dlg", FormKind::Dialog, "T", 5, 5, 10, 30, 7, 0}, rows});
+        h.app.form("Dlg").show();
+        h.run_until_idle();
+        const auto [top, left] = h.cell_of(h.app.form("Dlg").button("cmdOne"), 0, 0);
+        const int row = top + (c.height >= 3 ? c.height / 2 : 0);
+        std::string shown;
+        for (int i = 0; i < c.width; ++i) shown += static_cast<char>(h.driver.screen().at(row, left + i).ch);
+        EXPECT_EQ(shown, c.row);
+    }
+}
+
 TEST_F(Render, APropertyChangeSendsOnlyTheCellsThatChanged) {
     h.app.form("Dlg").label("lblInfo").set_caption("Inf0");
     h.run_until_idle();

@@ -8,50 +8,32 @@
 #include <cstdio>
 #include <string>
 
-#include "support/host_command.h"
+#include "support/tmux_session.h"
 
 namespace {
 
 using zorpel::testing::CommandOutcome;
 using zorpel::testing::contains;
-using zorpel::testing::run_host_command;
-using zorpel::testing::shell_quote;
+using zorpel::testing::TmuxSession;
 
 class TmuxFormsDemo : public testing::Test {
 protected:
     void SetUp() override {
-        if (run_host_command("command -v tmux").status != 0) GTEST_SKIP() << "tmux is not installed";
-        session_ = "forms-" + std::to_string(::getpid());
-        // After the program: the terminal's line settings, to show they are back.
-        const std::string wrapper =
-            "\"$1\"; code=$?; echo; stty -a | tr -s ' ;' '\\n\\n' | "
-            "grep -E '^-?(icanon|echo|isig|icrnl|opost)$' | tr '\\n' ' '; echo; exit $code";
-        const CommandOutcome r =
-            run_host_command(shell_quote(kScript) + " start " + session_ + " sh -c " + shell_quote(wrapper) + " sh " + shell_quote(kDemo));
+        if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+        const CommandOutcome r = tmux_.start(zorpel::testing::then_show_line_settings(ZORPEL_FORMS_DEMO));
         ASSERT_EQ(r.status, 0) << r.output;
     }
-    void TearDown() override {
-        if (!session_.empty()) tmux_check(" stop");
-    }
-    CommandOutcome tmux_check(const std::string& action_and_args) {
-        const auto space = action_and_args.find(' ', 1);
-        const std::string action = action_and_args.substr(0, space);
-        const std::string rest = space == std::string::npos ? "" : action_and_args.substr(space);
-        return run_host_command(shell_quote(kScript) + action + " " + session_ + rest);
-    }
-    void keys(const std::string& names) { ASSERT_EQ(tmux_check(" keys " + names).status, 0); }
-    void text(const std::string& literal) { ASSERT_EQ(tmux_check(" text " + shell_quote(literal)).status, 0); }
+    void keys(const std::string& names) { ASSERT_EQ(tmux_.keys(names).status, 0); }
+    void text(const std::string& literal) { ASSERT_EQ(tmux_.text(literal).status, 0); }
     // Waits for the status label (or any text) to show `what`.
     void wait_for(const std::string& what) {
-        const CommandOutcome r = tmux_check(" wait " + shell_quote(what) + " 15");
+        const CommandOutcome r = tmux_.wait_for(what);
         ASSERT_EQ(r.status, 0) << r.output;
     }
-    std::string screen() { return tmux_check(" capture").output; }
-    std::string flags() { return tmux_check(" flags").output; }
+    std::string screen() { return tmux_.screen(); }
+    std::string flags() { return tmux_.flags(); }
 
-    const std::string kScript = std::string(ZORPEL_SOURCE_DIR) + "/scripts/tmux_check.sh";
-    const std::string kDemo = ZORPEL_FORMS_DEMO;
-    std::string session_;
+    TmuxSession tmux_{"forms"};
 };
 
 TEST_F(TmuxFormsDemo, AnswersKeysAndMouseAndLeavesNoModes) {

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/host_command.h"
+#include "support/tmux_session.h"
 
 namespace {
 
@@ -17,39 +17,30 @@ using zorpel::testing::CommandOutcome;
 using zorpel::testing::contains;
 using zorpel::testing::run_host_command;
 using zorpel::testing::shell_quote;
+using zorpel::testing::TmuxSession;
 
 class TmuxDemo : public testing::Test {
 protected:
     void SetUp() override {
-        if (run_host_command("command -v tmux").status != 0) GTEST_SKIP() << "tmux is not installed";
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        session_ = "term-" + std::to_string(::getpid()) + "-" + info->name();
-        for (char& c : session_)
-            if (c == '/') c = '-';
-    }
-    void TearDown() override {
-        if (!session_.empty()) check("stop");
+        if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
     }
 
     // Starts the demo; after it ends, the terminal's line settings are shown.
     void start(const std::string& env = "") {
-        const std::string wrapper =
-            "\"$1\"; code=$?; echo; stty -a | tr -s ' ;' '\\n\\n' | "
-            "grep -E '^-?(icanon|echo|isig|icrnl|opost)$' | tr '\\n' ' '; echo; exit $code";
-        const CommandOutcome r = run_host_command(env + " " + shell_quote(kScript) + " start " + session_ + " sh -c " +
-                          shell_quote(wrapper) + " sh " + shell_quote(kDemo));
+        const CommandOutcome r = tmux_.start(zorpel::testing::then_show_line_settings(kDemo), env);
         ASSERT_EQ(r.status, 0) << r.output;
     }
+    // "ACTION ARGS" of the script.
     CommandOutcome check(const std::string& args) {
-        return run_host_command(shell_quote(kScript) + " " + args.substr(0, args.find(' ')) + " " + session_ +
-                   (args.find(' ') == std::string::npos ? "" : args.substr(args.find(' '))));
+        const std::size_t space = args.find(' ');
+        return tmux_.run(args.substr(0, space), space == std::string::npos ? "" : args.substr(space + 1));
     }
     void wait_for(const std::string& text) {
-        const CommandOutcome r = check("wait " + shell_quote(text));
+        const CommandOutcome r = tmux_.wait_for(text);
         ASSERT_EQ(r.status, 0) << r.output;
     }
-    std::string screen() { return check("capture").output; }
-    std::string flags() { return check("flags").output; }
+    std::string screen() { return tmux_.screen(); }
+    std::string flags() { return tmux_.flags(); }
 
     void expect_terminal_given_back() {
         const std::string f = flags();
@@ -68,9 +59,8 @@ protected:
             << s;
     }
 
-    const std::string kScript = std::string(ZORPEL_SOURCE_DIR) + "/scripts/tmux_check.sh";
     const std::string kDemo = ZORPEL_TERM_DEMO;
-    std::string session_;
+    TmuxSession tmux_{"term"};
 };
 
 TEST_F(TmuxDemo, DrawsCodePage437InColourEchoesInputAndLeavesNoModes) {
@@ -137,8 +127,7 @@ TEST_F(TmuxDemo, CrashRestoresTheTerminal) {
 // plain terminal to the shell; fg brings the screen back.
 TEST_F(TmuxDemo, StopAndContinueUnderAJobControlShell) {
     if (run_host_command("command -v bash").status != 0) GTEST_SKIP() << "bash is not installed";
-    const CommandOutcome started =
-        run_host_command(shell_quote(kScript) + " start " + session_ + " bash --norc --noprofile -i");
+    const CommandOutcome started = tmux_.start("bash --norc --noprofile -i");
     ASSERT_EQ(started.status, 0) << started.output;
     ASSERT_EQ(check("text " + shell_quote(kDemo)).status, 0);
     ASSERT_EQ(check("keys Enter").status, 0);

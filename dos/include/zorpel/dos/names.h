@@ -12,14 +12,32 @@
 
 namespace zorpel::dos {
 
-// True for a name DOS can hold as it is (ignoring case): 1-8 characters, an
-// optional '.' and 1-3 more, from A-Z 0-9 ! # $ % ' ( ) - @ ^ _ ` { } ~ and
-// no blank. "." and ".." are not names.
+// True for a name that may stand as it is (ignoring case): 1-8 characters,
+// an optional '.' and 1-3 more, from A-Z 0-9 _ - ~ @ ^ only, and no device
+// name (NUL, CON, PRN, LPT1-3, see device_for_name) as its base. Narrower
+// than what DOS allowed: nothing a host shell or a batch line reads
+// specially (no blank, ';', '!', '%', '&', quotes or brackets), so such a
+// name is one plain word on any command or batch line, and it opens a file,
+// never a device. Every part of the system decides "is this a DOS name"
+// here: the DOS layer's directory names, the archivers' member names, the
+// launcher's command lines and the saved-game slots. "." and ".." are not
+// names.
 bool is_valid_short_name(std::string_view name);
 
-// ASCII upper case; other bytes unchanged.
+// ASCII case folding, the only one DOS names know: a-z to A-Z, every other
+// byte (code page 437 letters included) unchanged.
+char to_upper_ascii(char c);
 std::string to_upper_ascii(std::string_view text);
 bool iequals_ascii(std::string_view a, std::string_view b);
+
+// `text` without the blanks (' ', not tabs) at either end.
+std::string trim_blanks(std::string_view text);
+
+// The alias a name gets when it cannot stand as it is: BASE~N.EXT, BASE and
+// EXT the name's name characters (no '~'; leading dots dropped, split at the
+// last '.') upper-cased and cut so that the whole fits 8.3; "_" when no
+// letter is left for BASE.
+std::string short_alias(std::string_view name, unsigned number);
 
 // A character that can never be part of a DOS name component the user gives
 // (wildcards, separators, redirection and control characters).
@@ -56,12 +74,19 @@ public:
     const std::vector<NameEntry>& entries() const { return entries_; }
     const NameEntry* find_dos(std::string_view dos_name) const;  // ignoring case
     // Case-insensitive host-name lookup; the exact spelling wins, then the
-    // byte-order first.
+    // byte-order first (the rule of find_host_ignoring_case).
     const NameEntry* find_host(std::string_view host_name) const;
 
 private:
     std::vector<NameEntry> entries_;
 };
+
+// The entry of host directory `host_dir` named `name` ignoring ASCII case:
+// the exact spelling wins, otherwise the byte-order first, so the choice
+// does not depend on the order the host lists the directory. nullopt when
+// there is none or the directory cannot be read.
+std::optional<std::filesystem::path> find_host_ignoring_case(const std::filesystem::path& host_dir,
+                                                             std::string_view name);
 
 // Reads a host directory into DOS names (skips "." and ".."; follows
 // symbolic links to decide file or directory).

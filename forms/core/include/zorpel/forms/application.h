@@ -52,6 +52,9 @@ constexpr int kDisabledText = 17;  // text of disabled controls
 namespace msgbox {
 constexpr int kOkOnly = 0, kOkCancel = 1, kYesNo = 4;
 constexpr int kOk = 1, kCancel = 2, kYes = 6, kNo = 7;
+// The line break the program's message texts are written with: LF CR (the
+// box ends a line at a LF, a CR, or a CR LF pair).
+inline constexpr std::string_view kLineBreak = "\n\r";
 }  // namespace msgbox
 
 struct MessageBoxRecord {

@@ -1,0 +1,102 @@
+#pragma once
+// A program in a real terminal for tests: one session of scripts/tmux_check.sh
+// (80 x 50 on a private tmux server), named so that no other test running at
+// the same time uses it, and stopped when the test ends. Every call gives the
+// script's outcome, so that a failed wait can show the screen.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "support/host_command.h"
+
+namespace zorpel::testing {
+
+class TmuxSession {
+public:
+    static bool available() { return run_host_command("command -v tmux").status == 0; }
+
+    // "PREFIX-PID-TEST": the prefix, this process and the running test's
+    // name, cut so that the server's socket path stays short.
+    explicit TmuxSession(const std::string& prefix) {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        name_ = prefix + "-" + std::to_string(::getpid()) + (info ? "-" + std::string(info->name()).substr(0, 20) : "");
+        for (char& c : name_) {
+            if (c == '/') c = '-';
+        }
+    }
+    ~TmuxSession() {
+        if (started_) run("stop");
+    }
+    TmuxSession(const TmuxSession&) = delete;
+    TmuxSession& operator=(const TmuxSession&) = delete;
+
+    // Starts `command` (shell words), with `environment` (VAR=value words)
+    // given to the script.
+    CommandOutcome start(const std::string& command, const std::string& environment = "") {
+        started_ = true;
+        return run_host_command((environment.empty() ? "" : environment + " ") + script() + " start " +
+                                shell_quote(name_) + " " + command);
+    }
+    // tmux_check.sh ACTION NAME ARGS, ARGS as shell words.
+    CommandOutcome run(const std::string& action, const std::string& args = "") const {
+        return run_host_command(script() + " " + action + " " + shell_quote(name_) + (args.empty() ? "" : " " + args));
+    }
+    CommandOutcome keys(const std::string& names) const { return run("keys", names); }
+    CommandOutcome text(const std::string& literal) const { return run("text", shell_quote(literal)); }
+    CommandOutcome wait_for(const std::string& what, int seconds = 15) const {
+        return run("wait", shell_quote(what) + " " + std::to_string(seconds));
+    }
+    std::string screen() const { return run("capture").output; }
+    std::string flags() const { return run("flags").output; }
+
+    // Column and row (from 1, as the terminal's mouse reports count) of the
+    // first place the screen shows `what`, reading rows top to bottom.
+    std::optional<std::pair<int, int>> position_of(const std::string& what) const {
+        std::istringstream lines(screen());
+        std::string line;
+        for (int row = 1; std::getline(lines, line); ++row) {
+            const std::size_t at = line.find(what);
+            if (at == std::string::npos) continue;
+            // Columns count characters; the box-drawing ones take several bytes.
+            int column = 1;
+            for (std::size_t i = 0; i < at; ++i) {
+                if ((static_cast<unsigned char>(line[i]) & 0xc0) != 0x80) ++column;
+            }
+            return std::make_pair(column, row);
+        }
+        return std::nullopt;
+    }
+    // `times` left-button presses and releases (SGR mouse encoding) on the
+    // cell `dx` columns right of where the screen shows `what`; a failed
+    // outcome with the screen when it shows no such text.
+    CommandOutcome click_on(const std::string& what, int dx = 0, int times = 1) const {
+        const auto at = position_of(what);
+        if (!at) return CommandOutcome{-1, "\"" + what + "\" is not on the screen:\n" + screen()};
+        const std::string cell = std::to_string(at->first + dx) + ";" + std::to_string(at->second);
+        std::string events;
+        for (int i = 0; i < times; ++i) events += "\x1b[<0;" + cell + "M\x1b[<0;" + cell + "m";
+        return text(events);
+    }
+
+private:
+    static std::string script() { return shell_quote(std::string(ZORPEL_SOURCE_DIR) + "/scripts/tmux_check.sh"); }
+
+    std::string name_;
+    bool started_ = false;
+};
+
+// Shell words that run `program` and, once it has ended, show the terminal's
+// line settings (icanon, echo, isig, icrnl, opost; "-" where off), so that a
+// test sees whether the program gave the terminal back as it found it.
+inline std::string then_show_line_settings(const std::string& program) {
+    const std::string wrapper =
+        "\"$1\"; code=$?; echo; stty -a | tr -s ' ;' '\\n\\n' | "
+        "grep -E '^-?(icanon|echo|isig|icrnl|opost)$' | tr '\\n' ' '; echo; exit $code";
+    return "sh -c " + shell_quote(wrapper) + " sh " + shell_quote(program);
+}
+
+}  // namespace zorpel::testing
