@@ -224,6 +224,26 @@ TEST_F(LaunchTest, ExtractsAndStartsInTheDoomDirectoryAfterZipFilesMadeTheWadDir
     EXPECT_EQ(dos_.current_directory(), "C:\\DOOM");
 }
 
+TEST_F(LaunchTest, ADoomDirectoryOnAnotherDriveBecomesTheCurrentDrive) {
+    make_zip("LEVELS.ZIP", {{"MYLEVEL.WAD", tiny_wad()}});
+    write_file("DDRIVE/GAME/DOOM.EXE", "#!/bin/sh\nexit 0\n");
+    fs::permissions(host("DDRIVE/GAME/DOOM.EXE"), fs::perms::owner_all);
+    dos_.drives().mount('D', host("DDRIVE"));
+    start({.doom_path = "D:\\GAME", .executables = false});
+    ASSERT_EQ(dos_.current_directory(), "C:\\DOOM");
+    choose_archive_by_keys("LEVELS.ZIP");
+    press_launch();
+
+    EXPECT_TRUE(headless_.message_boxes().empty()) << last_message();
+    EXPECT_EQ(only_game().working_dir, host("DDRIVE/GAME"));
+    EXPECT_TRUE(fs::exists(host("DDRIVE/GAME/MYLEVEL.WAD")));
+    EXPECT_EQ(read_file("DDRIVE/GAME/_zorpel_.bat"), "del MYLEVEL.WAD\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
+    EXPECT_FALSE(in_doom("MYLEVEL.WAD"));
+    EXPECT_FALSE(in_doom("_zorpel_.bat"));
+    EXPECT_EQ(dos_.current_directory(), "D:\\GAME");
+    EXPECT_EQ(dos_.current_directory('C').value(), "C:\\DOOM");
+}
+
 TEST_F(LaunchTest, DeletesAfterTheGameOnlyWhatThisLaunchExtracted) {
     // The player's own demo, recorded earlier, and a WAD the DOOM directory
     // already held: the launch uses both and leaves both there.
