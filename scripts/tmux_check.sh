@@ -7,7 +7,7 @@
 #   tmux_check.sh keys NAME KEY...             tmux send-keys (key names: Enter, Tab, M-f, F10)
 #   tmux_check.sh text NAME STRING             send STRING literally (escape sequences too)
 #   tmux_check.sh capture NAME                 print the screen as text
-#   tmux_check.sh capture-colours NAME         the same with the colour sequences
+#   tmux_check.sh capture-colours NAME [ROW]   the same with the colour sequences (ROW: 0-based, that row alone)
 #   tmux_check.sh wait NAME TEXT [SECONDS]     wait until the screen shows TEXT (default 10 s)
 #   tmux_check.sh flags NAME                   print the terminal modes the program left on
 #   tmux_check.sh size NAME ROWS COLS          resize the window
@@ -56,7 +56,13 @@ case $action in
         tm capture-pane -t main -p
         ;;
     capture-colours)
-        tm capture-pane -t main -p -e
+        # tmux writes only the changes of colour from cell to cell, carried
+        # over from row to row: a row read alone starts from the defaults.
+        if [[ $# -ge 1 ]]; then
+            tm capture-pane -t main -p -e -S "$1" -E "$1"
+        else
+            tm capture-pane -t main -p -e
+        fi
         ;;
     wait)
         [[ $# -ge 1 ]] || usage

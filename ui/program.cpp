@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
+#include "zorpel/command/comspec.h"
 #include "zorpel/command/interpreter.h"
 #include "zorpel/dos/devices.h"
 
@@ -13,11 +15,15 @@ namespace zorpel::ui {
 
 namespace {
 
-CommandRunner interpreter_runner(dos::DosState& dos) {
-    return [&dos](std::string_view line) {
-        command::Interpreter interpreter(dos);
-        return interpreter.run_line(line);
-    };
+const std::string kLineBreak = "\n\r";  // LF CR, the message boxes' line break
+
+bool trimmed_empty(std::string_view line) {
+    return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+std::string comspec_setting() {
+    const char* value = std::getenv("COMSPEC");
+    return value != nullptr ? value : "";
 }
 
 // While a command runs under a screen that stays up (its output redirected,
@@ -59,8 +65,29 @@ struct HostSpeaker {
 
 }  // namespace
 
+CommandRunner interpreter_runner(dos::DosState& dos, std::string_view comspec) {
+    const std::size_t first = comspec.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return [&dos](std::string_view line) {
+            command::Interpreter interpreter(dos);
+            return interpreter.run_line(line);
+        };
+    }
+    const std::size_t last = comspec.find_last_not_of(" \t");
+    return [&dos, comspec = std::string(comspec.substr(first, last - first + 1))](std::string_view line) {
+        const auto code = command::run_through_comspec(dos, comspec, line);
+        if (code) return *code;
+        std::string text = "Bad command or file name" + kLineBreak + kLineBreak +
+                           "The command interpreter that COMSPEC names cannot be started (" + code.message() +
+                           ")." + kLineBreak;
+        text += trimmed_empty(line) ? std::string("The DOS prompt was not opened.")
+                                    : "Not run: " + std::string(line);
+        throw CommandNotRun(text);
+    };
+}
+
 Program::Program(forms::Application& application, dos::DosState& dos_state)
-    : app(application), dos(dos_state), runner(interpreter_runner(dos_state)) {
+    : app(application), dos(dos_state), runner(interpreter_runner(dos_state, comspec_setting())) {
     auto host = std::make_shared<HostSpeaker>();
     play_music = [host](std::string_view macro) { return host->get().play(macro); };
     stop_music = [host] {
@@ -71,14 +98,21 @@ Program::Program(forms::Application& application, dos::DosState& dos_state)
 int Program::run_command(std::string_view line, forms::OutsideMode mode) {
     commands_run_.emplace_back(line);
     int exit_code = 0;
+    std::string not_run;
     app.run_outside(
         [&] {
             const QuietErrorOutput quiet(mode == forms::OutsideMode::KeepScreen);
-            exit_code = runner(line);
+            try {
+                exit_code = runner(line);
+            } catch (const CommandNotRun& failure) {
+                not_run = failure.what();
+                exit_code = -1;
+            }
         },
         mode);
     // The command may have changed the disk behind the DOS layer's back.
     dos.forget_cached_names();
+    if (!not_run.empty()) app.msg_box(not_run);
     return exit_code;
 }
 

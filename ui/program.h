@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,19 @@ struct LaunchFlags {
 // Runs one DOS command line to completion in the current directory.
 using CommandRunner = std::function<int(std::string_view line)>;
 
+// Thrown by a runner whose command interpreter cannot be started; the text
+// says why, for the player.
+class CommandNotRun : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The runner DOS gives a program: with COMSPEC empty (or unset), the built-in
+// interpreter in-process; otherwise "COMSPEC /C line" (COMSPEC alone for an
+// empty line) through the interpreter COMSPEC names, found afresh for each
+// command. When it names nothing runnable, each command throws CommandNotRun.
+CommandRunner interpreter_runner(dos::DosState& dos, std::string_view comspec);
+
 class Program {
 public:
     Program(forms::Application& app, dos::DosState& dos);
@@ -84,11 +98,14 @@ public:
     // Runs a command line through the command interpreter and waits for it.
     // GiveScreen hands the terminal to the command; KeepScreen leaves the
     // screen as it is (redirected output, the wait box stays readable).
+    // Returns the command's exit code, or -1 when the interpreter could not
+    // be started: the player has then been told, in a message box.
     int run_command(std::string_view line,
                     forms::OutsideMode mode = forms::OutsideMode::GiveScreen);
     // Every command line run, in order.
     const std::vector<std::string>& commands_run() const { return commands_run_; }
-    // The interpreter behind run_command; tests may replace it.
+    // The interpreter behind run_command (interpreter_runner with this
+    // process's COMSPEC); tests may replace it.
     CommandRunner runner;
 
     // Ends the program. The DOS state is handed back first, so that the

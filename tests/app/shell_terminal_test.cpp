@@ -14,12 +14,68 @@
 
 #include "rules/config_record.h"
 #include "support/host_command.h"
+#include "support/comspec_script.h"
 #include "support/config_records.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
 
 namespace zorpel::testing {
 namespace {
+
+// One captured row (capture-colours of that row alone, so it starts from the
+// terminal's default colours) as cells: the text, one byte a cell ('?' for a
+// character beyond ASCII), and each cell's text colour as the terminal holds
+// it (-1: the terminal's default colour).
+struct ColouredRow {
+    std::string text;
+    std::vector<int> fore;
+};
+
+ColouredRow parse_row(const std::string& captured) {
+    ColouredRow row;
+    int fore = -1;
+    std::size_t i = 0;
+    while (i < captured.size() && captured[i] != '\n') {
+        if (captured[i] == '\x1b') {
+            if (i + 1 < captured.size() && captured[i + 1] == '[') {
+                const std::size_t end = captured.find_first_of("@ABCDEFGHIJKLMNOPQRSTUVWXYZ`abcdefghijklmnopqrstuvwxyz~", i + 2);
+                if (end == std::string::npos) break;
+                if (captured[end] == 'm') {
+                    std::vector<int> params;
+                    std::string number;
+                    for (std::size_t k = i + 2; k <= end; ++k) {
+                        if (captured[k] == ';' || k == end) {
+                            params.push_back(number.empty() ? 0 : std::stoi(number));
+                            number.clear();
+                        } else {
+                            number += captured[k];
+                        }
+                    }
+                    for (std::size_t k = 0; k < params.size(); ++k) {
+                        const int p = params[k];
+                        if (p == 0 || p == 39) fore = -1;
+                        else if (p >= 30 && p <= 37) fore = p - 30;
+                        else if (p >= 90 && p <= 97) fore = p - 90 + 8;
+                        else if ((p == 38 || p == 48) && k + 2 < params.size() && params[k + 1] == 5) {
+                            if (p == 38) fore = params[k + 2];
+                            k += 2;
+                        }
+                    }
+                }
+                i = end + 1;
+            } else {
+                i += 2;  // a two-byte escape (character sets)
+            }
+            continue;
+        }
+        const auto lead = static_cast<unsigned char>(captured[i]);
+        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : 4;
+        row.text += lead < 0x80 ? static_cast<char>(lead) : '?';
+        row.fore.push_back(fore);
+        i += length;
+    }
+    return row;
+}
 
 
 class ShellInTerminal : public ::testing::Test {
@@ -31,10 +87,11 @@ protected:
     }
 
     void write_config() { dir_.write("c/DOOM/zorpel3.cfg", record_file_bytes(player_configuration())); }
-    // `zorpel` as a player types it, in C:\DOOM.
-    void start() {
+    // `zorpel` as a player types it, in C:\DOOM; `comspec` set as COMSPEC.
+    void start(const std::string& comspec = "") {
         const CommandOutcome r =
-            tmux_.start("env ZORPEL_DRIVES=" + shell_quote("C=" + (dir_ / "c").string()) + " SHELL=/bin/sh sh -c " +
+            tmux_.start("env ZORPEL_DRIVES=" + shell_quote("C=" + (dir_ / "c").string()) + " SHELL=/bin/sh" +
+                        (comspec.empty() ? "" : " COMSPEC=" + shell_quote(comspec)) + " sh -c " +
                         shell_quote("cd \"$1\" && exec \"$2\"") + " sh " + shell_quote((dir_ / "c/DOOM").string()) +
                         " " + shell_quote(std::string(ZORPEL_BIN_DIR) + "/zorpel"));
         ASSERT_EQ(r.status, 0) << r.output;
@@ -54,6 +111,22 @@ protected:
         FAIL() << "\"" << text << "\" stayed on the screen:\n" << screen();
     }
     std::string screen() { return tmux_.screen(); }
+    ColouredRow row(int index) { return parse_row(tmux_.run("capture-colours", std::to_string(index)).output); }
+    // The 0-based row and column of the first cell of `text` on the screen.
+    std::pair<int, int> cell_of(const std::string& text) {
+        for (int r = 0; r < 50; ++r) {
+            const std::size_t col = row(r).text.find(text);
+            if (col != std::string::npos) return {r, static_cast<int>(col)};
+        }
+        ADD_FAILURE() << "\"" << text << "\" is not on the screen:\n" << screen();
+        return {0, 0};
+    }
+    // A click with the left button, as an xterm reports it (1-based cells).
+    void click(int row, int col) {
+        const std::string at = std::to_string(col + 1) + ";" + std::to_string(row + 1);
+        ASSERT_EQ(tmux_.text("\x1b[<0;" + at + "M").status, 0);
+        ASSERT_EQ(tmux_.text("\x1b[<0;" + at + "m").status, 0);
+    }
 
     TempDir dir_;
     TmuxSession tmux_{"shell"};
@@ -116,6 +189,61 @@ TEST_F(ShellInTerminal, WithoutConfigurationAsksToConfigureThenDosShellGivesAPro
     keys("F10");
     wait_for("[exited 0]");
     EXPECT_TRUE(contains(read_bytes(dir_ / "c/DOOM/_zorpel_.bat"), "mode con lines = 25\r\n"));
+}
+
+TEST_F(ShellInTerminal, DosShellAndItsClearScreenGoThroughTheInterpreterComspecNames) {
+    write_config();
+    std::filesystem::create_directories(dir_ / "c/BIN");
+    const auto script = dir_ / "c/BIN" / "logcmd";
+    std::ofstream(script) << comspec_script(dir_ / "log.txt");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    start("C:\\BIN\\LOGCMD");
+    wait_for("File  Utilities");
+    keys("M-f d");
+    wait_gone("File  Utilities");
+    ASSERT_EQ(tmux("text", shell_quote("echo shell-was-here; exit")).status, 0);
+    keys("Enter");
+    wait_for("File  Utilities");
+    EXPECT_EQ(read_bytes(dir_ / "log.txt"), "run: [/C] [cls]\nrun:\n");
+    keys("F10");
+    wait_for("[exited 0]");
+}
+
+TEST_F(ShellInTerminal, TheGodModeCaptionIsBlackAtTheEndOfItsCycleAndWhenUnticked) {
+    write_config();
+    start();
+    wait_for("File  Utilities");
+    keys("M-u");
+    wait_for("Edit Game");
+    keys("Down Enter");
+    wait_for("God Mode");
+    const auto [r, c] = cell_of("[ ] God Mode");
+    const std::size_t caption = static_cast<std::size_t>(c) + 4;
+    ASSERT_EQ(row(r).fore.at(caption), 0) << "unticked at the start";
+
+    // Ticked, the caption cycles green, red, brown, dark grey, light green,
+    // light red, yellow (terminal colours 2 1 3 8 10 9 11) and then black.
+    click(r, c + 1);
+    std::vector<int> seen;
+    for (int i = 0; i < 150 && (seen.size() < 2 || seen[seen.size() - 2] != 11); ++i) {
+        const int colour = row(r).fore.at(caption);
+        if (seen.empty() || seen.back() != colour) seen.push_back(colour);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[seen.size() - 2], 11) << "yellow before black";
+    EXPECT_EQ(seen.back(), 0) << "black, not the terminal's default colour";
+
+    // Unticked while coloured: black and still.
+    for (int i = 0; i < 100 && row(r).fore.at(caption) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_NE(row(r).fore.at(caption), 0);
+    click(r, c + 1);
+    for (int i = 0; i < 100 && row(r).text.find("[ ] God Mode") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const ColouredRow unticked = row(r);
+    ASSERT_NE(unticked.text.find("[ ] God Mode"), std::string::npos) << unticked.text;
+    EXPECT_EQ(unticked.fore.at(caption), 0);
 }
 
 }  // namespace

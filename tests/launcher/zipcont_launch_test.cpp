@@ -10,6 +10,7 @@
 
 #include "rules/config_record.h"
 #include "launcher/zipcont_fixture.h"
+#include "support/comspec_script.h"
 #include "ui/program.h"
 
 namespace zorpel::testing {
@@ -221,6 +222,26 @@ TEST_F(LaunchTest, ExtractsAndStartsInTheDoomDirectoryAfterZipFilesMadeTheWadDir
     EXPECT_FALSE(fs::exists(host("WADS/_zorpel_.bat")));
     EXPECT_EQ(batch(), "del MYLEVEL.WAD\r\ndel DEMO2.LMP\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
     EXPECT_EQ(dos_.current_directory(), "C:\\DOOM");
+}
+
+TEST_F(LaunchTest, ADoomDirectoryOnAnotherDriveBecomesTheCurrentDrive) {
+    make_zip("LEVELS.ZIP", {{"MYLEVEL.WAD", tiny_wad()}});
+    write_file("DDRIVE/GAME/DOOM.EXE", "#!/bin/sh\nexit 0\n");
+    fs::permissions(host("DDRIVE/GAME/DOOM.EXE"), fs::perms::owner_all);
+    dos_.drives().mount('D', host("DDRIVE"));
+    start({.doom_path = "D:\\GAME", .executables = false});
+    ASSERT_EQ(dos_.current_directory(), "C:\\DOOM");
+    choose_archive_by_keys("LEVELS.ZIP");
+    press_launch();
+
+    EXPECT_TRUE(headless_.message_boxes().empty()) << last_message();
+    EXPECT_EQ(only_game().working_dir, host("DDRIVE/GAME"));
+    EXPECT_TRUE(fs::exists(host("DDRIVE/GAME/MYLEVEL.WAD")));
+    EXPECT_EQ(read_file("DDRIVE/GAME/_zorpel_.bat"), "del MYLEVEL.WAD\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
+    EXPECT_FALSE(in_doom("MYLEVEL.WAD"));
+    EXPECT_FALSE(in_doom("_zorpel_.bat"));
+    EXPECT_EQ(dos_.current_directory(), "D:\\GAME");
+    EXPECT_EQ(dos_.current_directory('C').value(), "C:\\DOOM");
 }
 
 TEST_F(LaunchTest, DeletesAfterTheGameOnlyWhatThisLaunchExtracted) {
@@ -459,6 +480,49 @@ TEST_F(LaunchTest, AGameThatCannotBeStartedLeavesACleanUpBatchThatSaysWhy) {
     EXPECT_NE(text.find("Exec format error\r\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("ZORPEL.BAT"), std::string::npos) << text;
     EXPECT_TRUE(headless_.app.quitting());
+}
+
+// --- the command interpreter named by COMSPEC
+
+TEST_F(LaunchTest, ListingAndLaunchGoThroughTheInterpreterComspecNames) {
+    const std::string level = tiny_wad("E1M3");
+    make_zip("LEVELS.ZIP", {{"MYLEVEL.WAD", level}});
+    write_file("BIN/logcmd", comspec_script(host("log.txt")));
+    fs::permissions(host("BIN/logcmd"), fs::perms::owner_all);
+    start();
+    program_.runner = ui::interpreter_runner(dos_, "C:\\BIN\\LOGCMD");
+    choose_archive_by_keys("LEVELS.ZIP");
+    EXPECT_EQ(launcher().list_box("ZipList").items(), std::vector<std::string>{"MYLEVEL.WAD"});
+    press_launch();
+
+    EXPECT_TRUE(headless_.message_boxes().empty()) << last_message();
+    EXPECT_EQ(game_arguments(), (std::vector<std::string>{"-file", "MYLEVEL.WAD", "-skill", "3"}));
+    EXPECT_EQ(read_file("DOOM/MYLEVEL.WAD"), level);
+    // The listing, the level detection's copy and the launch's extraction.
+    EXPECT_EQ(read_file("log.txt"),
+              "run: [/C] [pkunzip -v C:\\WADS\\LEVELS.ZIP >temp.txt]\n"
+              "run: [/C] [pkunzip -e -o C:\\WADS\\LEVELS.ZIP MYLEVEL.WAD>NUL]\n"
+              "run: [/C] [pkunzip -e -o C:\\WADS\\LEVELS.ZIP MYLEVEL.WAD>NUL]\n");
+}
+
+TEST_F(LaunchTest, AComspecThatNamesNothingRunnableStopsTheLaunchWithNothingExtracted) {
+    make_zip("LEVELS.ZIP", {{"MYLEVEL.WAD", tiny_wad()}});
+    start();
+    choose_archive_by_keys("LEVELS.ZIP");
+    ASSERT_EQ(launcher().label("lblWadBox").caption(), "MYLEVEL.WAD");
+    program_.runner = ui::interpreter_runner(dos_, "C:\\DOS\\COMMAND.COM");
+    press_launch();
+
+    const auto& boxes = headless_.message_boxes();
+    ASSERT_EQ(boxes.size(), 2u) << last_message();
+    EXPECT_EQ(boxes[0].text.rfind("Bad command or file name", 0), 0u) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("Not run: pkunzip -e -o C:\\WADS\\LEVELS.ZIP MYLEVEL.WAD>NUL"),
+              std::string::npos)
+        << boxes[0].text;
+    EXPECT_EQ(last_message(), "Extraction Error|Big Time Trouble Extracting File");
+    EXPECT_FALSE(in_doom("MYLEVEL.WAD"));
+    EXPECT_TRUE(fs::exists(host("WADS/LEVELS.ZIP")));
+    expect_nothing_launched();
 }
 
 }  // namespace

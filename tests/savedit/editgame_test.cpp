@@ -437,6 +437,24 @@ TEST_F(EditGameTest, ArrowKeysOnASpinStepItsBoxAndShiftSpeedsTheRepeat) {
     EXPECT_EQ(text("txtBerserk"), " 0");
 }
 
+TEST_F(EditGameTest, ShiftWithTheMouseHeldOnASpinArrowRepeatsAsFastAsTheTimerAllows) {
+    start();
+    load(0);
+    auto& spin = edit().spin("spnHealth");
+    const auto [row, col] = headless_.cell_of(spin);  // the up arrow
+    // One second held: the step of the press, then one a tick (18 ticks of
+    // 54.9 ms) with Shift reported, or one every 100 ms (two ticks) without.
+    for (const auto& [shift, steps] : {std::pair{false, 10}, std::pair{true, 19}}) {
+        SCOPED_TRACE(shift ? "Shift held" : "no Shift");
+        spin.set_value(0);
+        headless_.press(row, col, shift);
+        headless_.advance(std::chrono::milliseconds(1000));
+        headless_.release(row, col, shift);
+        EXPECT_EQ(spin.value(), steps);
+        EXPECT_EQ(text("txtHealth"), " " + std::to_string(steps));
+    }
+}
+
 // --- god mode, EXIT
 
 TEST_F(EditGameTest, GodModeCaptionCyclesWhileTicked) {

@@ -123,18 +123,18 @@ Headless& Headless::dbl_click(int row, int col) {
     return run_until_idle();
 }
 
-Headless& Headless::press(int row, int col) {
-    driver.push(terminal::MouseEvent{terminal::MouseAction::Press, terminal::MouseButton::Left, row, col});
+Headless& Headless::press(int row, int col, bool shift) {
+    driver.push(terminal::MouseEvent{terminal::MouseAction::Press, terminal::MouseButton::Left, row, col, shift});
     return run_until_idle();
 }
 
-Headless& Headless::move(int row, int col) {
-    driver.push(terminal::MouseEvent{terminal::MouseAction::Move, terminal::MouseButton::Left, row, col});
+Headless& Headless::move(int row, int col, bool shift) {
+    driver.push(terminal::MouseEvent{terminal::MouseAction::Move, terminal::MouseButton::Left, row, col, shift});
     return run_until_idle();
 }
 
-Headless& Headless::release(int row, int col) {
-    driver.push(terminal::MouseEvent{terminal::MouseAction::Release, terminal::MouseButton::Left, row, col});
+Headless& Headless::release(int row, int col, bool shift) {
+    driver.push(terminal::MouseEvent{terminal::MouseAction::Release, terminal::MouseButton::Left, row, col, shift});
     return run_until_idle();
 }
 

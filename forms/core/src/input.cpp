@@ -109,6 +109,9 @@ void Application::dispatch(const terminal::InputEvent& event) {
     if (const auto* key = std::get_if<terminal::KeyEvent>(&event)) {
         dispatch_key(*key);
     } else if (const auto* mouse = std::get_if<terminal::MouseEvent>(&event)) {
+        // Terminals report Shift with mouse events only, never alone: a held
+        // mouse button keeps the state of its last report.
+        shift_down_ = mouse->shift;
         dispatch_mouse(*mouse);
     } else {
         mark_dirty();

@@ -159,6 +159,10 @@ void InputDecoder::emit_mouse(int code, int x, int y, bool release) {
     MouseEvent event;
     event.row = std::max(y - 1, 0);
     event.col = std::max(x - 1, 0);
+    // The modifier bits of xterm's reports, in both forms: 4 Shift, 8 Alt (Meta), 16 Ctrl.
+    event.shift = (code & 4) != 0;
+    event.alt = (code & 8) != 0;
+    event.ctrl = (code & 16) != 0;
     const int button_bits = code & 3;
     static constexpr MouseButton kButtons[] = {MouseButton::Left, MouseButton::Middle,
                                                MouseButton::Right, MouseButton::None};
@@ -326,7 +330,8 @@ std::string describe_event(const InputEvent& event) {
         return text + "Char '" + glyph + "' " + std::to_string(k->ch);
     }
     if (const auto* m = std::get_if<MouseEvent>(&event)) {
-        return std::string(kActions[static_cast<std::size_t>(m->action)]) + " " +
+        return std::string(m->ctrl ? "Ctrl+" : "") + (m->alt ? "Alt+" : "") + (m->shift ? "Shift+" : "") +
+               kActions[static_cast<std::size_t>(m->action)] + " " +
                kButtons[static_cast<std::size_t>(m->button)] + " " + std::to_string(m->row) +
                "," + std::to_string(m->col);
     }

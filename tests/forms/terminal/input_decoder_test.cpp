@@ -14,7 +14,7 @@ void PrintTo(const KeyEvent& e, std::ostream* os) {
 }
 void PrintTo(const MouseEvent& e, std::ostream* os) {
     *os << "Mouse{action=" << int(e.action) << ", button=" << int(e.button) << ", " << e.row
-        << "," << e.col << "}";
+        << "," << e.col << (e.alt ? ", alt" : "") << (e.shift ? ", shift" : "") << (e.ctrl ? ", ctrl" : "") << "}";
 }
 
 namespace {
@@ -28,6 +28,12 @@ KeyEvent mods(KeyEvent e, bool shift, bool alt_key, bool ctrl) {
 KeyEvent ctrl_chr(std::uint8_t code) { return mods(chr(code), false, false, true); }
 MouseEvent mouse(MouseAction action, MouseButton button, int row, int col) {
     return MouseEvent{action, button, row, col};
+}
+MouseEvent mods(MouseEvent e, bool shift, bool alt_key, bool ctrl) {
+    e.shift = shift;
+    e.alt = alt_key;
+    e.ctrl = ctrl;
+    return e;
 }
 
 struct Case {
@@ -108,13 +114,22 @@ const Case kMouse[] = {
     {"sgr motion no button", "\x1b[<35;2;2M", {mouse(MA::Move, MB::None, 1, 1)}},
     {"sgr wheel", "\x1b[<64;3;4M\x1b[<65;3;4M\x1b[<66;3;4M",
      {mouse(MA::WheelUp, MB::None, 3, 2), mouse(MA::WheelDown, MB::None, 3, 2)}},
-    {"sgr with modifiers keeps button", "\x1b[<16;3;3M\x1b[<4;3;3m",
-     {mouse(MA::Press, MB::Left, 2, 2), mouse(MA::Release, MB::Left, 2, 2)}},
+    {"sgr modifiers", "\x1b[<16;3;3M\x1b[<4;3;3m\x1b[<8;3;3M\x1b[<30;3;3M",
+     {mods(mouse(MA::Press, MB::Left, 2, 2), false, false, true),
+      mods(mouse(MA::Release, MB::Left, 2, 2), true, false, false),
+      mods(mouse(MA::Press, MB::Left, 2, 2), false, true, false),
+      mods(mouse(MA::Press, MB::Right, 2, 2), true, true, true)}},
+    {"sgr shift on motion and wheel", "\x1b[<36;4;3M\x1b[<69;4;3M",
+     {mods(mouse(MA::Move, MB::Left, 2, 3), true, false, false),
+      mods(mouse(MA::WheelDown, MB::None, 2, 3), true, false, false)}},
     {"sgr malformed dropped", "\x1b[<0;3M\x1b[<0;1;1;1M", {}},
     {"x10 press drag release", "\x1b[M !!\x1b[M@\"!\x1b[M#\"!",
      {mouse(MA::Press, MB::Left, 0, 0), mouse(MA::Move, MB::Left, 0, 1),
       mouse(MA::Release, MB::Left, 0, 1)}},
     {"x10 wheel", "\x1b[M`++", {mouse(MA::WheelUp, MB::None, 10, 10)}},
+    {"x10 shift press, ctrl release", "\x1b[M$!!\x1b[M3!!",
+     {mods(mouse(MA::Press, MB::Left, 0, 0), true, false, false),
+      mods(mouse(MA::Release, MB::Left, 0, 0), false, false, true)}},
 };
 INSTANTIATE_TEST_SUITE_P(Mouse, DecodeInput, testing::ValuesIn(kMouse), case_name);
 

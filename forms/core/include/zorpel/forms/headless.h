@@ -64,9 +64,10 @@ public:
     // --- mouse, screen cells
     Headless& click(int row, int col);
     Headless& dbl_click(int row, int col);
-    Headless& press(int row, int col);
-    Headless& move(int row, int col);
-    Headless& release(int row, int col);
+    // The left button; `shift`: reported with Shift held.
+    Headless& press(int row, int col, bool shift = false);
+    Headless& move(int row, int col, bool shift = false);
+    Headless& release(int row, int col, bool shift = false);
     // The control's top-left cell (+ offset) on the screen, as last laid out.
     std::pair<int, int> cell_of(const Control& control, int dy = 0, int dx = 0) const;
     Headless& click(const Control& control, int dy = 0, int dx = 0);

@@ -26,12 +26,16 @@ struct KeyEvent {
 enum class MouseAction : std::uint8_t { Press, Release, Move, WheelUp, WheelDown };
 enum class MouseButton : std::uint8_t { None, Left, Middle, Right };
 
-// Positions are screen cells (row 0..49, column 0..79).
+// Positions are screen cells (row 0..49, column 0..79). The modifier keys
+// held, where the terminal reports them with the event.
 struct MouseEvent {
     MouseAction action = MouseAction::Press;
     MouseButton button = MouseButton::Left;
     int row = 0;
     int col = 0;
+    bool shift = false;
+    bool alt = false;
+    bool ctrl = false;
     friend bool operator==(const MouseEvent&, const MouseEvent&) = default;
 };
 
