@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "config/config_record.h"
 #include "support/host_command.h"
@@ -44,11 +45,12 @@ protected:
             << record_file_bytes(player_configuration());
     }
     // `zorpel` as a player types it, in C:\DOOM.
-    void start() {
+    // `setup` runs in the shell first (a ulimit, say).
+    void start(const std::string& setup = "true") {
         const std::string drive = (root_ / "c").string();
         const std::string doom = (root_ / "c" / "DOOM").string();
         const CommandOutcome r = tmux("start", "env ZORPEL_DRIVES=" + shell_quote("C=" + drive) + " SHELL=/bin/sh sh -c " +
-                                            shell_quote("cd \"$1\" && exec \"$2\"") + " sh " + shell_quote(doom) + " " +
+                                            shell_quote(setup + " && cd \"$1\" && exec \"$2\"") + " sh " + shell_quote(doom) + " " +
                                             shell_quote(std::string(ZORPEL_BIN_DIR) + "/zorpel"));
         ASSERT_EQ(r.status, 0) << r.output;
     }
@@ -111,6 +113,26 @@ TEST_F(ShellInTerminal, MainWindowHelpAndF10EndTheWrapperWithTheFourExitLines) {
     const std::string after = screen();
     EXPECT_TRUE(contains(after, "WHEW, Thank God THAT'S over!\n\n\n\n[exited 0]")) << after;
     EXPECT_FALSE(contains(after, "File  Utilities")) << after;
+    const std::string flags = tmux("flags").output;
+    EXPECT_TRUE(contains(flags, "alternate=0") && contains(flags, "cursor=1") && contains(flags, "mouse_any=0")) << flags;
+}
+
+// Under a file-size limit of nothing, the hand-off batch cannot be written:
+// F10 says so and the program ends normally, leaving no temporary file.
+TEST_F(ShellInTerminal, F10UnderAFileSizeLimitReportsTheFailedWriteAndEndsNormally) {
+    write_config();
+    start("ulimit -f 0");
+    wait_for("File  Utilities");
+    keys("F10");
+    wait_for("Can't Write _zorpel_.bat");
+    keys("Enter");
+    wait_for("[exited");
+    const std::string after = screen();
+    EXPECT_FALSE(contains(after, "[exited 153]")) << after;
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(root_ / "c" / "DOOM"))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"zorpel3.cfg"}) << after;
     const std::string flags = tmux("flags").output;
     EXPECT_TRUE(contains(flags, "alternate=0") && contains(flags, "cursor=1") && contains(flags, "mouse_any=0")) << flags;
 }
