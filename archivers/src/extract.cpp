@@ -111,7 +111,9 @@ std::time_t host_time(DosTimestamp stamp) {
 
 }  // namespace
 
-Status extract_to_file(const ZipArchive& archive, const MemberInfo& member, const std::filesystem::path& target) {
+Status extract_to_file(const ZipArchive& archive, const MemberInfo& member, const std::filesystem::path& target,
+                       std::string_view shown_name) {
+  const std::string shown = shown_name.empty() ? target.filename().string() : std::string(shown_name);
   if (member.encrypted) return Error{ErrorKind::bad_member, member.dos_name + ": encrypted members are not supported"};
   if (!zip_compression_method_supported(member.method, 0))
     return Error{ErrorKind::bad_member, member.dos_name + ": compression method " + method_name(member.method) +
@@ -124,7 +126,7 @@ Status extract_to_file(const ZipArchive& archive, const MemberInfo& member, cons
   const std::filesystem::path directory = target.has_parent_path() ? target.parent_path() : ".";
   TempFile temp(directory);
   if (temp.fd() < 0)
-    return Error{ErrorKind::write_failed, "Cannot create a file in " + directory.string() + ": " + std::strerror(errno)};
+    return Error{ErrorKind::write_failed, "Cannot create " + shown + ": " + std::strerror(errno)};
 
   // One buffer for every member of a run: extracting many small members
   // should not pay for a fresh allocation each time.
@@ -136,7 +138,7 @@ Status extract_to_file(const ZipArchive& archive, const MemberInfo& member, cons
     if (got < 0) return data_error(member, zip_file_get_error(source.file));
     if (got == 0) break;
     if (!write_all(temp.fd(), buffer.data(), static_cast<std::size_t>(got)))
-      return Error{ErrorKind::write_failed, "Cannot write " + target.filename().string() + ": " + std::strerror(errno)};
+      return Error{ErrorKind::write_failed, "Cannot write " + shown + ": " + std::strerror(errno)};
     total += static_cast<std::uint64_t>(got);
   }
   if (total != member.length) return Error{ErrorKind::bad_member, member.dos_name + ": the member is damaged (wrong length)"};
@@ -147,10 +149,10 @@ Status extract_to_file(const ZipArchive& archive, const MemberInfo& member, cons
   const timespec times[2] = {{when, 0}, {when, 0}};
   ::futimens(temp.fd(), times);
   if (!temp.close())
-    return Error{ErrorKind::write_failed, "Cannot write " + target.filename().string() + ": " + std::strerror(errno)};
+    return Error{ErrorKind::write_failed, "Cannot write " + shown + ": " + std::strerror(errno)};
   switch (move_into_place(temp.path(), target)) {
     case Placed::failed:
-      return Error{ErrorKind::write_failed, "Cannot create " + target.filename().string() + ": " + std::strerror(errno)};
+      return Error{ErrorKind::write_failed, "Cannot create " + shown + ": " + std::strerror(errno)};
     case Placed::renamed: temp.keep(); break;
     case Placed::swapped:
       // The old file, now under the temporary name, goes. Should a directory
@@ -160,7 +162,7 @@ Status extract_to_file(const ZipArchive& archive, const MemberInfo& member, cons
         temp.keep();
       } else if (errno == EISDIR) {
         ::renameat2(AT_FDCWD, temp.path().c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
-        return Error{ErrorKind::write_failed, target.filename().string() + " is a directory"};
+        return Error{ErrorKind::write_failed, shown + " is a directory"};
       }
       break;
   }
