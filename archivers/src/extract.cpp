@@ -11,6 +11,8 @@
 #include <memory>
 #include <span>
 
+#include "temp_files.h"
+
 namespace zorpel::archive {
 namespace {
 
@@ -20,23 +22,19 @@ constexpr std::size_t kBufferSize = std::size_t{1} << 18;
 class TempFile {
  public:
   // Created with the mode a new file gets (0666 less the umask), so the
-  // renamed copy needs no chmod; the process id and a counter keep the name
-  // unique, O_EXCL keeps it ours.
+  // renamed copy needs no chmod; the name is hidden from every listing and
+  // the file removed should a signal end the process.
   explicit TempFile(const std::filesystem::path& directory) {
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-      std::filesystem::path candidate =
-          directory / (".pkunzip-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-      fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd_ >= 0) path_ = std::move(candidate);
-      else if (errno != EEXIST) break;
-    }
+    fd_ = create_temporary_file(directory, "pkunzip", 0666, path_);
   }
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
   ~TempFile() {
     if (fd_ >= 0) ::close(fd_);
-    if (!path_.empty()) ::unlink(path_.c_str());
+    if (!path_.empty()) {
+      ::unlink(path_.c_str());
+      forget_temporary_file(path_);
+    }
   }
   int fd() const { return fd_; }
   const std::filesystem::path& path() const { return path_; }
@@ -44,7 +42,10 @@ class TempFile {
     const int fd = std::exchange(fd_, -1);
     return ::close(fd) == 0;
   }
-  void keep() { path_.clear(); }
+  void keep() {
+    forget_temporary_file(path_);
+    path_.clear();
+  }
 
  private:
   int fd_ = -1;

@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "paths.h"
+#include "temp_files.h"
 #include "zorpel/archive/extract.h"
 #include "zorpel/archive/member_names.h"
 #include "zorpel/archive/members.h"
@@ -333,7 +334,13 @@ std::string with_zip_extension(std::string archive_name) {
   return archive_name;
 }
 
-int run_pkunzip(const std::vector<std::string>& args, ToolStreams streams) { return pkunzip(args, streams); }
-int run_pkzip(const std::vector<std::string>& args, ToolStreams streams) { return pkzip(args, streams); }
+int run_pkunzip(const std::vector<std::string>& args, ToolStreams streams) {
+  remove_temporary_files_on_signals();
+  return pkunzip(args, streams);
+}
+int run_pkzip(const std::vector<std::string>& args, ToolStreams streams) {
+  remove_temporary_files_on_signals();
+  return pkzip(args, streams);
+}
 
 }  // namespace zorpel::archive

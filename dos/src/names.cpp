@@ -181,6 +181,8 @@ const NameEntry* DirectoryNames::find_host(std::string_view host_name) const {
     return best;
 }
 
+bool is_temporary_host_name(std::string_view host_name) { return host_name.starts_with(kTemporaryPrefix); }
+
 std::optional<DirectoryNames> read_directory_names(const fs::path& host_dir) {
     DIR* dir = opendir(host_dir.c_str());
     if (dir == nullptr) return std::nullopt;
@@ -188,7 +190,7 @@ std::optional<DirectoryNames> read_directory_names(const fs::path& host_dir) {
     int dir_fd = dirfd(dir);
     while (dirent* item = readdir(dir)) {
         std::string_view name = item->d_name;
-        if (name == "." || name == "..") continue;
+        if (name == "." || name == ".." || is_temporary_host_name(name)) continue;
         NameEntry entry;
         entry.host_name = std::string(name);
         struct stat st{};

@@ -2,10 +2,12 @@
 // comes before anything is written, messages speak DOS names, and no source
 // file is deleted unless the archive holds it as it is.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <thread>
 
@@ -165,6 +167,84 @@ TEST_F(HostileArchiveTest, MoveKeepsASourceThatChangedWhileBeingAdded) {
   EXPECT_EQ(read_file(work() / "GROWS.WAD"), original + "23 bytes appended late");
   EXPECT_FALSE(std::filesystem::exists(work() / "STAYS.WAD"));  // unchanged: moved as asked
   EXPECT_TRUE(std::filesystem::exists(work() / "MAPS.ZIP"));
+}
+
+// Starts `tool` in `dir` with its output thrown away; `file_size_limit`
+// sets RLIMIT_FSIZE with SIGXFSZ left at its default action.
+pid_t start_tool(const std::filesystem::path& dir, const std::string& tool, const std::vector<std::string>& args,
+                 long file_size_limit = -1) {
+  std::vector<std::string> text{tool_path(tool)};
+  text.insert(text.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : text) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_RDWR);
+    if (::dup2(null, 0) < 0 || ::dup2(null, 1) < 0 || ::dup2(null, 2) < 0 || ::chdir(dir.c_str()) != 0) ::_exit(126);
+    ::unsetenv("ZORPEL_DOS_STATE");
+    ::unsetenv("ZORPEL_DRIVES");
+    ::signal(SIGXFSZ, SIG_DFL);
+    if (file_size_limit >= 0) {
+      const rlimit limit{static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+bool holds_temporary_file(const std::filesystem::path& dir) {
+  for (const std::string& name : file_names(dir))
+    if (name.starts_with(".zorpel-")) return true;
+  return false;
+}
+
+// How the process ended: its exit code, or 128 + the signal.
+int wait_for_end(pid_t pid) {
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A signal that ends pkunzip or pkzip while they write removes the
+// temporary file, and leaves what was there before.
+TEST_F(HostileArchiveTest, SignalsDuringAWriteLeaveNoTemporaryFile) {
+  std::filesystem::create_directories(src());
+  write_file(src() / "HUGE.WAD", std::string(std::size_t{200} << 20, '\0'));
+  zip(src(), {"-q", (work() / "HUGE.ZIP").string(), "HUGE.WAD"});
+  const std::string archive = read_file(work() / "HUGE.ZIP");
+  struct Case {
+    const char* tool;
+    std::vector<std::string> args;
+    std::filesystem::path dir;
+    std::vector<std::string> left;
+  };
+  const Case cases[] = {
+      {"pkunzip", {"-e", "-o", "HUGE.ZIP", "HUGE.WAD"}, work(), {"HUGE.ZIP"}},
+      {"pkzip", {"NEW.ZIP", "HUGE.WAD"}, src(), {"HUGE.WAD"}},
+  };
+  for (const Case& c : cases) {
+    for (const int sig : {SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::string(c.tool) + " " + std::to_string(sig));
+      const pid_t pid = start_tool(c.dir, c.tool, c.args);
+      ASSERT_GT(pid, 0);
+      bool seen = false;
+      for (int i = 0; i < 20000 && !(seen = holds_temporary_file(c.dir)); ++i)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      EXPECT_TRUE(seen) << "no temporary file was seen";
+      ::kill(pid, sig);
+      EXPECT_EQ(wait_for_end(pid), 128 + sig);
+      EXPECT_EQ(file_names(c.dir), c.left);
+    }
+    // Past the file-size limit the write fails and is reported; SIGXFSZ
+    // does not end the tool.
+    const pid_t pid = start_tool(c.dir, c.tool, c.args, 1 << 16);
+    EXPECT_EQ(wait_for_end(pid), 7) << c.tool;
+    EXPECT_EQ(file_names(c.dir), c.left) << c.tool;
+  }
+  EXPECT_EQ(read_file(work() / "HUGE.ZIP"), archive);
 }
 
 }  // namespace
