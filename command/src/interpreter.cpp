@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
+#include "zorpel/command/batch_text.h"
 #include "zorpel/command/redirection.h"
 #include "zorpel/dos/devices.h"
 #include "zorpel/dos/exec.h"
@@ -219,7 +221,7 @@ struct Interpreter::Impl {
             line = trim_left(line.substr(1));
         }
         if (line.empty() || line.front() == ':') return;  // empty lines and labels
-        if (in_batch && echo && !quiet) say(state.current_directory() + ">" + std::string(line));
+        if (in_batch && echo && !quiet) say(state.current_directory() + ">" + shown_safely(line));
         execute_command(line, in_batch, false);
     }
 
@@ -652,15 +654,8 @@ struct Interpreter::Impl {
         std::ifstream in(host_path, std::ios::binary);
         if (!in) return std::nullopt;
         Batch batch{host_path, {}, std::move(arguments)};
-        std::string line;
-        while (std::getline(in, line)) {
-            std::size_t eof = line.find('\x1a');
-            bool ends = eof != std::string::npos;
-            if (ends) line.resize(eof);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            batch.lines.push_back(line);
-            if (ends) break;
-        }
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        batch.lines = batch_lines(text);
         return batch;
     }
 
