@@ -12,6 +12,7 @@
 #include <span>
 
 #include "member_reader.h"
+#include "temp_files.h"
 
 namespace zorpel::archive {
 namespace {
@@ -22,23 +23,19 @@ constexpr std::size_t kBufferSize = std::size_t{1} << 18;
 class TempFile {
  public:
   // Created with the mode a new file gets (0666 less the umask), so the
-  // renamed copy needs no chmod; the process id and a counter keep the name
-  // unique, O_EXCL keeps it ours.
+  // renamed copy needs no chmod; the name is hidden from every listing and
+  // the file removed should a signal end the process.
   explicit TempFile(const std::filesystem::path& directory) {
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-      std::filesystem::path candidate =
-          directory / (".pkunzip-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-      fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd_ >= 0) path_ = std::move(candidate);
-      else if (errno != EEXIST) break;
-    }
+    fd_ = create_temporary_file(directory, "pkunzip", 0666, path_);
   }
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
   ~TempFile() {
     if (fd_ >= 0) ::close(fd_);
-    if (!path_.empty()) ::unlink(path_.c_str());
+    if (!path_.empty()) {
+      ::unlink(path_.c_str());
+      forget_temporary_file(path_);
+    }
   }
   int fd() const { return fd_; }
   const std::filesystem::path& path() const { return path_; }
@@ -46,7 +43,10 @@ class TempFile {
     const int fd = std::exchange(fd_, -1);
     return ::close(fd) == 0;
   }
-  void keep() { path_.clear(); }
+  void keep() {
+    forget_temporary_file(path_);
+    path_.clear();
+  }
 
  private:
   int fd_ = -1;
@@ -105,7 +105,9 @@ std::time_t host_time(DosTimestamp stamp) {
 
 }  // namespace
 
-Status extract_to_file(const ZipArchive& archive, const MemberInfo& member, const std::filesystem::path& target) {
+Status extract_to_file(const ZipArchive& archive, const MemberInfo& member, const std::filesystem::path& target,
+                       std::string_view shown_name) {
+  const std::string shown = shown_name.empty() ? target.filename().string() : std::string(shown_name);
   if (member.encrypted) return Error{ErrorKind::bad_member, member.dos_name + ": encrypted members are not supported"};
   if (!zip_compression_method_supported(member.method, 0))
     return Error{ErrorKind::bad_member, member.dos_name + ": compression method " + method_name(member.method) +
@@ -118,7 +120,7 @@ Status extract_to_file(const ZipArchive& archive, const MemberInfo& member, cons
   const std::filesystem::path directory = target.has_parent_path() ? target.parent_path() : ".";
   TempFile temp(directory);
   if (temp.fd() < 0)
-    return Error{ErrorKind::write_failed, "Cannot create a file in " + directory.string() + ": " + std::strerror(errno)};
+    return Error{ErrorKind::write_failed, "Cannot create " + shown + ": " + std::strerror(errno)};
 
   // One buffer for every member of a run: extracting many small members
   // should not pay for a fresh allocation each time.
@@ -130,7 +132,7 @@ Status extract_to_file(const ZipArchive& archive, const MemberInfo& member, cons
     if (got < 0) return data_error(member, source.error());
     if (got == 0) break;
     if (!write_all(temp.fd(), buffer.data(), static_cast<std::size_t>(got)))
-      return Error{ErrorKind::write_failed, "Cannot write " + target.filename().string() + ": " + std::strerror(errno)};
+      return Error{ErrorKind::write_failed, "Cannot write " + shown + ": " + std::strerror(errno)};
     total += static_cast<std::uint64_t>(got);
   }
   if (total != member.length) return Error{ErrorKind::bad_member, member.dos_name + ": the member is damaged (wrong length)"};
@@ -141,10 +143,10 @@ Status extract_to_file(const ZipArchive& archive, const MemberInfo& member, cons
   const timespec times[2] = {{when, 0}, {when, 0}};
   ::futimens(temp.fd(), times);
   if (!temp.close())
-    return Error{ErrorKind::write_failed, "Cannot write " + target.filename().string() + ": " + std::strerror(errno)};
+    return Error{ErrorKind::write_failed, "Cannot write " + shown + ": " + std::strerror(errno)};
   switch (move_into_place(temp.path(), target)) {
     case Placed::failed:
-      return Error{ErrorKind::write_failed, "Cannot create " + target.filename().string() + ": " + std::strerror(errno)};
+      return Error{ErrorKind::write_failed, "Cannot create " + shown + ": " + std::strerror(errno)};
     case Placed::renamed: temp.keep(); break;
     case Placed::swapped:
       // The old file, now under the temporary name, goes. Should a directory
@@ -154,7 +156,7 @@ Status extract_to_file(const ZipArchive& archive, const MemberInfo& member, cons
         temp.keep();
       } else if (errno == EISDIR) {
         ::renameat2(AT_FDCWD, temp.path().c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
-        return Error{ErrorKind::write_failed, target.filename().string() + " is a directory"};
+        return Error{ErrorKind::write_failed, shown + " is a directory"};
       }
       break;
   }

@@ -151,6 +151,9 @@ std::string format_listing(std::string_view archive_name, std::string_view comme
                                       savings_percent(member.length, member.size), month, day, year % 100, hour,
                                       minute, member.crc, attribute_text(member.attributes).c_str());
     row.resize(static_cast<std::size_t>(written > 0 ? written : 0));
+    // An encrypted member is marked by a '*' right after its attributes; the
+    // name stays the last field of the line.
+    if (member.encrypted && row.size() >= 2) row[row.size() - 2] = '*';
     out += row;
     out += member.dos_name;
     out += '\n';

@@ -1,6 +1,7 @@
 #include "zorpel/archive/tools.h"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,10 +9,12 @@
 #include <cstring>
 #include <istream>
 #include <ostream>
+#include <map>
 #include <set>
 #include <system_error>
 
 #include "paths.h"
+#include "temp_files.h"
 #include "zorpel/archive/extract.h"
 #include "zorpel/archive/member_names.h"
 #include "zorpel/archive/members.h"
@@ -65,20 +68,67 @@ bool is_bare_name(std::string_view name) {
          std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
+// Messages speak DOS paths: a message from the archive layer that names the
+// archive by its host file name names it as the command line did.
+Error in_dos_terms(Error error, const std::filesystem::path& host, std::string_view dos_name) {
+  const std::string host_name = host.filename().string();
+  if (host_name.empty()) return error;
+  for (std::size_t at = error.message.find(host_name); at != std::string::npos;
+       at = error.message.find(host_name, at + dos_name.size()))
+    error.message.replace(at, host_name.size(), dos_name);
+  return error;
+}
+
 // ---- pkunzip -------------------------------------------------------------
 
+// Deflate turns at most 1,032 bytes into one; no member of a sound archive
+// can be longer than this many times the whole archive.
+constexpr std::uint64_t kMostExpansion = 1100;
+
+// What refuses a member before anything is written: the archive itself as
+// the target, data this program cannot read, and a declared length that
+// the disk cannot hold or the archive cannot hold (a bomb).
+Status refusal_before_writing(const ZipArchive& archive, const MemberInfo& member, const std::string& name,
+                              const FoundPath& target, std::string_view archive_name) {
+  std::error_code error;
+  if (target.exists && std::filesystem::equivalent(target.host, archive.path(), error))
+    return Error{ErrorKind::usage, name + " is the archive " + std::string(archive_name) + " itself"};
+  if (member.encrypted) return Error{ErrorKind::bad_member, member.dos_name + ": encrypted members are not supported"};
+  if (!zip_compression_method_supported(member.method, 0))
+    return Error{ErrorKind::bad_member,
+                 member.dos_name + ": compression method " + method_name(member.method) + " is not supported"};
+  const std::filesystem::path directory = target.host.has_parent_path() ? target.host.parent_path() : ".";
+  struct statvfs disk {};
+  if (::statvfs(directory.c_str(), &disk) == 0) {
+    const std::uint64_t free_bytes = static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize;
+    // The old file of that name goes when the new one is in place, but only then.
+    if (member.length > free_bytes)
+      return Error{ErrorKind::write_failed, member.dos_name + " needs " + std::to_string(member.length) +
+                                                " bytes; only " + std::to_string(free_bytes) +
+                                                " are free in the current directory"};
+  }
+  const std::uint64_t archive_bytes = std::filesystem::file_size(archive.path(), error);
+  if (!error && member.length > kMostExpansion * archive_bytes + 65536)
+    return Error{ErrorKind::bad_member, member.dos_name + ": the member is damaged (it claims " +
+                                            std::to_string(member.length) + " bytes, far beyond what " +
+                                            std::string(archive_name) + " can hold)"};
+  return success();
+}
+
 Status extract_one(const ZipArchive& archive, const MemberInfo& member, const std::string& name, bool overwrite,
-                   PathResolver& resolver, std::ostream& out) {
+                   PathResolver& resolver, std::ostream& out, std::string_view archive_name) {
   if (!is_bare_name(name))
     return Error{ErrorKind::usage, name + ": members are extracted into the current directory only"};
   Outcome<FoundPath> target = resolver.resolve_in_current_directory(name);
   if (!target) return Error{ErrorKind::write_failed, target.error().message};
   if (target->is_device) return Error{ErrorKind::write_failed, name + " is a device, not a file name"};
   if (target->is_directory) return Error{ErrorKind::write_failed, name + " is a directory"};
+  if (const Status refused = refusal_before_writing(archive, member, name, *target, archive_name); !refused)
+    return refused;
   if (target->exists && !overwrite)
     return Error{ErrorKind::write_failed, name + " already exists (use -o to overwrite)"};
   out << "  Extracting: " << name << '\n';
-  Status status = extract_to_file(archive, member, target->host);
+  Status status = extract_to_file(archive, member, target->host, name);
   if (status) resolver.note_created(name, target->host);
   return status;
 }
@@ -98,9 +148,9 @@ int pkunzip(const std::vector<std::string>& args, ToolStreams streams) {
   if (std::filesystem::file_size(path->host, size_error) == 0 && !size_error)
     return fail(streams.err, program, Error{ErrorKind::not_zip, line->archive + " is not a ZIP archive (empty file)"});
   Outcome<ZipArchive> archive = ZipArchive::open(path->host, OpenMode::read);
-  if (!archive) return fail(streams.err, program, archive.error());
+  if (!archive) return fail(streams.err, program, in_dos_terms(archive.error(), path->host, line->archive));
   Outcome<std::vector<MemberInfo>> members = read_members(*archive);
-  if (!members) return fail(streams.err, program, members.error());
+  if (!members) return fail(streams.err, program, in_dos_terms(members.error(), path->host, line->archive));
 
   if (line->options.contains('v')) {
     streams.out << format_listing(line->archive, archive->comment(), *members);
@@ -121,7 +171,7 @@ int pkunzip(const std::vector<std::string>& args, ToolStreams streams) {
   }
   int result = 0;
   for (const auto& [member, name] : work) {
-    const Status status = extract_one(*archive, *member, name, overwrite, resolver, streams.out);
+    const Status status = extract_one(*archive, *member, name, overwrite, resolver, streams.out, line->archive);
     if (!status) result = fail(streams.err, program, status.error());
   }
   return result;
@@ -144,7 +194,7 @@ std::string stored_name_for(std::string_view given) {
 Outcome<std::vector<Source>> collect_sources(const std::vector<std::string>& names, PathResolver& resolver,
                                              const std::filesystem::path& archive_host) {
   std::vector<Source> sources;
-  std::set<std::string> seen;
+  std::map<std::string, std::size_t> seen;  // upper-cased member name -> source
   for (const std::string& given : names) {
     Outcome<FoundPath> found = is_bare_name(given) ? resolver.resolve_in_current_directory(given)
                                                    : resolver.resolve(given, PathUse::existing);
@@ -157,7 +207,16 @@ Outcome<std::vector<Source>> collect_sources(const std::vector<std::string>& nam
     std::error_code error;
     if (std::filesystem::equivalent(source.host, archive_host, error))
       return Error{ErrorKind::usage, given + " is the archive itself"};
-    if (seen.insert(dos::to_upper_ascii(source.stored_name)).second) sources.push_back(std::move(source));
+    if (const auto [earlier, added] = seen.emplace(dos::to_upper_ascii(source.stored_name), sources.size()); !added) {
+      // The same file named twice is added once; two files that would be
+      // one member are refused, so that neither is lost.
+      const Source& first = sources[earlier->second];
+      if (!std::filesystem::equivalent(first.host, source.host, error))
+        return Error{ErrorKind::usage, first.given + " and " + given + " would both be the member " +
+                                           first.stored_name + "; nothing added"};
+      continue;
+    }
+    sources.push_back(std::move(source));
   }
   return sources;
 }
@@ -189,6 +248,22 @@ Status add_source(ZipArchive& archive, const std::vector<MemberInfo>& members, c
   return success();
 }
 
+// Whether the file is still the one that was archived: the same file (device
+// and inode), the same size and modification time as when it was looked up.
+// A file that changed meanwhile may not be what the archive holds, and is
+// kept.
+Status still_as_archived(const Source& source) {
+  struct stat now {};
+  if (::lstat(source.host.c_str(), &now) != 0)
+    return Error{ErrorKind::write_failed, "Cannot delete " + source.given + ": " + std::strerror(errno)};
+  const bool same = now.st_dev == source.info.st_dev && now.st_ino == source.info.st_ino &&
+                    now.st_size == source.info.st_size && now.st_mtim.tv_sec == source.info.st_mtim.tv_sec &&
+                    now.st_mtim.tv_nsec == source.info.st_mtim.tv_nsec;
+  if (same) return success();
+  return Error{ErrorKind::write_failed,
+               source.given + " changed while it was being added; it is kept (the archive may hold the old data)"};
+}
+
 std::string read_comment_line(std::istream& in) {
   std::string comment;
   std::getline(in, comment);
@@ -218,9 +293,9 @@ int pkzip(const std::vector<std::string>& args, ToolStreams streams) {
 
   Outcome<ZipArchive> archive =
       ZipArchive::open(path->host, path->exists ? OpenMode::update : OpenMode::update_or_create);
-  if (!archive) return fail(streams.err, program, archive.error());
+  if (!archive) return fail(streams.err, program, in_dos_terms(archive.error(), path->host, line->archive));
   Outcome<std::vector<MemberInfo>> members = read_members(*archive);
-  if (!members) return fail(streams.err, program, members.error());
+  if (!members) return fail(streams.err, program, in_dos_terms(members.error(), path->host, line->archive));
 
   if (set_comment) {
     if (streams.in_is_terminal) streams.err << "Enter the archive comment (one line): " << std::flush;
@@ -238,6 +313,10 @@ int pkzip(const std::vector<std::string>& args, ToolStreams streams) {
   int result = 0;
   if (move) {
     for (const Source& source : *sources) {
+      if (const Status same = still_as_archived(source); !same) {
+        result = fail(streams.err, program, same.error());
+        continue;
+      }
       streams.out << "  Deleting: " << source.given << '\n';
       if (::unlink(source.host.c_str()) != 0)
         result = fail(streams.err, program,
@@ -256,7 +335,13 @@ std::string with_zip_extension(std::string archive_name) {
   return archive_name;
 }
 
-int run_pkunzip(const std::vector<std::string>& args, ToolStreams streams) { return pkunzip(args, streams); }
-int run_pkzip(const std::vector<std::string>& args, ToolStreams streams) { return pkzip(args, streams); }
+int run_pkunzip(const std::vector<std::string>& args, ToolStreams streams) {
+  remove_temporary_files_on_signals();
+  return pkunzip(args, streams);
+}
+int run_pkzip(const std::vector<std::string>& args, ToolStreams streams) {
+  remove_temporary_files_on_signals();
+  return pkzip(args, streams);
+}
 
 }  // namespace zorpel::archive

@@ -1,9 +1,11 @@
 #include "zorpel/archive/zip_archive.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 
 #include "read_source.h"
+#include "file_source.h"
 
 namespace zorpel::archive {
 
@@ -33,6 +35,26 @@ std::string zip_error_text(int zip_error_code, int system_error_code) {
   return text;
 }
 
+namespace {
+
+// Through our own file source, so that the new archive is written under a
+// hidden temporary name that is removed should a signal end the process.
+zip_t* open_for_update(const std::filesystem::path& path, int flags, int& code) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_t* handle = nullptr;
+  if (zip_source_t* source = archive_file_source(path, &error)) {
+    handle = zip_open_from_source(source, flags, &error);
+    if (handle == nullptr) zip_source_free(source);
+  }
+  code = zip_error_code_zip(&error);
+  errno = zip_error_code_system(&error);
+  zip_error_fini(&error);
+  return handle;
+}
+
+}  // namespace
+
 Outcome<ZipArchive> ZipArchive::open(const std::filesystem::path& path, OpenMode mode) {
   int flags = 0;
   switch (mode) {
@@ -52,7 +74,8 @@ Outcome<ZipArchive> ZipArchive::open(const std::filesystem::path& path, OpenMode
     }
   }
   // Whatever the block source could not open gets its error from here.
-  if (handle == nullptr) handle = zip_open(path.c_str(), flags, &code);
+  if (handle == nullptr)
+    handle = mode == OpenMode::read ? zip_open(path.c_str(), flags, &code) : open_for_update(path, flags, code);
   if (handle == nullptr) {
     const std::string name = path.filename().string();
     switch (code) {

@@ -1,7 +1,9 @@
 // Batch files: loading, running line by line, chaining and CALL depth.
 #include <fstream>
+#include <iterator>
 
 #include "interpreter_impl.h"
+#include "zorpel/command/batch_text.h"
 
 namespace zorpel::command {
 
@@ -15,15 +17,8 @@ std::optional<Interpreter::Impl::Batch> Interpreter::Impl::load_batch(const fs::
     std::ifstream in(host_path, std::ios::binary);
     if (!in) return std::nullopt;
     Batch batch{host_path, {}, std::move(arguments)};
-    std::string line;
-    while (std::getline(in, line)) {
-        std::size_t eof = line.find('\x1a');
-        bool ends = eof != std::string::npos;
-        if (ends) line.resize(eof);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        batch.lines.push_back(line);
-        if (ends) break;
-    }
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    batch.lines = batch_lines(text);
     return batch;
 }
 

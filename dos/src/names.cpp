@@ -201,7 +201,7 @@ std::optional<fs::path> find_host_ignoring_case(const fs::path& host_dir, std::s
     std::optional<std::string> best;
     while (dirent* item = readdir(dir)) {
         std::string_view entry = item->d_name;
-        if (entry == "." || entry == ".." || !iequals_ascii(entry, name)) continue;
+        if (entry == "." || entry == ".." || is_temporary_host_name(entry) || !iequals_ascii(entry, name)) continue;
         if (entry == name) {
             best = std::string(entry);
             break;
@@ -212,6 +212,8 @@ std::optional<fs::path> find_host_ignoring_case(const fs::path& host_dir, std::s
     if (!best) return std::nullopt;
     return host_dir / *best;
 }
+
+bool is_temporary_host_name(std::string_view host_name) { return host_name.starts_with(kTemporaryPrefix); }
 
 std::optional<DirectoryNames> read_directory_names(const fs::path& host_dir) {
     DIR* dir = opendir(host_dir.c_str());
@@ -227,7 +229,7 @@ std::optional<DirectoryNames> read_directory_names(const fs::path& host_dir) {
     int dir_fd = dirfd(dir);
     while (dirent* item = readdir(dir)) {
         std::string_view name = item->d_name;
-        if (name == "." || name == "..") continue;
+        if (name == "." || name == ".." || is_temporary_host_name(name)) continue;
         NameEntry entry;
         entry.host_name = std::string(name);
         struct stat st{};

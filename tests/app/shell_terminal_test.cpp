@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "rules/config_record.h"
 #include "support/host_command.h"
@@ -87,13 +88,15 @@ protected:
     }
 
     void write_config() { dir_.write("c/DOOM/zorpel3.cfg", record_file_bytes(player_configuration())); }
-    // `zorpel` as a player types it, in C:\DOOM; `comspec` set as COMSPEC.
-    void start(const std::string& comspec = "") {
+    // `zorpel` as a player types it, in C:\DOOM; `comspec` set as COMSPEC;
+    // `setup` runs in the shell first (a ulimit, say).
+    void start(const std::string& comspec = "", const std::string& setup = "true") {
         const CommandOutcome r =
             tmux_.start("env ZORPEL_DRIVES=" + shell_quote("C=" + (dir_ / "c").string()) + " SHELL=/bin/sh" +
                         (comspec.empty() ? "" : " COMSPEC=" + shell_quote(comspec)) + " sh -c " +
-                        shell_quote("cd \"$1\" && exec \"$2\"") + " sh " + shell_quote((dir_ / "c/DOOM").string()) +
-                        " " + shell_quote(std::string(ZORPEL_BIN_DIR) + "/zorpel"));
+                        shell_quote(setup + " && cd \"$1\" && exec \"$2\"") + " sh " +
+                        shell_quote((dir_ / "c/DOOM").string()) + " " +
+                        shell_quote(std::string(ZORPEL_BIN_DIR) + "/zorpel"));
         ASSERT_EQ(r.status, 0) << r.output;
     }
     CommandOutcome tmux(const std::string& action, const std::string& args = "") { return tmux_.run(action, args); }
@@ -168,6 +171,26 @@ TEST_F(ShellInTerminal, MainWindowHelpAndF10EndTheWrapperWithTheFourExitLines) {
     const std::string after = screen();
     EXPECT_TRUE(contains(after, "WHEW, Thank God THAT'S over!\n\n\n\n[exited 0]")) << after;
     EXPECT_FALSE(contains(after, "File  Utilities")) << after;
+    const std::string flags = tmux("flags").output;
+    EXPECT_TRUE(contains(flags, "alternate=0") && contains(flags, "cursor=1") && contains(flags, "mouse_any=0")) << flags;
+}
+
+// Under a file-size limit of nothing, the hand-off batch cannot be written:
+// F10 says so and the program ends normally, leaving no temporary file.
+TEST_F(ShellInTerminal, F10UnderAFileSizeLimitReportsTheFailedWriteAndEndsNormally) {
+    write_config();
+    start("", "ulimit -f 0");
+    wait_for("File  Utilities");
+    keys("F10");
+    wait_for("Can't Write _zorpel_.bat");
+    keys("Enter");
+    wait_for("[exited");
+    const std::string after = screen();
+    EXPECT_FALSE(contains(after, "[exited 153]")) << after;
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_ / "c/DOOM"))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"zorpel3.cfg"}) << after;
     const std::string flags = tmux("flags").output;
     EXPECT_TRUE(contains(flags, "alternate=0") && contains(flags, "cursor=1") && contains(flags, "mouse_any=0")) << flags;
 }

@@ -27,6 +27,14 @@ TEST_F(InterpreterTest, BatchLinesEchoUntilEchoOff) {
     EXPECT_FALSE(interpreter->echo_on());
 }
 
+// A batch line is shown without its control characters reaching the
+// terminal; CR alone ends a line as LF and CR LF do.
+TEST_F(InterpreterTest, BatchLinesAreEchoedSafelyAndEndAtAnyLineEnd) {
+    batch("rem \x1b]0;title\x07 \x0e\xc2\x9b\x7f\tend\r@echo second\recho third\nrem last\x1a@echo never");
+    EXPECT_EQ(console, "C:\\>rem ^[]0;title^G ^NM-^[^?\tend\r\nsecond\r\nC:\\>echo third\r\nthird\r\n"
+                       "C:\\>rem last\r\n");
+}
+
 TEST_F(InterpreterTest, EveryRedirectionFormForBuiltins) {
     run("echo one>a.txt");
     run("echo two > b.txt");

@@ -85,5 +85,17 @@ TEST_F(ListingTest, ListingSeesOwnWritesAtOnce) {
     EXPECT_EQ(files("D:\\*.WAD").size(), 0u);
 }
 
+// Files being written (the system's temporary names) are never listed or
+// found; other hidden host names are listed by their aliases.
+TEST_F(ListingTest, TemporaryFilesAreNeverListed) {
+    for (const char* name : {".zorpel-new-Ab3dEf", ".zorpel-pkunzip-12-0", ".zorpel-pkzip-12-0"})
+        tmp.write(std::string("wads/") + name, "half written");
+    tmp.write("wads/.hidden.zip", "a user's file");
+    for (const std::string& name : files("D:\\*.*")) EXPECT_FALSE(name.starts_with("ZORPEL")) << name;
+    EXPECT_EQ(*list_files(state, "D:\\", "*.ZIP"),
+              (std::vector<std::string>{"BIG.ZIP", "HIDDEN~1.ZIP", "LEVELS.ZIP", "LONGAR~1.ZIP", "LONGAR~2.ZIP"}));
+    EXPECT_FALSE(state.resolve("D:\\ZORPEL~1"));
+}
+
 }  // namespace
 }  // namespace zorpel::dos

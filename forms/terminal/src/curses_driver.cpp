@@ -50,10 +50,20 @@ struct SignalState {
 };
 SignalState g_signals;
 
-constexpr std::array kFatalSignals = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL,
-                                      SIGTERM, SIGINT,  SIGHUP, SIGQUIT};
-std::array<struct sigaction, kFatalSignals.size()> g_old_fatal{};
-std::array<bool, kFatalSignals.size()> g_fatal_installed{};
+// Every signal whose default action ends the process, so that none of them
+// leaves the terminal in the program's modes; the real-time signals end it
+// too and are added when the handlers are armed.
+constexpr std::array kFatalSignals = {SIGSEGV, SIGABRT,   SIGBUS,  SIGFPE,  SIGILL,  SIGTERM,  SIGINT,
+                                      SIGHUP,  SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                                      SIGXCPU, SIGTRAP,   SIGSYS,  SIGPWR,  SIGSTKFLT, SIGIO};
+// Signals that would end the process where an error return does better: a
+// write past the file-size limit or into a closed pipe then fails with EFBIG
+// or EPIPE and is reported like a full disk. They are caught by a handler
+// that does nothing rather than ignored, so that programs started from here
+// get the default action back on exec.
+constexpr std::array kWriteSignals = {SIGPIPE, SIGXFSZ};
+std::array<struct sigaction, NSIG> g_old_fatal{};
+std::array<bool, NSIG> g_fatal_installed{};
 struct sigaction g_old_winch {};
 struct sigaction g_old_tstp {};
 bool g_tstp_installed = false;
@@ -84,8 +94,7 @@ void restore_from_signal() {
 extern "C" void on_fatal_signal(int sig) {
     restore_from_signal();
     g_signals.armed.store(false);
-    for (std::size_t i = 0; i < kFatalSignals.size(); ++i)
-        if (kFatalSignals[i] == sig) ::sigaction(sig, &g_old_fatal[i], nullptr);
+    if (sig > 0 && sig < NSIG) ::sigaction(sig, &g_old_fatal[static_cast<std::size_t>(sig)], nullptr);
     // Delivered again once this handler returns, now with the old action.
     ::raise(sig);
 }
@@ -142,15 +151,26 @@ void install_handler(int sig, void (*handler)(int), struct sigaction* old) {
     ::sigaction(sig, &action, old);
 }
 
+extern "C" void on_write_signal(int) {}
+
+std::vector<int> fatal_signals() {
+    std::vector<int> signals(kFatalSignals.begin(), kFatalSignals.end());
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) signals.push_back(sig);
+    return signals;
+}
+
 void install_fatal_handlers() {
-    for (std::size_t i = 0; i < kFatalSignals.size(); ++i) {
+    auto install = [](int sig, void (*handler)(int)) {
+        const auto at = static_cast<std::size_t>(sig);
         struct sigaction current {};
-        ::sigaction(kFatalSignals[i], nullptr, &current);
+        ::sigaction(sig, nullptr, &current);
         // A signal the parent told us to ignore (nohup) stays ignored.
-        if (current.sa_handler == SIG_IGN) continue;
-        install_handler(kFatalSignals[i], on_fatal_signal, &g_old_fatal[i]);
-        g_fatal_installed[i] = true;
-    }
+        if (current.sa_handler == SIG_IGN) return;
+        install_handler(sig, handler, &g_old_fatal[at]);
+        g_fatal_installed[at] = true;
+    };
+    for (const int sig : fatal_signals()) install(sig, on_fatal_signal);
+    for (const int sig : kWriteSignals) install(sig, on_write_signal);
     struct sigaction current {};
     ::sigaction(SIGTSTP, nullptr, &current);
     if (current.sa_handler != SIG_IGN) {
@@ -160,10 +180,10 @@ void install_fatal_handlers() {
 }
 
 void remove_fatal_handlers() {
-    for (std::size_t i = 0; i < kFatalSignals.size(); ++i)
-        if (g_fatal_installed[i]) {
-            ::sigaction(kFatalSignals[i], &g_old_fatal[i], nullptr);
-            g_fatal_installed[i] = false;
+    for (int sig = 1; sig < NSIG; ++sig)
+        if (g_fatal_installed[static_cast<std::size_t>(sig)]) {
+            ::sigaction(sig, &g_old_fatal[static_cast<std::size_t>(sig)], nullptr);
+            g_fatal_installed[static_cast<std::size_t>(sig)] = false;
         }
     if (g_tstp_installed) {
         ::sigaction(SIGTSTP, &g_old_tstp, nullptr);

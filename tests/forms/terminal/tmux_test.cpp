@@ -123,6 +123,45 @@ TEST_F(TmuxDemo, CrashRestoresTheTerminal) {
     expect_terminal_given_back();
 }
 
+// The demo's process id, from its row 48.
+std::string demo_pid(const std::string& screen) {
+    const std::size_t at = screen.find("Process ");
+    if (at == std::string::npos) return {};
+    return screen.substr(at + 8, screen.find_first_not_of("0123456789", at + 8) - (at + 8));
+}
+
+// Every signal whose default action ends the process gives the terminal
+// back first, and the process still ends by that signal.
+TEST_F(TmuxDemo, EveryEndingSignalRestoresTheTerminal) {
+    for (const int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGTRAP, SIGSYS, SIGPWR, SIGIO,
+                          SIGRTMIN + 3, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        start();
+        wait_for("ZORPEL terminal check");
+        const std::string pid = demo_pid(screen());
+        ASSERT_FALSE(pid.empty()) << screen();
+        ASSERT_EQ(run_host_command("kill -" + std::to_string(sig) + " " + pid).status, 0);
+        wait_for("[exited " + std::to_string(128 + sig) + "]");
+        expect_terminal_given_back();
+        check("stop");
+    }
+}
+
+// A closed pipe or the file-size limit makes writes fail; they never end
+// the program.
+TEST_F(TmuxDemo, PipeAndFileSizeSignalsDoNotEndTheProgram) {
+    start();
+    wait_for("ZORPEL terminal check");
+    const std::string pid = demo_pid(screen());
+    ASSERT_FALSE(pid.empty()) << screen();
+    ASSERT_EQ(run_host_command("kill -PIPE " + pid + " && kill -XFSZ " + pid).status, 0);
+    ASSERT_EQ(check("keys b").status, 0);
+    wait_for("Last event: Char 'b'");
+    ASSERT_EQ(check("keys q").status, 0);
+    wait_for("[exited 0]");
+    expect_terminal_given_back();
+}
+
 // A stop sent from outside (as a job-control shell's Ctrl+Z would) hands a
 // plain terminal to the shell; fg brings the screen back.
 TEST_F(TmuxDemo, StopAndContinueUnderAJobControlShell) {

@@ -88,8 +88,15 @@ private:
 std::optional<std::filesystem::path> find_host_ignoring_case(const std::filesystem::path& host_dir,
                                                              std::string_view name);
 
-// Reads a host directory into DOS names (skips "." and ".."; follows
-// symbolic links to decide file or directory).
+// Every temporary file of the system (a copy being written, an archive being
+// rebuilt) has a host name that begins with this; such files are never
+// listed or found by DOS name, so no list box or DOS path shows a file that
+// is only half there.
+inline constexpr std::string_view kTemporaryPrefix = ".zorpel-";
+bool is_temporary_host_name(std::string_view host_name);
+
+// Reads a host directory into DOS names (skips ".", ".." and temporary
+// files; follows symbolic links to decide file or directory).
 std::optional<DirectoryNames> read_directory_names(const std::filesystem::path& host_dir);
 
 // Per-directory cache of DirectoryNames, checked against the directory's
