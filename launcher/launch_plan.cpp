@@ -47,6 +47,7 @@ struct PlanBuilder {
     const LaunchInputs& in;
     LaunchPlan plan;
     std::optional<LaunchRefusal> refusal;
+    std::optional<int> slot_taken;  // slot 0, taken for recording with no slot chosen
     // Where the last file name of the option string ends (WAD, demo or
     // record name): a cut of the arguments before it would change a name.
     std::size_t names_end = 0;
@@ -130,6 +131,7 @@ struct PlanBuilder {
             return;
         }
         if (in.LoadGameOn) {
+            if (!in.saved_game_slot) slot_taken = chosen_slot();
             plan.saved_game_slot = chosen_slot();
             plan.options += " -recordfrom " + std::to_string(chosen_slot()) + " " + name;
         } else {
@@ -179,7 +181,7 @@ LaunchPlanResult plan_launch(const LaunchInputs& inputs, const LaunchChecks& che
         return refuse(LaunchRefusalKind::no_game_version,
                       "No Game Chosen Yet: Pick DOOM Or DOOM II In Configure, Then Launch.");
     }
-    PlanBuilder builder{inputs, {}, {}};
+    PlanBuilder builder{inputs, {}, {}, {}};
     LaunchPlan& plan = builder.plan;
     plan.work_directory = trim_blanks(inputs.DoomPath);
     plan.archive_directory = trim_blanks(inputs.DirectoryBox);
@@ -196,6 +198,7 @@ LaunchPlanResult plan_launch(const LaunchInputs& inputs, const LaunchChecks& che
     if (builder.refusal) {
         LaunchPlanResult result;
         result.refusal = std::move(builder.refusal);
+        result.slot_taken = builder.slot_taken;
         return result;
     }
     builder.level_and_switches();
@@ -207,8 +210,10 @@ LaunchPlanResult plan_launch(const LaunchInputs& inputs, const LaunchChecks& che
     std::string arguments = plan.options.empty() ? std::string() : plan.options.substr(1);
     if (arguments.size() > kMaxGameArgumentChars) {
         if (builder.names_end > kMaxGameArgumentChars + 1) {
-            return refuse(LaunchRefusalKind::command_too_long,
-                          "Too Much To Launch: The Game Takes At Most 127 Characters Of Options.");
+            LaunchPlanResult result = refuse(LaunchRefusalKind::command_too_long,
+                                             "Too Much To Launch: The Game Takes At Most 127 Characters Of Options.");
+            result.slot_taken = builder.slot_taken;
+            return result;
         }
         arguments.resize(kMaxGameArgumentChars);
         plan.arguments_cut = true;
@@ -217,10 +222,13 @@ LaunchPlanResult plan_launch(const LaunchInputs& inputs, const LaunchChecks& che
     plan.game_command = plan.arguments.empty() ? plan.program : plan.program + " " + plan.arguments;
     if (checks.game_executable_present && !checks.game_executable_present(plan.executable)) {
         const std::string where = plan.work_directory.empty() ? "the current directory" : plan.work_directory;
-        return refuse(LaunchRefusalKind::game_executable_missing,
-                      "Can't Find " + plan.executable + " In " + where + ".", {}, true);
+        LaunchPlanResult result = refuse(LaunchRefusalKind::game_executable_missing,
+                                         "Can't Find " + plan.executable + " In " + where + ".", {}, true);
+        result.slot_taken = builder.slot_taken;
+        return result;
     }
     LaunchPlanResult result;
+    result.slot_taken = builder.slot_taken;
     result.plan = std::move(plan);
     return result;
 }

@@ -114,6 +114,11 @@ struct LaunchRefusal {
 struct LaunchPlanResult {
     std::optional<LaunchPlan> plan;
     std::optional<LaunchRefusal> refusal;
+    // Recording from a saved game with no slot chosen takes slot 0 before
+    // the saved-game check: the slot the Load Game box is to show from then
+    // on, also when the launch is refused, so that the next launch reads the
+    // same slot.
+    std::optional<int> slot_taken;
     bool ok() const { return plan.has_value(); }
 };
 

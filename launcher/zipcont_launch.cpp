@@ -204,6 +204,9 @@ void hand_off_failure(ui::Program& program, const LaunchPlan& plan, const Extrac
 void launch(forms::Form& form, ui::Program& program) {
     const bool multi_wad = program.flags.MultiWad;
     const LaunchPlanResult planned = plan_launch(gather_inputs(form, program));
+    // The slot a recording from a saved game took stays chosen, so that the
+    // next launch checks the same slot whether this one goes on or not.
+    if (planned.slot_taken) form.combo_box("cmboSavedGame").set_list_index(*planned.slot_taken);
     if (!planned.ok()) {
         show_refusal(program, *planned.refusal);
         return;
