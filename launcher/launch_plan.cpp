@@ -1,5 +1,7 @@
 #include "launcher/launch_plan.h"
 
+#include <algorithm>
+
 #include "launcher/listing.h"
 
 namespace zorpel::launcher {
@@ -92,6 +94,24 @@ struct PlanBuilder {
         names_end = plan.options.size();
         add_extraction(MemberRole::wad, trim_blanks(in.wad_archive.empty() ? in.lblFileName : in.wad_archive),
                        wad);
+    }
+
+    void patches() {
+        std::vector<std::string> seen;
+        std::string names;
+        for (const LaunchInputs::Patch& patch : in.patches) {
+            const std::string member = trim_blanks(patch.member);
+            const std::string archive = trim_blanks(patch.archive);
+            if (member.empty()) continue;
+            const std::string key = upper_ascii(archive) + "\\" + upper_ascii(member);
+            if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
+            seen.push_back(key);
+            add_extraction(MemberRole::patch, archive, member);
+            names += " " + member;
+        }
+        if (names.empty()) return;
+        plan.options += " -deh" + names;
+        names_end = plan.options.size();
     }
 
     // The demo comes from the archive now shown, in either mode.
@@ -192,6 +212,7 @@ LaunchPlanResult plan_launch(const LaunchInputs& inputs, const LaunchChecks& che
     plan.executable = upper_ascii(plan.program) + ".EXE";
 
     builder.wads();
+    builder.patches();
     builder.demo_to_play(inputs.RunDemo && !trim_blanks(inputs.txtLmpBox).empty());
     builder.demo_to_record();
     builder.saved_game();

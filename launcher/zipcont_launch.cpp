@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "launcher/archive_members.h"
+#include "launcher/command_preview.h"
 #include "launcher/launch_plan.h"
 #include "launcher/listing.h"
+#include "launcher/zipcont_patches.h"
 #include "ui/program.h"
 #include "zorpel/dos/exec.h"
 #include "zorpel/dos/files.h"
@@ -37,6 +39,7 @@ LaunchInputs gather_inputs(forms::Form& form, const ui::Program& program) {
     in.wad_archive = program.single_wad_archive;
     in.lstWadSelection = form.list_box("lstWadSelection").items();
     in.lstZipSelection = form.list_box("lstZipSelection").items();
+    in.patches = launch_patches(form, program);
 
     in.txtLmpBox = form.text_box("txtLmpBox").text();
     in.RunDemo = flags.RunDemo;
@@ -261,10 +264,32 @@ void launch(forms::Form& form, ui::Program& program) {
     program.app.quit();
 }
 
+// The game executable in the DOOM directory (the current one when none is
+// configured), looked up without changing any directory.
+bool executable_in_work_directory(const ui::Program& program, const std::string& executable) {
+    const std::string work = trim_blanks(program.values.DoomPath);
+    const auto resolved = program.dos.resolve(work.empty() ? executable : join_dos_path(work, executable),
+                                              dos::Lookup::Existing);
+    return resolved && resolved->exists && !resolved->is_directory;
+}
+
+// The preview row: what Launch would run now, or why it would refuse.
+void update_command_preview(forms::Form& form, const ui::Program& program) {
+    const LaunchChecks checks{
+        [&program](const std::string& executable) { return executable_in_work_directory(program, executable); }};
+    forms::Label& row = form.label("lblCommandLine");
+    row.set_caption(command_preview(plan_launch(gather_inputs(form, program), checks),
+                                    static_cast<std::size_t>(row.width())));
+}
+
 }  // namespace
 
 void install_zipcont_launch(forms::Form& form, ui::Program& program) {
     form.button("cmdLaunch").on_click = [&form, &program] { launch(form, program); };
+    // Every repaint brings the row up to date, whatever changed the launch.
+    program.app.before_repaint = [&form, &program] {
+        if (form.loaded()) update_command_preview(form, program);
+    };
 }
 
 }  // namespace zorpel::launcher

@@ -310,6 +310,7 @@ void Application::quit() { quit_ = true; }
 // --- drawing
 
 void Application::repaint() {
+    if (before_repaint) before_repaint();
     render(grid_);
     driver_.present(grid_);
     driver_.set_cursor(cursor_position());
@@ -317,6 +318,7 @@ void Application::repaint() {
 }
 
 void Application::repaint_if_dirty() {
+    if (before_repaint) before_repaint();
     if (dirty_) repaint();
 }
 
