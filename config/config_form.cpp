@@ -328,6 +328,7 @@ void apply_config(ui::Program& program, Apply how) {
     values.ScreenLines = record.screen_lines.value();
 
     // 8.
+    program.configure_unsaved = how == Apply::OnlyInMemory;
     if (how == Apply::AndSave) save_record(program);
 }
 

@@ -8,6 +8,7 @@
 #include "launcher/command_preview.h"
 #include "launcher/launch_plan.h"
 #include "launcher/listing.h"
+#include "launcher/zipcont_choices.h"
 #include "launcher/zipcont_patches.h"
 #include "ui/program.h"
 #include "zorpel/dos/exec.h"
@@ -215,6 +216,8 @@ void launch(forms::Form& form, ui::Program& program) {
         return;
     }
     const LaunchPlan& plan = *planned.plan;
+    // Taken before the extraction changes the labels.
+    const Choices choices = gather_choices(form, program);
 
     WhereWeStand where(program);
     if (dos::Status there = where.go_to(plan.work_directory); !there) {
@@ -254,6 +257,10 @@ void launch(forms::Form& form, ui::Program& program) {
         return;
     }
     select_slot(form, plan);
+    // Beside the batch, for the next start; the game starts even without it.
+    if (dos::Status kept = keep_choices(program, choices); !kept) {
+        program.app.msg_box("Your Choices Can't Be Kept For The Next Start: " + kept.message() + ".");
+    }
 
     // No way back from here: the windows go and the game takes our place.
     form.hide();

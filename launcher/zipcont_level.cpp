@@ -90,7 +90,7 @@ void set_level_boxes_enabled(forms::Form& form, bool enabled) {
 }
 
 bool detection_wanted(const ui::Program& program, std::string_view caption) {
-    if (program.flags.MultiWad) return false;
+    if (program.flags.MultiWad || program.restoring_choices) return false;
     if (caption.substr(0, kJustDoom.size()) == kJustDoom) return false;
     if (caption == kMultiWadsCaption) return false;
     return !trim_blanks(caption).empty();

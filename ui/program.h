@@ -84,6 +84,12 @@ public:
     // lblWadBox takes a member); the label survives choosing another archive.
     std::string single_wad_archive;
     PatchChoices patches;
+    // Set by Configure's OK, cleared by its Save and by the configuration
+    // loader: the record in memory holds values no file holds.
+    bool configure_unsaved = false;
+    // While the choices of the last game are put back at start-up: a WAD
+    // label set then starts no level detection (the warp is put back too).
+    bool restoring_choices = false;
     config::ConfigRecord record;  // all zeros until the configuration is read
     std::int16_t HelpCount = 0;
     // The About box's place in its hidden sequence (0-5), kept for the whole run.

@@ -198,9 +198,11 @@ protected:
     }
 
     // After the game the wrapper runs the batch: the members go, and ZORPEL
-    // starts afresh on the launcher.
+    // starts again on the launcher, taking back the choices kept beside the batch.
     void expect_back_in_zorpel_without(const std::vector<std::string>& members) {
-        wait_for("Just DOOM");
+        for (int i = 0; i < 150 && fs::exists(doom() / "_zorpel_.cho"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(fs::exists(doom() / "_zorpel_.cho"));
         wait_for("Launch>");
         for (const auto& member : members) EXPECT_FALSE(fs::exists(doom() / member)) << member;
         EXPECT_FALSE(fs::exists(doom() / "_zorpel_.bat"));  // the wrapper removes it before ZORPEL starts
@@ -227,7 +229,7 @@ TEST_F(LaunchInTmux, SingleWadChosenWithTheKeyboard) {
     EXPECT_EQ(games[0].exe, "DOOM.EXE");
     EXPECT_EQ(games[0].cwd, fs::canonical(doom()).string());
     EXPECT_EQ(games[0].args, (std::vector<std::string>{"-file", "MYLEVEL.WAD", "-skill", "3"}));
-    EXPECT_EQ(games[0].files, (std::vector<std::string>{"DOOM.EXE", "MYLEVEL.WAD", "_zorpel_.bat", "zorpel3.cfg"}));
+    EXPECT_EQ(games[0].files, (std::vector<std::string>{"DOOM.EXE", "MYLEVEL.WAD", "_zorpel_.bat", "_zorpel_.cho", "zorpel3.cfg"}));
     EXPECT_EQ(batch_seen(), "del MYLEVEL.WAD\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
     expect_back_in_zorpel_without({"MYLEVEL.WAD"});
 }
@@ -257,7 +259,7 @@ TEST_F(LaunchInTmux, MultiWadFromTwoArchives) {
     EXPECT_EQ(games[0].cwd, fs::canonical(doom()).string());
     EXPECT_EQ(games[0].args, (std::vector<std::string>{"-file", "A.WAD", "B.WAD", "-skill", "3"}));
     EXPECT_EQ(games[0].files,
-              (std::vector<std::string>{"A.WAD", "B.WAD", "DOOM.EXE", "_zorpel_.bat", "zorpel3.cfg"}));
+              (std::vector<std::string>{"A.WAD", "B.WAD", "DOOM.EXE", "_zorpel_.bat", "_zorpel_.cho", "zorpel3.cfg"}));
     EXPECT_EQ(batch_seen(), "del A.WAD\r\ndel B.WAD\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
     expect_back_in_zorpel_without({"A.WAD", "B.WAD"});
 }
@@ -273,7 +275,7 @@ TEST_F(LaunchInTmux, DemoWithJustDoom) {
     const auto games = wait_for_games(1);
     ASSERT_EQ(games.size(), 1u);
     EXPECT_EQ(games[0].args, (std::vector<std::string>{"-playdemo", "DEMO1", "-skill", "3"}));
-    EXPECT_EQ(games[0].files, (std::vector<std::string>{"DEMO1.LMP", "DOOM.EXE", "_zorpel_.bat", "zorpel3.cfg"}));
+    EXPECT_EQ(games[0].files, (std::vector<std::string>{"DEMO1.LMP", "DOOM.EXE", "_zorpel_.bat", "_zorpel_.cho", "zorpel3.cfg"}));
     EXPECT_EQ(batch_seen(), "del DEMO1.LMP\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
     expect_back_in_zorpel_without({"DEMO1.LMP"});
 }
