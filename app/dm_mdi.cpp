@@ -3,7 +3,9 @@
 #include <initializer_list>
 #include <optional>
 
+#include "config/config_form.h"
 #include "ui/config_loader.h"
+#include "launcher/zipcont_choices.h"
 #include "ui/form_names.h"
 #include "ui/program.h"
 #include "zorpel/dos/files.h"
@@ -186,7 +188,9 @@ void help(ui::Program& program) {
 
 // --- start-up and exit
 
-void start_up(ui::Program& program) {
+namespace {
+
+void normal_start_up(ui::Program& program) {
     forms::Application& app = program.app;
     // 1, 2: the loader touches, and so loads, the forms it fills.
     const config::LoaderReport report = config::load_configuration(program);
@@ -212,6 +216,16 @@ void start_up(ui::Program& program) {
     point_boxes(launcher.drive_list("DriveBox"), launcher.dir_list("DirectoryBox"), wad);
 }
 
+}  // namespace
+
+void start_up(ui::Program& program) {
+    normal_start_up(program);
+    // Then the choices the player left when the last game started, if any.
+    launcher::restore_choices(program, [&program](const launcher::ConfigureChoices& choices) {
+        config::apply_configure_choices(program, choices);
+    });
+}
+
 void exit_program(ui::Program& program) {
     // The exit runs once; a launch that ended the program is not undone either.
     if (program.app.quitting()) return;
@@ -224,6 +238,8 @@ void exit_program(ui::Program& program) {
         if (auto changed = program.dos.change_directory(doom); !changed)
             report_path(program, "Doom Path", doom, changed.error());
     }
+    // A new sitting starts from the configuration alone.
+    launcher::forget_choices(program);
     if (auto written = dos::write_text_lines(program.dos, kHandOffFile, exit_lines(values.ScreenLines));
         !written) {
         program.app.msg_box("Can't Write " + std::string(kHandOffFile) + " in " +

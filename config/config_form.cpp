@@ -320,7 +320,28 @@ void apply_config(ui::Program& program, Apply how) {
     values.ScreenLines = record.screen_lines.value();
 
     // 8.
+    program.configure_unsaved = how == Apply::OnlyInMemory;
     if (how == Apply::AndSave) save_record(program);
+}
+
+// Configure's OK again, on the values it applied last time.
+void apply_configure_choices(ui::Program& program, const launcher::ConfigureChoices& k) {
+    forms::Form& config = program.app.form(ui::kConfigForm);
+    for (int level = 1; level <= 5; ++level) {
+        config.option_button("optSkill_" + std::to_string(level)).set_value(k.skill == std::to_string(level) ? 1 : 0);
+    }
+    config.text_box("txtDoomPath").set_text(k.doom_path);
+    config.text_box("txtWadPath").set_text(k.wad_path);
+    config.option_button(k.doom_version == 2 ? "optDoomVersion2" : "optDoomVersion1").set_value(1);
+    set_checked(config, "chkNoMusic", !k.music);
+    set_checked(config, "chkNoEffects", !k.sound_effects);
+    set_checked(config, "chkNoMonsters", k.no_monsters);
+    set_checked(config, "chkRespawn", k.respawn);
+    set_checked(config, "chkAutoWarp", k.auto_warp);
+    config.text_box("txtViewer").set_text(k.viewer);
+    config.text_box("txtMapEditor").set_text(k.map_editor);
+    if (!k.screen_lines.empty()) config.option_button("optscr" + k.screen_lines).set_value(1);
+    apply_config(program, Apply::OnlyInMemory);
 }
 
 void install_config(forms::Form& form, ui::Program& program) {

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "rules/choices.h"
 #include "zorpel/forms/layout.h"
 
 namespace zorpel::forms {
@@ -29,6 +30,10 @@ void install_config(forms::Form& form, ui::Program& program);
 // nothing else happens. DoomPath and WadPath are left as they are.
 enum class Apply { OnlyInMemory, AndSave };
 void apply_config(ui::Program& program, Apply how);
+
+// The values Configure's OK applied before the last game (kept across it):
+// set in the dialog's controls and applied again as OK does.
+void apply_configure_choices(ui::Program& program, const launcher::ConfigureChoices& choices);
 
 // The check made when a path box is left: true when `path` names an existing
 // directory, or a missing one the player chose to create (and that was

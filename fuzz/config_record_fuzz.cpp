@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "config/config_record.h"
+#include "rules/config_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zorpel::config;

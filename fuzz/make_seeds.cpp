@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "config/config_record.h"
+#include "rules/config_record.h"
 #include "zorpel/archive/members.h"
 
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "memory_file.h"
-#include "savedit/savegame.h"
+#include "rules/savegame.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zorpel::savedit;

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "launcher/wad.h"
+#include "rules/wad.h"
 #include "memory_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -10,6 +10,8 @@
 #include "launcher/zipcont_launch.h"
 #include "launcher/zipcont_level.h"
 #include "launcher/zipcont_options.h"
+#include "launcher/zipcont_patches.h"
+#include "rules/patches.h"
 #include "ui/program.h"
 #include "zorpel/dos/listing.h"
 #include "zorpel/dos/names.h"
@@ -85,6 +87,7 @@ const forms::Layout& zipcont_layout() {
         {"lstWadSelection", ListBox,      "frmMultiWad",    0,  0, 11, 17, "",                40, 0,                       None,   kInherit, kInherit},
         {"cmdRemoveWad",    Button,       "frmMultiWad",   11,  2,  3, 12, "Remove",          41, 0,                       None,   kInherit, kInherit},
         {"lstZipSelection", ListBox,      "",              33, 58,  6, 15, "",                43, kHidden,                 None,   kInherit, kInherit},  // archive of each lstWadSelection entry
+        {"lblCommandLine",  Label,        "",              46,  0,  1, 76, "",                57, 0,                       None,   kInherit, kInherit},  // the line Launch would run now
     };
     static constexpr forms::Layout kLayout{
         .form = {"Zipcont", forms::FormKind::Child, "", 1, 1, 47, 76, 7, 0, None},
@@ -134,7 +137,9 @@ void choose_archive(forms::Form& form, ui::Program& program) {
     form.label("lblFileName").set_caption(archive);
     form.refresh();  // the cleared fields show while pkunzip runs
     if (archive.empty()) return;
-    if (ListArchive(program, archive)) ParseListing(program);
+    if (!ListArchive(program, archive)) return;
+    ParseListing(program);
+    remember_listed_patches(form, program);
 }
 
 void install_browsing(forms::Form& form, ui::Program& program) {
@@ -200,6 +205,10 @@ void choose_member(forms::Form& form, ui::Program& program) {
     }
     const std::size_t tail = member.size() < 4 ? 0 : member.size() - 4;
     member = member.substr(0, tail) + dos::to_upper_ascii(member.substr(tail));
+    if (is_patch_member(member)) {
+        choose_patch(form, program, member, archive);
+        return;
+    }
     switch (classify_member(member)) {
         case MemberClass::wad:
             take_wad(form, program, member, archive);
@@ -256,6 +265,7 @@ void install_wad_modes(forms::Form& form, ui::Program& program) {
         remove_wad_entry(form, form.list_box("lstWadSelection").list_index());
     };
     form.button("cmdClearLaunch").on_click = [&form, &program] {
+        drop_chosen_patches(program);
         show_just_doom(form, program);
         form.check_box("chkWarp").set_value(0);
         form.control("frmMultiWad").set_enabled(false);

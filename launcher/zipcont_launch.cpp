@@ -7,6 +7,9 @@
 #include "ui/archive_members.h"
 #include "rules/launch_plan.h"
 #include "rules/listing.h"
+#include "launcher/command_preview.h"
+#include "launcher/zipcont_choices.h"
+#include "launcher/zipcont_patches.h"
 #include "ui/program.h"
 #include "zorpel/dos/exec.h"
 #include "zorpel/dos/files.h"
@@ -38,6 +41,7 @@ LaunchInputs gather_inputs(forms::Form& form, const ui::Program& program) {
     in.wad_archive = program.single_wad_archive;
     in.lstWadSelection = form.list_box("lstWadSelection").items();
     in.lstZipSelection = form.list_box("lstZipSelection").items();
+    in.patches = launch_patches(form, program);
 
     in.txtLmpBox = form.text_box("txtLmpBox").text();
     in.RunDemo = flags.RunDemo;
@@ -192,11 +196,16 @@ void hand_off_failure(ui::Program& program, const LaunchPlan& plan, const Extrac
 void launch(forms::Form& form, ui::Program& program) {
     const bool multi_wad = program.flags.MultiWad;
     const LaunchPlanResult planned = plan_launch(gather_inputs(form, program));
+    // The slot a recording from a saved game took stays chosen, so that the
+    // next launch checks the same slot whether this one goes on or not.
+    if (planned.slot_taken) form.combo_box("cmboSavedGame").set_list_index(*planned.slot_taken);
     if (!planned.ok()) {
         show_refusal(program, *planned.refusal);
         return;
     }
     const LaunchPlan& plan = *planned.plan;
+    // Taken before the extraction changes the labels.
+    const Choices choices = gather_choices(form, program);
 
     WhereWeStand where(program);
     if (dos::Status there = where.go_to(plan.work_directory); !there) {
@@ -236,6 +245,10 @@ void launch(forms::Form& form, ui::Program& program) {
         return;
     }
     select_slot(form, plan);
+    // Beside the batch, for the next start; the game starts even without it.
+    if (dos::Status kept = keep_choices(program, choices); !kept) {
+        program.app.msg_box("Your Choices Can't Be Kept For The Next Start: " + kept.message() + ".");
+    }
 
     // No way back from here: the windows go and the game takes our place.
     form.hide();
@@ -246,10 +259,32 @@ void launch(forms::Form& form, ui::Program& program) {
     program.app.quit();
 }
 
+// The game executable in the DOOM directory (the current one when none is
+// configured), looked up without changing any directory.
+bool executable_in_work_directory(const ui::Program& program, const std::string& executable) {
+    const std::string work = dos::trim_blanks(program.values.DoomPath);
+    const auto resolved = program.dos.resolve(work.empty() ? executable : join_dos_path(work, executable),
+                                              dos::Lookup::Existing);
+    return resolved && resolved->exists && !resolved->is_directory;
+}
+
+// The preview row: what Launch would run now, or why it would refuse.
+void update_command_preview(forms::Form& form, const ui::Program& program) {
+    const LaunchChecks checks{
+        [&program](const std::string& executable) { return executable_in_work_directory(program, executable); }};
+    forms::Label& row = form.label("lblCommandLine");
+    row.set_caption(command_preview(plan_launch(gather_inputs(form, program), checks),
+                                    static_cast<std::size_t>(row.width())));
+}
+
 }  // namespace
 
 void install_zipcont_launch(forms::Form& form, ui::Program& program) {
     form.button("cmdLaunch").on_click = [&form, &program] { launch(form, program); };
+    // Every repaint brings the row up to date, whatever changed the launch.
+    program.app.before_repaint = [&form, &program] {
+        if (form.loaded()) update_command_preview(form, program);
+    };
 }
 
 }  // namespace zorpel::launcher

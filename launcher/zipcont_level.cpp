@@ -91,7 +91,7 @@ void set_level_boxes_enabled(forms::Form& form, bool enabled) {
 }
 
 bool detection_wanted(const ui::Program& program, std::string_view caption) {
-    if (program.flags.MultiWad) return false;
+    if (program.flags.MultiWad || program.restoring_choices) return false;
     if (caption.substr(0, kJustDoom.size()) == kJustDoom) return false;
     if (caption == kMultiWadsCaption) return false;
     return !dos::trim_blanks(caption).empty();
@@ -119,7 +119,7 @@ void detect_level(forms::Form& form, ui::Program& program) {
         show(program, kExtractionTroubleMessage, kExtractionTroubleTitle);
         return;
     }
-    const LevelMarkerResult found = find_level_marker(copy.host_path());
+    const LevelMarkerResult found = find_level_marker(copy.host_path(), level_game(program.values.DoomVersion));
     copy.remove();
 
     if (found.error == WadError::no_level_marker) {
@@ -134,6 +134,12 @@ void detect_level(forms::Form& form, ui::Program& program) {
     }
     if (!program.values.AutoWarp) return;
     const LevelMarker& marker = found.marker;
+    if (marker.map) {
+        // DOOM II warps by map number; the episode box keeps its "N/A".
+        form.combo_box("cmboMission").set_text(warp_target(marker).mission);
+        form.check_box("chkWarp").set_value(kChecked);
+        return;
+    }
     if (!is_level_character(marker.episode) || !is_level_character(marker.mission)) {
         // Nothing the warp could pass to the game.
         show_wad_problem(program, WadError::no_level_marker, kNoLevelInfoMessage);
@@ -188,7 +194,8 @@ void save_level_clicked(forms::Form& form, ui::Program& program) {
     }
     const SaveResult saved = save_level_marker(copy.host_path(),
                                                form.combo_box("cmboEpisode").text(),
-                                               form.combo_box("cmboMission").text());
+                                               form.combo_box("cmboMission").text(),
+                                               level_game(program.values.DoomVersion));
     if (!saved.ok()) {
         // Nothing was written: the archive keeps its WAD as it was.
         show_wad_problem(program, saved.error, saved.message);

@@ -1,5 +1,7 @@
 #include "rules/launch_plan.h"
 
+#include <algorithm>
+
 #include "rules/listing.h"
 #include "zorpel/dos/names.h"
 
@@ -48,6 +50,7 @@ struct PlanBuilder {
     const LaunchInputs& in;
     LaunchPlan plan;
     std::optional<LaunchRefusal> refusal;
+    std::optional<int> slot_taken;  // slot 0, taken for recording with no slot chosen
     // Where the last file name of the option string ends (WAD, demo or
     // record name): a cut of the arguments before it would change a name.
     std::size_t names_end = 0;
@@ -94,6 +97,24 @@ struct PlanBuilder {
                        wad);
     }
 
+    void patches() {
+        std::vector<std::string> seen;
+        std::string names;
+        for (const LaunchInputs::Patch& patch : in.patches) {
+            const std::string member = trim_blanks(patch.member);
+            const std::string archive = trim_blanks(patch.archive);
+            if (member.empty()) continue;
+            const std::string key = upper_ascii(archive) + "\\" + upper_ascii(member);
+            if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
+            seen.push_back(key);
+            add_extraction(MemberRole::patch, archive, member);
+            names += " " + member;
+        }
+        if (names.empty()) return;
+        plan.options += " -deh" + names;
+        names_end = plan.options.size();
+    }
+
     // The demo comes from the archive now shown, in either mode.
     void demo_to_play(bool run_demo) {
         if (!run_demo) return;
@@ -131,6 +152,7 @@ struct PlanBuilder {
             return;
         }
         if (in.LoadGameOn) {
+            if (!in.saved_game_slot) slot_taken = chosen_slot();
             plan.saved_game_slot = chosen_slot();
             plan.options += " -recordfrom " + std::to_string(chosen_slot()) + " " + name;
         } else {
@@ -180,7 +202,7 @@ LaunchPlanResult plan_launch(const LaunchInputs& inputs, const LaunchChecks& che
         return refuse(LaunchRefusalKind::no_game_version,
                       "No Game Chosen Yet: Pick DOOM Or DOOM II In Configure, Then Launch.");
     }
-    PlanBuilder builder{inputs, {}, {}};
+    PlanBuilder builder{inputs, {}, {}, {}};
     LaunchPlan& plan = builder.plan;
     plan.work_directory = dos::trim_blanks(inputs.DoomPath);
     plan.archive_directory = dos::trim_blanks(inputs.DirectoryBox);
@@ -191,12 +213,14 @@ LaunchPlanResult plan_launch(const LaunchInputs& inputs, const LaunchChecks& che
     plan.executable = dos::to_upper_ascii(plan.program) + ".EXE";
 
     builder.wads();
+    builder.patches();
     builder.demo_to_play(inputs.RunDemo && !dos::trim_blanks(inputs.txtLmpBox).empty());
     builder.demo_to_record();
     builder.saved_game();
     if (builder.refusal) {
         LaunchPlanResult result;
         result.refusal = std::move(builder.refusal);
+        result.slot_taken = builder.slot_taken;
         return result;
     }
     builder.level_and_switches();
@@ -208,8 +232,10 @@ LaunchPlanResult plan_launch(const LaunchInputs& inputs, const LaunchChecks& che
     std::string arguments = plan.options.empty() ? std::string() : plan.options.substr(1);
     if (arguments.size() > kMaxGameArgumentChars) {
         if (builder.names_end > kMaxGameArgumentChars + 1) {
-            return refuse(LaunchRefusalKind::command_too_long,
-                          "Too Much To Launch: The Game Takes At Most 127 Characters Of Options.");
+            LaunchPlanResult result = refuse(LaunchRefusalKind::command_too_long,
+                                             "Too Much To Launch: The Game Takes At Most 127 Characters Of Options.");
+            result.slot_taken = builder.slot_taken;
+            return result;
         }
         arguments.resize(kMaxGameArgumentChars);
         plan.arguments_cut = true;
@@ -218,10 +244,13 @@ LaunchPlanResult plan_launch(const LaunchInputs& inputs, const LaunchChecks& che
     plan.game_command = plan.arguments.empty() ? plan.program : plan.program + " " + plan.arguments;
     if (checks.game_executable_present && !checks.game_executable_present(plan.executable)) {
         const std::string where = plan.work_directory.empty() ? "the current directory" : plan.work_directory;
-        return refuse(LaunchRefusalKind::game_executable_missing,
-                      "Can't Find " + plan.executable + " In " + where + ".", {}, true);
+        LaunchPlanResult result = refuse(LaunchRefusalKind::game_executable_missing,
+                                         "Can't Find " + plan.executable + " In " + where + ".", {}, true);
+        result.slot_taken = builder.slot_taken;
+        return result;
     }
     LaunchPlanResult result;
+    result.slot_taken = builder.slot_taken;
     result.plan = std::move(plan);
     return result;
 }

@@ -35,6 +35,14 @@ struct LaunchInputs {
     std::string wad_archive;
     std::vector<std::string> lstWadSelection;
     std::vector<std::string> lstZipSelection;  // parallel: archive of each WAD
+    // DeHackEd patches going with the WADs, in WAD order: archive and member.
+    // Passed as one "-deh" after the -file list; one that is listed twice
+    // (several WADs of one archive) is passed and extracted once.
+    struct Patch {
+        std::string archive;
+        std::string member;
+    };
+    std::vector<Patch> patches;
 
     std::string txtLmpBox;  // demo to play
     bool RunDemo = false;
@@ -64,7 +72,7 @@ struct LaunchInputs {
     bool Turbo = false;
 };
 
-enum class MemberRole { wad, demo };
+enum class MemberRole { wad, patch, demo };
 
 struct MemberExtraction {
     MemberRole role = MemberRole::wad;
@@ -81,7 +89,7 @@ struct LaunchPlan {
     // current directory.
     std::string work_directory;
     std::string archive_directory;  // the directory box's path
-    std::vector<MemberExtraction> extractions;  // in launch order: WADs, then the demo
+    std::vector<MemberExtraction> extractions;  // in launch order: WADs, patches, then the demo
     std::string program;     // "doom" or "doom2"
     std::string executable;  // "DOOM.EXE" or "DOOM2.EXE", looked up in the work directory
     std::string options;     // the option string, each option with its leading blank
@@ -114,6 +122,11 @@ struct LaunchRefusal {
 struct LaunchPlanResult {
     std::optional<LaunchPlan> plan;
     std::optional<LaunchRefusal> refusal;
+    // Recording from a saved game with no slot chosen takes slot 0 before
+    // the saved-game check: the slot the Load Game box is to show from then
+    // on, also when the launch is refused, so that the next launch reads the
+    // same slot.
+    std::optional<int> slot_taken;
     bool ok() const { return plan.has_value(); }
 };
 

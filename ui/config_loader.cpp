@@ -133,6 +133,8 @@ void apply_defaults(ui::Program& program) {
 }
 
 LoaderReport load_configuration(ui::Program& program) {
+    // Whatever Configure's OK applied gives way to the file.
+    program.configure_unsaved = false;
     // 1: the file is looked for in the DOS current directory; a drive whose
     // directory has gone has no configuration to read.
     const std::filesystem::path directory = program.current_host_directory();

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +51,23 @@ struct LaunchFlags {
     bool Turbo = false;
 };
 
+// DeHackEd patches (.DEH, .BEX members) as the launcher knows them.
+struct PatchChoices {
+    // The patch members of each archive listed in this run, by archive
+    // name upper-cased, from its latest listing.
+    std::map<std::string, std::vector<std::string>> listed;
+    // A patch the player chose by hand in single-WAD mode; it holds while
+    // the WAD label and its archive are still those it was chosen with.
+    struct Single {
+        std::string wad_label, wad_archive;  // the WAD label and its archive then
+        std::string archive, member;         // the patch and its archive
+    };
+    std::optional<Single> single;
+    // Patches chosen by hand in multi-WAD mode: archive name upper-cased ->
+    // member; every collected WAD of that archive brings it.
+    std::map<std::string, std::string> multi;
+};
+
 // Runs one DOS command line to completion in the current directory.
 using CommandRunner = std::function<int(std::string_view line)>;
 
@@ -78,6 +97,13 @@ public:
     // The archive the single-WAD label's WAD was taken from (set wherever
     // lblWadBox takes a member); the label survives choosing another archive.
     std::string single_wad_archive;
+    PatchChoices patches;
+    // Set by Configure's OK, cleared by its Save and by the configuration
+    // loader: the record in memory holds values no file holds.
+    bool configure_unsaved = false;
+    // While the choices of the last game are put back at start-up: a WAD
+    // label set then starts no level detection (the warp is put back too).
+    bool restoring_choices = false;
     config::ConfigRecord record;  // all zeros until the configuration is read
     std::int16_t HelpCount = 0;
     // The About box's place in its hidden sequence (0-5), kept for the whole run.

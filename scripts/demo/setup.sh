@@ -116,7 +116,8 @@ iwad2="$(find_iwad freedoom2.wad || true)"
 tools_sum="$(cat "$here/setup.sh" "$here/game_body.sh" "$here/wadtool.py" "$here/make_config.py" | cksum)"
 stamp="tools=$tools_sum engine=$engine iwad1=$iwad1 iwad2=$iwad2"
 
-archives=(FDE2M7.ZIP FDE2M4.ZIP TWOLEVS.ZIP FD2MAP05.ZIP DEMOS.ZIP NOLEVEL.ZIP freedoom-extra-levels.zip)
+archives=(FDE2M7.ZIP FDE2M4.ZIP TWOLEVS.ZIP FD2MAP05.ZIP DEMOS.ZIP NOLEVEL.ZIP freedoom-extra-levels.zip
+          FD2MAP07.ZIP FDLEVEL.ZIP)
 
 all_present() {
   local f
@@ -232,7 +233,7 @@ pack() {
   place "$stage/$name" "$wad_dir/$name"
 }
 
-mkdir -p "$stage"/{FDE2M7,FDE2M4,TWOLEVS,FD2MAP05,DEMOS,NOLEVEL,freedoom-extra-levels}
+mkdir -p "$stage"/{FDE2M7,FDE2M4,TWOLEVS,FD2MAP05,DEMOS,NOLEVEL,freedoom-extra-levels,FD2MAP07,FDLEVEL}
 
 # One level with a demo: E1M1 stored as E2M7.
 level "$stage/FDE2M7/FDE2M7.WAD" "$iwad1" E1M1 E2M7
@@ -306,6 +307,28 @@ text "$stage/freedoom-extra-levels/level-notes-e3m5.txt" "Notes on FDE3M5.WAD" "
   "under short DOS names." "" \
   "Made by the ZORPEL demo set-up from the free Freedoom IWAD."
 pack freedoom-extra-levels.zip "Long-named archive: Freedoom E1M5 as E3M5" FDE3M5.WAD level-notes-e3m5.txt
+
+# DOOM II: MAP02 stored as MAP07; Auto Warp takes it to map 7.
+level "$stage/FD2MAP07/FD2MAP07.WAD" "$iwad2" MAP02 MAP07
+text "$stage/FD2MAP07/README.TXT" "FD2MAP07.WAD - a level for DOOM II, MAP07" "" \
+  "$(from_iwad "$iwad2" "The second level of Freedoom: Phase 2 (MAP02), stored as MAP07.")" \
+  "With the game version DOOM II and Auto Warp on, choosing the WAD warps" \
+  "to map 7: Launch passes -warp 7." "" \
+  "Made by the ZORPEL demo set-up from the free Freedoom IWAD."
+pack FD2MAP07.ZIP "DOOM II: Freedoom Phase 2 MAP02 as MAP07" FD2MAP07.WAD README.TXT
+
+# A level with its DeHackEd patch: the launch takes both.
+level "$stage/FDLEVEL/FDLEVEL.WAD" "$iwad1" E1M6 E2M2
+printf '%s\r\n' "Patch File for DeHackEd v3.0" "" \
+  "# FDLEVEL.DEH: the player starts with 200 health and 100 bullets." \
+  "Doom version = 19" "Patch format = 6" "" "Misc 0" "Initial Health = 200" "Initial Bullets = 100" \
+  >"$stage/FDLEVEL/FDLEVEL.DEH"
+text "$stage/FDLEVEL/README.TXT" "FDLEVEL.WAD - a level for DOOM with a DeHackEd patch" "" \
+  "$(from_iwad "$iwad1" "Freedoom: Phase 1 E1M6, stored as E2M2.")" \
+  "FDLEVEL.DEH makes the player start with 200 health and 100 bullets;" \
+  "Launch passes it with -deh after the WAD, and deletes both afterwards." "" \
+  "Made by the ZORPEL demo set-up from the free Freedoom IWAD."
+pack FDLEVEL.ZIP "Freedoom E1M6 as E2M2, with a DeHackEd patch" FDLEVEL.WAD FDLEVEL.DEH README.TXT
 
 printf '%s' "$stamp" >"$stamp_file"
 say "ready in $drive (engine: ${engine:-none, stand-ins})"

@@ -57,9 +57,12 @@ declare -A members=(
   [DEMOS.ZIP]="DEMO1.LMP DEMO2.LMP README.TXT"
   [NOLEVEL.ZIP]="SOUNDS.WAD README.TXT"
   [freedoom-extra-levels.zip]="FDE3M5.WAD level-notes-e3m5.txt"
+  [FD2MAP07.ZIP]="FD2MAP07.WAD README.TXT"
+  [FDLEVEL.ZIP]="FDLEVEL.WAD FDLEVEL.DEH README.TXT"
 )
 declare -A marker=([FDE2M7.WAD]=E2M7 [FDE2M4.WAD]=E2M4 [FDE3M1.WAD]=E3M1
-                   [FDE3M2.WAD]=E3M2 [FDE3M5.WAD]=E3M5 [SOUNDS.WAD]="" [FD2MAP05.WAD]="")
+                   [FDE3M2.WAD]=E3M2 [FDE3M5.WAD]=E3M5 [SOUNDS.WAD]="" [FD2MAP05.WAD]=""
+                   [FD2MAP07.WAD]="" [FDLEVEL.WAD]=E2M2)
 x="$work/x"
 for zip in "${!members[@]}"; do
   listed="$(unzip -Z1 "$wads/$zip" 2>/dev/null | tr '\n' ' ')"
@@ -78,6 +81,8 @@ for zip in "${!members[@]}"; do
 done
 rm -rf "$x"; mkdir -p "$x"; unzip -qo "$wads/FD2MAP05.ZIP" -d "$x"
 check "FD2MAP05.WAD holds MAP05" sh -c "python3 '$here/wadtool.py' list '$x/FD2MAP05.WAD' | grep -q '^MAP05 '"
+rm -rf "$x"; mkdir -p "$x"; unzip -qo "$wads/FD2MAP07.ZIP" -d "$x"
+check "FD2MAP07.WAD holds MAP07" sh -c "python3 '$here/wadtool.py' list '$x/FD2MAP07.WAD' | grep -q '^MAP07 '"
 rm -rf "$x"; mkdir -p "$x"; unzip -qo "$wads/FDE2M4.ZIP" -d "$x"
 check "FDE2M4's marker stands after other lumps" \
   test "$(wadtool list "$x/FDE2M4.WAD" | sed -n 2p | cut -d' ' -f1)" != E2M4
@@ -206,16 +211,25 @@ if [ -x "$engine" ] && [ -r "$iwad1" ] && [ -r "$iwad2" ]; then
       grep -q '^timed 415 gametics' <<<"$log" && touch "$play/job$n.ok"
     ) &
   }
-  for zip in FDE2M7.ZIP FDE2M4.ZIP TWOLEVS.ZIP FD2MAP05.ZIP DEMOS.ZIP freedoom-extra-levels.zip; do
+  for zip in FDE2M7.ZIP FDE2M4.ZIP TWOLEVS.ZIP FD2MAP05.ZIP DEMOS.ZIP freedoom-extra-levels.zip FD2MAP07.ZIP \
+             FDLEVEL.ZIP; do
     unzip -qo "$wads/$zip" -d "$play"
   done
   unzip -qo "$work/rooms/c/WADS/FDE2M7.ZIP" FDE2M7.WAD -d "$play/room"
-  for level in 2:4:FDE2M4 3:1:FDE3M1 3:2:FDE3M2 3:5:FDE3M5; do
+  for level in 2:4:FDE2M4 3:1:FDE3M1 3:2:FDE3M2 3:5:FDE3M5 2:2:FDLEVEL; do
     IFS=: read -r e m w <<<"$level"
     wadtool demo "$play/T$w.LMP" --episode "$e" --map "$m"
   done
+  wadtool demo "$play/TFD2MAP07.LMP" --episode 1 --map 7
+  # The patch: the engine reads it with no warning of its own.
+  deh_log="$(cd "$play" && HOME="$play/home-deh" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    timeout 120 "$engine" -iwad "$iwad1" -file FDLEVEL.WAD -deh FDLEVEL.DEH -timedemo TFDLEVEL.LMP -nosound \
+    </dev/null 2>&1)"
+  check "FDLEVEL.DEH is taken without a warning" test -z "$(grep 'FDLEVEL.DEH:' <<<"$deh_log")"
+  check "FDLEVEL.WAD plays with its patch" grep -q '^timed 415 gametics' <<<"$deh_log"
   timedemo "E2M7DEMO plays on FDE2M7.WAD" "$iwad1" E2M7DEMO.LMP FDE2M7.WAD
   timedemo "MAP05DEM plays on FD2MAP05.WAD" "$iwad2" MAP05DEM.LMP FD2MAP05.WAD
+  timedemo "FD2MAP07.WAD loads as MAP07" "$iwad2" TFD2MAP07.LMP FD2MAP07.WAD
   timedemo "DEMO1 plays on the plain game" "$iwad1" DEMO1.LMP
   timedemo "DEMO2 plays on the plain game" "$iwad1" DEMO2.LMP
   for level in 2:4:FDE2M4 3:1:FDE3M1 3:2:FDE3M2 3:5:FDE3M5; do

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "launcher/listing.h"
+#include "rules/listing.h"
 #include "support/temp_dir.h"
 
 namespace zorpel::archive::testing {

@@ -91,10 +91,10 @@ protected:
             << zorpel::testing::record_file_bytes(zorpel::testing::player_configuration());
     }
 
-    // DOOM.EXE keeps a copy of the hand-off batch as the game finds it, then
-    // runs the recording stand-in under its own name.
-    void write_stand_in() {
-        const fs::path exe = dir_ / "c/DOOM/DOOM.EXE";
+    // DOOM.EXE (or DOOM2.EXE) keeps a copy of the hand-off batch as the game
+    // finds it, then runs the recording stand-in under its own name.
+    void write_stand_in(const std::string& name = "DOOM.EXE") {
+        const fs::path exe = dir_ / "c/DOOM" / name;
         std::ofstream(exe) << "#!/usr/bin/env bash\n"
                            << "{ printf '==batch\\n'; cat _zorpel_.bat; } >> " << shell_quote(batches().string()) << "\n"
                            << ". " << shell_quote(ZORPEL_SOURCE_DIR "/scripts/demo/recording_game.sh") << "\n";
@@ -153,12 +153,26 @@ protected:
     }
 
     // After the game the wrapper runs the batch: the members go, and ZORPEL
-    // starts afresh on the launcher.
+    // starts again on the launcher, taking back the choices kept beside the batch.
     void expect_back_in_zorpel_without(const std::vector<std::string>& members) {
-        wait_for("Just DOOM");
+        for (int i = 0; i < 150 && fs::exists(doom() / "_zorpel_.cho"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(fs::exists(doom() / "_zorpel_.cho"));
         wait_for("Launch>");
         for (const auto& member : members) EXPECT_FALSE(fs::exists(doom() / member)) << member;
         EXPECT_FALSE(fs::exists(doom() / "_zorpel_.bat"));  // the wrapper removes it before ZORPEL starts
+    }
+
+    // Every batch the games found, in order.
+    std::vector<std::string> batches_seen() const {
+        std::vector<std::string> found;
+        const std::string log = read_whole_file(batches());
+        for (std::size_t at = log.find("==batch\n"); at != std::string::npos;) {
+            const std::size_t next = log.find("==batch\n", at + 8);
+            found.push_back(log.substr(at + 8, next == std::string::npos ? std::string::npos : next - at - 8));
+            at = next;
+        }
+        return found;
     }
 
     std::string batch_seen() const {
@@ -182,7 +196,7 @@ TEST_F(LaunchInTmux, SingleWadChosenWithTheKeyboard) {
     EXPECT_EQ(games[0].exe, "DOOM.EXE");
     EXPECT_EQ(games[0].cwd, fs::canonical(doom()).string());
     EXPECT_EQ(games[0].args, (std::vector<std::string>{"-file", "MYLEVEL.WAD", "-skill", "3"}));
-    EXPECT_EQ(games[0].files, (std::vector<std::string>{"DOOM.EXE", "MYLEVEL.WAD", "_zorpel_.bat", "zorpel3.cfg"}));
+    EXPECT_EQ(games[0].files, (std::vector<std::string>{"DOOM.EXE", "MYLEVEL.WAD", "_zorpel_.bat", "_zorpel_.cho", "zorpel3.cfg"}));
     EXPECT_EQ(batch_seen(), "del MYLEVEL.WAD\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
     expect_back_in_zorpel_without({"MYLEVEL.WAD"});
 }
@@ -212,7 +226,7 @@ TEST_F(LaunchInTmux, MultiWadFromTwoArchives) {
     EXPECT_EQ(games[0].cwd, fs::canonical(doom()).string());
     EXPECT_EQ(games[0].args, (std::vector<std::string>{"-file", "A.WAD", "B.WAD", "-skill", "3"}));
     EXPECT_EQ(games[0].files,
-              (std::vector<std::string>{"A.WAD", "B.WAD", "DOOM.EXE", "_zorpel_.bat", "zorpel3.cfg"}));
+              (std::vector<std::string>{"A.WAD", "B.WAD", "DOOM.EXE", "_zorpel_.bat", "_zorpel_.cho", "zorpel3.cfg"}));
     EXPECT_EQ(batch_seen(), "del A.WAD\r\ndel B.WAD\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
     expect_back_in_zorpel_without({"A.WAD", "B.WAD"});
 }
@@ -228,9 +242,76 @@ TEST_F(LaunchInTmux, DemoWithJustDoom) {
     const auto games = wait_for_games(1);
     ASSERT_EQ(games.size(), 1u);
     EXPECT_EQ(games[0].args, (std::vector<std::string>{"-playdemo", "DEMO1", "-skill", "3"}));
-    EXPECT_EQ(games[0].files, (std::vector<std::string>{"DEMO1.LMP", "DOOM.EXE", "_zorpel_.bat", "zorpel3.cfg"}));
+    EXPECT_EQ(games[0].files, (std::vector<std::string>{"DEMO1.LMP", "DOOM.EXE", "_zorpel_.bat", "_zorpel_.cho", "zorpel3.cfg"}));
     EXPECT_EQ(batch_seen(), "del DEMO1.LMP\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
     expect_back_in_zorpel_without({"DEMO1.LMP"});
+}
+
+// The choices survive the game: Launch, the game ends, ZORPEL comes back
+// with the same archive, WAD and options, and Launch at once starts the
+// same game with the same batch. The preview row shows the line first.
+TEST_F(LaunchInTmux, LaunchTheGameEndsLaunchAgainTheSameGame) {
+    make_zip("LEVELS.ZIP", {{"MYLEVEL.WAD", tiny_wad("E1M3")}, {"README.TXT", "read me\r\n"}});
+    start();
+    choose_archive_by_keys("LEVELS.ZIP", "MYLEVEL.WAD");
+    click_on("[ ] Turbo");
+    wait_for("[X] Turbo");
+    wait_for("DOOM.EXE -file MYLEVEL.WAD -skill 3 -turbo");  // the preview row
+    EXPECT_EQ(place_of("DOOM.EXE -file MYLEVEL.WAD").first, 50);
+    keys("M-l");
+    ASSERT_EQ(wait_for_games(1).size(), 1u);
+    expect_back_in_zorpel_without({"MYLEVEL.WAD"});
+    wait_for("[X] Turbo");
+    wait_for("DOOM.EXE -file MYLEVEL.WAD -skill 3 -turbo");
+    keys("M-l");
+
+    const auto games = wait_for_games(2);
+    ASSERT_EQ(games.size(), 2u);
+    EXPECT_EQ(games[0].args, (std::vector<std::string>{"-file", "MYLEVEL.WAD", "-skill", "3", "-turbo"}));
+    EXPECT_EQ(games[1].args, games[0].args);
+    const auto batches = batches_seen();
+    ASSERT_EQ(batches.size(), 2u);
+    EXPECT_EQ(batches[0], "del MYLEVEL.WAD\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
+    EXPECT_EQ(batches[1], batches[0]);
+    expect_back_in_zorpel_without({"MYLEVEL.WAD"});
+}
+
+TEST_F(LaunchInTmux, DoomTwoMapLevelWithAutoWarp) {
+    auto record = zorpel::testing::player_configuration();
+    record.game_version = 2;
+    record.auto_warp = true;
+    std::ofstream(doom() / "zorpel3.cfg", std::ios::binary) << zorpel::testing::record_file_bytes(record);
+    write_stand_in("DOOM2.EXE");
+    make_zip("FD2MAP07.ZIP", {{"FD2MAP07.WAD", tiny_wad("MAP07")}});
+    start();
+    choose_archive_by_keys("FD2MAP07.ZIP", "FD2MAP07.WAD");
+    wait_for("[X] Warp");
+    wait_for("DOOM2.EXE -file FD2MAP07.WAD -warp 7 -skill 3");
+    keys("M-l");
+
+    const auto games = wait_for_games(1);
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].exe, "DOOM2.EXE");
+    EXPECT_EQ(games[0].args, (std::vector<std::string>{"-file", "FD2MAP07.WAD", "-warp", "7", "-skill", "3"}));
+    expect_back_in_zorpel_without({"FD2MAP07.WAD"});
+}
+
+TEST_F(LaunchInTmux, LevelWithItsDehackedPatch) {
+    make_zip("FDLEVEL.ZIP", {{"FDLEVEL.WAD", tiny_wad("E2M2")},
+                             {"FDLEVEL.DEH", "Patch File for DeHackEd v3.0\r\n"},
+                             {"README.TXT", "read me\r\n"}});
+    start();
+    choose_archive_by_keys("FDLEVEL.ZIP", "FDLEVEL.WAD");
+    wait_for("DOOM.EXE -file FDLEVEL.WAD -deh FDLEVEL.DEH -skill 3");
+    keys("M-l");
+
+    const auto games = wait_for_games(1);
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].args, (std::vector<std::string>{"-file", "FDLEVEL.WAD", "-deh", "FDLEVEL.DEH", "-skill", "3"}));
+    EXPECT_EQ(games[0].files, (std::vector<std::string>{"DOOM.EXE", "FDLEVEL.DEH", "FDLEVEL.WAD", "_zorpel_.bat",
+                                                        "_zorpel_.cho", "zorpel3.cfg"}));
+    EXPECT_EQ(batch_seen(), "del FDLEVEL.WAD\r\ndel FDLEVEL.DEH\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
+    expect_back_in_zorpel_without({"FDLEVEL.WAD", "FDLEVEL.DEH"});
 }
 
 }  // namespace

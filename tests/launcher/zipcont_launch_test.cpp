@@ -432,6 +432,29 @@ TEST_F(LaunchTest, RecordingFromAnEmptySlotZeroIsRefused) {
     expect_nothing_launched();
 }
 
+// The refused recording took slot 0; the next launch, a plain Load Game,
+// reads the same empty slot and is refused as well, rather than loading it.
+TEST_F(LaunchTest, ARefusedRecordingKeepsSlotZeroChosenForTheNextLaunch) {
+    start();
+    forms::Form& z = launcher();
+    click("chkLoadGame");
+    click("chkLoadGame");
+    click("chkLoadGame");
+    click("chkRecordDemo");
+    type_into("txtRecordDemo", "TAKE1");
+    press_launch();
+    ASSERT_EQ(last_message(), "|There Is No Saved Game To Run.");
+    EXPECT_EQ(z.combo_box("cmboSavedGame").list_index(), 0);
+    EXPECT_EQ(z.combo_box("cmboSavedGame").text(), "         [EMPTY]        ");
+
+    headless_.clear_message_boxes();
+    click("chkRecordDemo");
+    ASSERT_FALSE(program_.flags.RecordDemo);
+    press_launch();
+    EXPECT_EQ(last_message(), "|There Is No Saved Game To Run.");
+    expect_nothing_launched();
+}
+
 TEST_F(LaunchTest, ArgumentsPast127CharactersAreDroppedUnlessAWadNameWouldBeCut) {
     // Twelve WADs of nine characters make 126 characters with "-file ".
     Members wads;

@@ -217,6 +217,51 @@ TEST_F(LevelToolsTest, DetectionOutcomesByWadAndAutoWarp) {
     }
 }
 
+// With DOOM II configured a MAPnn WAD is a level: Auto Warp sets the map
+// as the mission and the launch passes it alone.
+TEST_F(LevelToolsTest, DoomTwoAutoWarpsToTheMapOfTheGame) {
+    const std::string weird = "Weirdness Abounds!|Weird Wad!! No Level Info Found.";
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+        std::optional<Warp> expected;  // nullopt: the warp stays off
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"a map after other lumps", {"DSPISTOL", "MAP07", "THINGS"}, Warp{"N/A", "7", 1, true, "N/A", "7"}, {}},
+        {"both kinds: the map", {"E1M4", "MAP12"}, Warp{"N/A", "12", 1, true, "N/A", "12"}, {}},
+        {"an episode marker only", {"E2M5"}, Warp{"2", "5", 1, true, "2", "5"}, {}},
+        {"no map of 1 to 32", {"MAP33", "MAP00"}, std::nullopt, {weird}},
+    };
+    int n = 0;
+    for (const Case& c : cases) make_zip("MAPS" + std::to_string(++n) + ".ZIP", {{"LEVEL.WAD", make_wad(c.names)}});
+    open_launcher(2);
+    auto_warp_on();
+    n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        headless_.clear_message_boxes();
+        headless_.click(launcher().button("cmdClearLaunch"));
+        launcher().combo_box("cmboEpisode").set_text("N/A");
+        launcher().combo_box("cmboMission").set_text("1");
+        choose_archive_by_keys("MAPS" + std::to_string(++n) + ".ZIP");
+        EXPECT_EQ(titles_and_texts(), c.messages);
+        EXPECT_EQ(warp(), c.expected.value_or(Warp{"N/A", "1", 0, false, "N/A", "1"}));
+    }
+
+    // The first case again, launched: DOOM2.EXE warps to map 7.
+    headless_.click(launcher().button("cmdClearLaunch"));
+    choose_archive_by_keys("MAPS1.ZIP");
+    write_file("DOOM/DOOM2.EXE", "#!/bin/sh\nexit 0\n");
+    std::filesystem::permissions(host("DOOM/DOOM2.EXE"), std::filesystem::perms::owner_all);
+    headless_.click(launcher().button("cmdLaunch"));
+    ASSERT_EQ(games_started_.size(), 1u) << (headless_.message_boxes().empty() ? "" : titles_and_texts().front());
+    const std::vector<std::string>& argv = games_started_.front().argv;
+    EXPECT_EQ(games_started_.front().program, host("DOOM/DOOM2.EXE"));
+    EXPECT_EQ(std::vector<std::string>(argv.begin() + 1, argv.end()),
+              (std::vector<std::string>{"-file", "LEVEL.WAD", "-warp", "7", "-skill", "3"}));
+}
+
 TEST_F(LevelToolsTest, NoDetectionForMultiWadsOrJustDoom) {
     make_zip("TWO.ZIP", {{"A.WAD", make_wad({"E1M2"})}, {"B.WAD", make_wad({"E1M3"})}});
     open_launcher();
@@ -387,6 +432,32 @@ TEST_F(LevelToolsTest, SaveTakesOneCharacterOfEachBox) {
     press_save();
     EXPECT_TRUE(headless_.message_boxes().empty()) << titles_and_texts().front();
     EXPECT_EQ(member_bytes("ONE.ZIP", "ONE.WAD").substr(name_offset(wad, 0), 4), "E3M1");
+}
+
+TEST_F(LevelToolsTest, SaveOnADoomTwoMapWritesAMapNumberOrNothing) {
+    const std::string wad = make_wad({"E1M1", "MAP03", "THINGS"});
+    make_zip("MAPS.ZIP", {{"MAPS.WAD", wad}});
+    open_launcher(2);
+    choose_archive_by_keys("MAPS.ZIP");
+    choose_wad_to_edit("MAPS.WAD");
+    forms::ComboBox& mission = launcher().combo_box("cmboMission");
+
+    type_into(mission, "33");
+    headless_.clear_message_boxes();
+    press_save();
+    EXPECT_EQ(titles_and_texts(),
+              std::vector<std::string>{"|Hey, ain't no such mission!\n\r\n\rA DOOM II Level Takes A Mission From 1 To 32."});
+    EXPECT_TRUE(commands_starting("pkzip").empty());
+    EXPECT_EQ(member_bytes("MAPS.ZIP", "MAPS.WAD"), wad);
+
+    type_into(mission, "12");
+    headless_.clear_message_boxes();
+    press_save();
+    EXPECT_TRUE(headless_.message_boxes().empty()) << titles_and_texts().front();
+    std::string expected = wad;
+    expected.replace(name_offset(wad, 1), 5, "MAP12");
+    EXPECT_EQ(member_bytes("MAPS.ZIP", "MAPS.WAD"), expected) << "the map renamed, E1M1 untouched";
+    EXPECT_FALSE(in_doom_directory("MAPS.WAD"));
 }
 
 TEST_F(LevelToolsTest, SaveGoesBackToAMemberWithALongName) {

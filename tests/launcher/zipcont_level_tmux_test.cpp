@@ -188,9 +188,11 @@ TEST_F(LevelToolsTerminal, AutoWarpLaunchesTheGameAtTheWadsLevel) {
         << record;
     EXPECT_NE(record.find("file=FDE2M4.WAD\n"), std::string::npos) << "the WAD lay there for the game\n" << record;
 
-    // After the game the wrapper starts the program again, and the hand-off
-    // batch has removed the WAD.
-    wait_for("Just DOOM");
+    // After the game the wrapper starts the program again (which takes the
+    // choices kept beside the batch back), and the hand-off batch has
+    // removed the WAD.
+    EXPECT_TRUE(eventually([this] { return !fs::exists(doom() / "_zorpel_.cho"); }));
+    wait_for("Launch>");
     EXPECT_TRUE(eventually([this] { return !fs::exists(doom() / "FDE2M4.WAD"); }));
 }
 

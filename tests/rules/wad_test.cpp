@@ -124,6 +124,71 @@ TEST(WadLevel, BadFilesGiveClearErrors) {
     EXPECT_EQ(weird.message, "Weird Wad!! No Level Info Found.");
 }
 
+TEST(WadLevel, DoomTwoTakesItsMapMarkerAndDoomItsEpisodeMarker) {
+    struct Case {
+        std::vector<std::string> names;
+        LevelGame game;
+        std::string name;  // "" = no marker
+        int map;           // 0 = an E?M? marker
+    };
+    const Case cases[] = {
+        {{"THINGS", "MAP07", "LINEDEFS"}, LevelGame::doom2, "MAP07", 7},
+        {{"MAP07", "THINGS"}, LevelGame::doom, "", 0},
+        {{"E1M1", "MAP03"}, LevelGame::doom2, "MAP03", 3},
+        {{"MAP03", "E2M2"}, LevelGame::doom, "E2M2", 0},
+        {{"E2M4", "THINGS"}, LevelGame::doom2, "E2M4", 0},  // no map: the episode marker still counts
+        {{"MAP00", "MAP33", "MAP1", "MAP07X", "MAPAB"}, LevelGame::doom2, "", 0},
+        {{"MAP33", "MAP32"}, LevelGame::doom2, "MAP32", 32},
+        {{"MAP01", "MAP02"}, LevelGame::doom2, "MAP01", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.names.front() + (c.game == LevelGame::doom2 ? " DOOM II" : " DOOM"));
+        TempDir dir;
+        write_file(dir / "LEVEL.WAD", make_wad(c.names));
+        const LevelMarkerResult result = find_level_marker(dir / "LEVEL.WAD", c.game);
+        if (c.name.empty()) {
+            EXPECT_EQ(result.error, WadError::no_level_marker);
+            continue;
+        }
+        ASSERT_TRUE(result.ok()) << result.message;
+        EXPECT_EQ(result.marker.name, c.name);
+        EXPECT_EQ(result.marker.map, c.map != 0);
+        EXPECT_EQ(result.marker.map_number, c.map);
+        if (c.map != 0) {
+            EXPECT_EQ(warp_target(result.marker).mission, std::to_string(c.map));
+        }
+    }
+}
+
+TEST(WadLevel, SaveKeepsAMapMarkerAMapOfOneToThirtyTwo) {
+    struct Case {
+        std::string mission, new_name;  // "" = refused
+    };
+    const Case cases[] = {
+        {"12", "MAP12"}, {" 7 ", "MAP07"}, {"32", "MAP32"}, {"01", "MAP01"},
+        {"33", ""},      {"0", ""},        {"N/A", ""},     {"", ""}, {"7x", ""}, {"123", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mission '" + c.mission + "'");
+        TempDir dir;
+        const std::string before = make_wad({"PLAYPAL", "E1M1", "MAP05", "THINGS"});
+        write_file(dir / "LEVEL.WAD", before);
+        const SaveResult saved = save_level_marker(dir / "LEVEL.WAD", "3", c.mission, LevelGame::doom2);
+        const std::string after = read_file(dir / "LEVEL.WAD");
+        if (c.new_name.empty()) {
+            EXPECT_EQ(saved.error, WadError::bad_map_number);
+            EXPECT_EQ(saved.message, kBadMapNumberMessage);
+            EXPECT_TRUE(after == before) << "nothing written";
+            continue;
+        }
+        ASSERT_TRUE(saved.ok()) << saved.message;
+        EXPECT_EQ(saved.new_name, c.new_name);
+        std::string expected = before;
+        expected.replace(52 + 2 * 16 + 8, 5, c.new_name);
+        EXPECT_TRUE(after == expected) << "only the map's name changes; E1M1 stays";
+    }
+}
+
 TEST(WadLevel, SaveRewritesOnlyTheMarkersFourBytes) {
     struct Case {
         std::string old_name, episode, mission, new_name;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "launcher/listing.h"
-#include "savedit/savegame.h"
+#include "rules/listing.h"
+#include "rules/savegame.h"
 #include "zorpel/archive/member_names.h"
 #include "zorpel/dos/names.h"
 

@@ -337,6 +337,7 @@ void Application::quit() { quit_ = true; }
 // --- drawing
 
 void Application::repaint() {
+    if (before_repaint) before_repaint();
     render(grid_);
     driver_.present(grid_);
     driver_.set_cursor(cursor_position());
@@ -344,6 +345,7 @@ void Application::repaint() {
 }
 
 void Application::repaint_if_dirty() {
+    if (before_repaint) before_repaint();
     if (dirty_) repaint();
 }
 

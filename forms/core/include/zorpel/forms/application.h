@@ -144,6 +144,13 @@ public:
     std::optional<std::chrono::steady_clock::time_point> next_timer_due() const;
 
     // --- drawing
+    // Called each time the screen is brought up to date (after every round
+    // of events and timers, and before every repaint), before the forms are
+    // drawn: the place to bring a caption that follows from the whole state,
+    // not from one control's event, up to date; a caption it changes is
+    // drawn at once. It may set controls; it must not open forms or
+    // message boxes.
+    std::function<void()> before_repaint;
     // Renders every visible form into the grid and presents it when anything changed.
     void repaint();
     void repaint_if_dirty();

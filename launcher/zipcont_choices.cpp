@@ -1,0 +1,299 @@
+#include "launcher/zipcont_choices.h"
+
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "ui/archive_members.h"
+#include "rules/listing.h"
+#include "rules/patches.h"
+#include "launcher/zipcont.h"
+#include "launcher/zipcont_options.h"
+#include "launcher/zipcont_patches.h"
+#include "ui/form_names.h"
+#include "ui/program.h"
+#include "zorpel/dos/files.h"
+#include "zorpel/forms/application.h"
+#include "zorpel/forms/form.h"
+#include "zorpel/dos/names.h"
+
+namespace zorpel::launcher {
+namespace {
+
+constexpr std::string_view kJustDoom = "Just DOOM";  // also the start of "Just DOOM II"
+constexpr std::string_view kNL = forms::msgbox::kLineBreak;
+
+bool checked(forms::Form& form, std::string_view name) { return form.check_box(name).value() == 1; }
+void set_checked(forms::Form& form, std::string_view name, bool on) { form.check_box(name).set_value(on ? 1 : 0); }
+
+std::string effective_wad_archive(forms::Form& form, const ui::Program& program) {
+    return program.single_wad_archive.empty() ? form.label("lblFileName").caption() : program.single_wad_archive;
+}
+
+std::string choices_path(const ui::Program& program) {
+    const std::string doom = dos::trim_blanks(program.values.DoomPath);
+    return doom.empty() ? std::string(kChoicesFileName) : join_dos_path(doom, kChoicesFileName);
+}
+
+ConfigureChoices configure_choices(const ui::Program& program) {
+    const config::ConfigRecord& r = program.record;
+    ConfigureChoices k;
+    k.skill = r.skill.value();
+    k.doom_path = r.doom_path.value();
+    k.wad_path = r.wad_path.value();
+    k.doom_version = r.game_version == 2 ? 2 : 1;
+    k.music = r.music;
+    k.sound_effects = r.sound_effects;
+    k.no_monsters = r.no_monsters;
+    k.respawn = r.respawn;
+    k.auto_warp = r.auto_warp;
+    k.viewer = r.viewer.value();
+    k.map_editor = program.values.MapEditor;
+    k.screen_lines = r.screen_lines.value();
+    return k;
+}
+
+// The members of archives, each listed at most once while the choices are
+// put back: the archive on show from ZipList, the others with pkunzip.
+class ArchiveMembers {
+public:
+    ArchiveMembers(forms::Form& form, ui::Program& program) : form_(form), program_(program) {}
+
+    bool has(const std::string& archive, const std::string& member) {
+        const std::vector<std::string>* members = members_of(archive);
+        if (!members) return false;
+        for (const std::string& m : *members) {
+            if (dos::iequals_ascii(dos::trim_blanks(m), member)) return true;
+        }
+        return false;
+    }
+
+private:
+    const std::vector<std::string>* members_of(const std::string& archive) {
+        const std::string key = dos::to_upper_ascii(dos::trim_blanks(archive));
+        if (key.empty()) return nullptr;
+        if (auto found = listed_.find(key); found != listed_.end()) return found->second ? &*found->second : nullptr;
+        std::optional<std::vector<std::string>>& entry = listed_[key];
+        if (dos::iequals_ascii(dos::trim_blanks(form_.label("lblFileName").caption()), key)) {
+            entry = form_.list_box("ZipList").items();
+            return &*entry;
+        }
+        const std::string directory = form_.dir_list("DirectoryBox").path();
+        if (!dos::file_exists(program_.dos, join_dos_path(directory, key))) return nullptr;
+        const auto command = list_archive_command(directory, dos::trim_blanks(archive));
+        if (!command) return nullptr;
+        if (dos::file_exists(program_.dos, kListingFileName)) (void)dos::remove_file(program_.dos, kListingFileName);
+        program_.run_command(*command, forms::OutsideMode::KeepScreen);
+        const auto resolved = program_.dos.resolve(kListingFileName, dos::Lookup::Creatable);
+        if (!resolved) return nullptr;
+        const ListingFileResult result = ParseListing(resolved->host_path);
+        if (result.status != ListingFileStatus::read || !result.listing.block_found) return nullptr;
+        entry = result.listing.members;
+        program_.patches.listed[key] = patch_members(*entry);
+        return &*entry;
+    }
+
+    forms::Form& form_;
+    ui::Program& program_;
+    std::map<std::string, std::optional<std::vector<std::string>>> listed_;
+};
+
+// The directory box (and the drive box) on `directory`; false when it is not there.
+bool point_at(forms::Form& form, ui::Program& program, const std::string& directory) {
+    if (directory.empty()) return true;
+    if (!dos::directory_exists(program.dos, directory)) return false;
+    forms::DirList& directories = form.dir_list("DirectoryBox");
+    if (!directories.set_path(directory)) return false;
+    const std::string shown = directories.path();
+    form.drive_list("DriveBox").set_drive(shown.substr(0, 2));
+    if (directories.path() != shown) directories.set_path(shown);
+    return true;
+}
+
+// The archive on show, listed again as a double-click on it would.
+bool show_archive(forms::Form& form, ui::Program& program, const std::string& archive) {
+    const std::string directory = form.dir_list("DirectoryBox").path();
+    if (!dos::file_exists(program.dos, join_dos_path(directory, archive))) return false;
+    ResetLauncher(program);
+    form.label("lblFileName").set_caption(archive);
+    if (!ListArchive(program, archive)) return false;
+    ParseListing(program);
+    remember_listed_patches(form, program);
+    return true;
+}
+
+void restore_launcher(forms::Form& z, ui::Program& program, const Choices& c, std::vector<std::string>& gone) {
+    const bool directory_there = point_at(z, program, c.directory);
+    if (!directory_there) gone.push_back(c.directory);
+
+    if (c.multi_wad) z.option_button("optMultiLaunch").set_value(1);
+    if (directory_there && !c.archive.empty() && !show_archive(z, program, c.archive)) gone.push_back(c.archive);
+
+    ArchiveMembers members(z, program);
+    auto still_there = [&](const ChosenMember& chosen) {
+        if (directory_there && members.has(chosen.archive, chosen.member)) return true;
+        gone.push_back(chosen.archive + " " + chosen.member);
+        return false;
+    };
+    if (c.multi_wad) {
+        for (const ChosenMember& wad : c.collected) {
+            if (!still_there(wad)) continue;
+            z.list_box("lstWadSelection").add_item(wad.member);
+            z.list_box("lstZipSelection").add_item(wad.archive);
+        }
+        for (const ChosenMember& patch : c.multi_patches) {
+            if (still_there(patch)) program.patches.multi[dos::to_upper_ascii(patch.archive)] = patch.member;
+        }
+    } else {
+        if (!c.wad.empty() && still_there({c.wad_archive, c.wad})) {
+            program.single_wad_archive = c.wad_archive;
+            z.label("lblWadBox").set_caption(c.wad);
+        } else {
+            program.single_wad_archive.clear();
+            z.label("lblWadBox").set_caption(just_doom_caption(program.values.DoomVersion));
+        }
+        if (c.patch && still_there(*c.patch)) {
+            program.patches.single = ui::PatchChoices::Single{z.label("lblWadBox").caption(),
+                                                              effective_wad_archive(z, program), c.patch->archive,
+                                                              c.patch->member};
+        }
+    }
+    if (!c.view_member.empty() && members.has(c.archive, c.view_member)) z.label("lblViewBox").set_caption(c.view_member);
+
+    // The Demo frame: Run after Record, as the player may have left them.
+    z.text_box("txtLmpBox").set_text(c.demo);
+    z.text_box("txtRecordDemo").set_text(c.record_name);
+    set_checked(z, "chkRecordDemo", c.record_checked);
+    set_checked(z, "chkRunDemo", c.run_checked);
+    program.flags.RunDemo = c.run_demo;
+    program.flags.RecordDemo = c.record_demo;
+    z.text_box("txtMaxDemo").set_text(c.max_demo_size);
+    set_checked(z, "chkMaxDemo", c.max_demo);
+
+    // The Level frame, then Load Game (each unchecks the other).
+    z.combo_box("cmboEpisode").set_text(c.episode);
+    z.combo_box("cmboMission").set_text(c.mission);
+    set_checked(z, "chkWarp", c.warp);
+    set_checked(z, "chkLoadGame", c.load_game);
+    forms::ComboBox& saved = z.combo_box("cmboSavedGame");
+    if (c.slot >= 0 && c.slot < saved.list_count()) {
+        saved.set_list_index(c.slot);
+    } else {
+        saved.set_text(kNoSlotText);
+    }
+    set_checked(z, "chkSkillLevel", c.skill_on);
+    {
+        // The text was accepted when it was typed; put back without the check.
+        forms::ComboBox& skill = z.combo_box("cmboSkillLevel");
+        auto check = std::move(skill.on_change);
+        skill.set_text(c.skill);
+        skill.on_change = std::move(check);
+    }
+    for (const auto& [name, on] : {std::pair{"chkNoMonsters", c.no_monsters}, {"chkRespawn", c.respawn},
+                                   {"chkFast", c.fast}, {"chkMusic", c.music}, {"chkEffects", c.sound_effects},
+                                   {"chkNoMouse", c.no_mouse}, {"chkNoJoystick", c.no_joystick},
+                                   {"chkTurbo", c.turbo}, {"chkAutoWarp", c.auto_warp}}) {
+        set_checked(z, name, on);
+    }
+}
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& item : items) text += std::string(kNL) + "  " + item;
+    return text;
+}
+
+}  // namespace
+
+Choices gather_choices(forms::Form& z, const ui::Program& program) {
+    Choices c;
+    c.directory = z.dir_list("DirectoryBox").path();
+    c.archive = dos::trim_blanks(z.label("lblFileName").caption());
+    c.multi_wad = program.flags.MultiWad;
+    const std::string label = z.label("lblWadBox").caption();
+    const bool names_a_wad = label.substr(0, kJustDoom.size()) != kJustDoom && !dos::trim_blanks(label).empty();
+    if (!c.multi_wad && names_a_wad) {
+        c.wad = dos::trim_blanks(label);
+        c.wad_archive = dos::trim_blanks(effective_wad_archive(z, program));
+    }
+    const std::vector<std::string> wads = z.list_box("lstWadSelection").items();
+    const std::vector<std::string> archives = z.list_box("lstZipSelection").items();
+    for (std::size_t i = 0; i < wads.size() && i < archives.size(); ++i) {
+        c.collected.push_back({dos::trim_blanks(archives[i]), dos::trim_blanks(wads[i])});
+    }
+    if (const auto& single = program.patches.single;
+        single && single->wad_label == label && single->wad_archive == effective_wad_archive(z, program)) {
+        c.patch = ChosenMember{single->archive, single->member};
+    }
+    for (const auto& [archive, member] : program.patches.multi) c.multi_patches.push_back({archive, member});
+    c.view_member = dos::trim_blanks(z.label("lblViewBox").caption());
+
+    c.demo = z.text_box("txtLmpBox").text();
+    c.run_checked = checked(z, "chkRunDemo");
+    c.run_demo = program.flags.RunDemo;
+    c.record_checked = checked(z, "chkRecordDemo");
+    c.record_demo = program.flags.RecordDemo;
+    c.record_name = z.text_box("txtRecordDemo").text();
+    c.max_demo = checked(z, "chkMaxDemo");
+    c.max_demo_size = z.text_box("txtMaxDemo").text();
+
+    c.load_game = program.flags.LoadGameOn;
+    c.slot = z.combo_box("cmboSavedGame").list_index();
+    c.warp = program.flags.WarpOn;
+    c.episode = z.combo_box("cmboEpisode").text();
+    c.mission = z.combo_box("cmboMission").text();
+    c.skill_on = checked(z, "chkSkillLevel");
+    c.skill = z.combo_box("cmboSkillLevel").text();
+    c.no_monsters = checked(z, "chkNoMonsters");
+    c.respawn = checked(z, "chkRespawn");
+    c.fast = checked(z, "chkFast");
+    c.music = checked(z, "chkMusic");
+    c.sound_effects = checked(z, "chkEffects");
+    c.no_mouse = checked(z, "chkNoMouse");
+    c.no_joystick = checked(z, "chkNoJoystick");
+    c.turbo = checked(z, "chkTurbo");
+    c.auto_warp = checked(z, "chkAutoWarp");
+    if (program.configure_unsaved) c.configure = configure_choices(program);
+    return c;
+}
+
+dos::Status keep_choices(ui::Program& program, const Choices& choices) {
+    return dos::write_text_lines(program.dos, kChoicesFileName, choices_lines(choices));
+}
+
+void restore_choices(ui::Program& program, const std::function<void(const ConfigureChoices&)>& apply_configure) {
+    const std::string path = choices_path(program);
+    if (!dos::file_exists(program.dos, path)) return;
+    const auto lines = dos::read_text_lines(program.dos, path);
+    // Read once: whatever happens next, the file is not used again.
+    (void)dos::remove_file(program.dos, path);
+    const ChoicesParse parsed = lines ? parse_choices(*lines) : ChoicesParse{std::nullopt, "it could not be read"};
+    if (!parsed.choices) {
+        program.app.msg_box("The Choices Kept From The Last Game Were Not Used: " + parsed.problem + ".");
+        return;
+    }
+    const Choices& c = *parsed.choices;
+    const int version_loaded = program.values.DoomVersion;
+    if (c.configure) {
+        apply_configure(*c.configure);
+        program.configure_unsaved = true;
+    }
+    forms::Form& z = program.app.form(ui::kLauncherForm);
+    // A version chosen with OK reaches the episode and mission lists now,
+    // at this start, as a saved one would.
+    if (program.values.DoomVersion != version_loaded) fill_option_lists(z, program);
+
+    std::vector<std::string> gone;
+    program.restoring_choices = true;
+    restore_launcher(z, program, c, gone);
+    program.restoring_choices = false;
+    if (!gone.empty()) {
+        program.app.msg_box("These Are Gone Since The Last Game And Were Not Chosen Again:" + joined(gone));
+    }
+}
+
+void forget_choices(ui::Program& program) {
+    if (dos::file_exists(program.dos, kChoicesFileName)) (void)dos::remove_file(program.dos, kChoicesFileName);
+}
+
+}  // namespace zorpel::launcher

@@ -1,0 +1,82 @@
+#pragma once
+// The player's choices kept across a game: what the launcher and the
+// Configure dialog's OK held when Launch handed over, as the text of
+// `_zorpel_.cho` in the DOOM directory. No forms here: the launcher fills
+// Choices from its controls and puts them back; this unit only turns them
+// into lines and back.
+//
+// The file: CR LF lines, the first "ZORPEL CHOICES 1", then one "key=value"
+// line each, the value everything after the first "=" (blanks kept).
+// Flags are "0" or "1". Keys that hold several values repeat.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorpel::launcher {
+
+inline constexpr std::string_view kChoicesFileName = "_zorpel_.cho";
+inline constexpr std::string_view kChoicesHeader = "ZORPEL CHOICES 1";
+
+struct ChosenMember {
+    std::string archive;  // archive file name in the launcher's directory
+    std::string member;
+    bool operator==(const ChosenMember&) const = default;
+};
+
+// What Configure's OK applied and no Save has written yet.
+struct ConfigureChoices {
+    std::string skill;  // "1" to "5", or "" for none selected
+    std::string doom_path, wad_path;
+    int doom_version = 1;  // 1 DOOM, 2 DOOM II
+    bool music = true, sound_effects = true, no_monsters = false, respawn = false, auto_warp = false;
+    std::string viewer, map_editor;
+    std::string screen_lines;  // "25", "43" or "50"
+    bool operator==(const ConfigureChoices&) const = default;
+};
+
+struct Choices {
+    std::string directory;  // the directory box's path (its drive is the launcher's drive)
+    std::string archive;    // the archive on show, "" for none
+    bool multi_wad = false;
+    std::string wad;            // single-WAD mode: the WAD label's member, "" for "Just DOOM"
+    std::string wad_archive;    // ... and the archive it was taken from
+    std::vector<ChosenMember> collected;  // multi-WAD mode: the collected WADs in order
+    std::optional<ChosenMember> patch;    // single-WAD mode: the patch chosen by hand
+    std::vector<ChosenMember> multi_patches;  // multi-WAD mode: patches chosen by hand, by archive
+    std::string view_member;
+
+    std::string demo;  // txtLmpBox
+    bool run_checked = false, record_checked = false;
+    bool run_demo = false, record_demo = false;  // the flags, which the check marks alone do not tell
+    std::string record_name;
+    bool max_demo = false;
+    std::string max_demo_size;
+
+    bool load_game = false;
+    int slot = -1;  // the Load Game box's entry, -1 for none chosen
+
+    bool warp = false;
+    std::string episode, mission;
+    bool skill_on = true;
+    std::string skill;
+    bool no_monsters = false, respawn = false, fast = false, music = true, sound_effects = true;
+    bool no_mouse = false, no_joystick = false, turbo = false, auto_warp = false;
+
+    std::optional<ConfigureChoices> configure;
+    bool operator==(const Choices&) const = default;
+};
+
+std::vector<std::string> choices_lines(const Choices& choices);
+
+struct ChoicesParse {
+    std::optional<Choices> choices;
+    std::string problem;  // why the text was not taken, for the player
+};
+// The lines of a choices file (line ends removed). A wrong first line, a
+// line without "=", an unknown key or a value out of range makes the whole
+// file damaged: nothing of it is taken.
+ChoicesParse parse_choices(const std::vector<std::string>& lines);
+
+}  // namespace zorpel::launcher

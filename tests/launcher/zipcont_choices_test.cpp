@@ -1,0 +1,237 @@
+// The choices kept across a game: a player's launch, the wrapper's clean-up,
+// and a second start of the program on the same drive, which must put the
+// launcher back so that Launch at once starts the same game.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/program_forms.h"
+#include "launcher/zipcont_fixture.h"
+#include "ui/dos_file_system.h"
+#include "ui/program.h"
+
+namespace zorpel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One start of the program: its own terminal, DOS state and program state.
+struct Sitting {
+    explicit Sitting(const fs::path& root) : dos(drives(root)), program(headless.app, dos) {
+        EXPECT_TRUE(dos.change_directory("C:\\DOOM").ok());
+        headless.app.set_file_system(std::make_shared<ui::DosFileSystemView>(dos));
+        program.exec_game = [this](const dos::PreparedExec& game) {
+            games.push_back(game);
+            return dos::Status{};
+        };
+        app::register_program_forms(program);
+    }
+    static dos::DriveTable drives(const fs::path& root) {
+        dos::DriveTable table;
+        table.mount('C', root);
+        return table;
+    }
+    forms::Form& launcher() { return headless.app.form("Zipcont"); }
+
+    forms::Headless headless;
+    dos::DosState dos;
+    ui::Program program;
+    std::vector<dos::PreparedExec> games;
+};
+
+class ChoicesTest : public ZipcontFixture {
+protected:
+    void SetUp() override {
+        for (const char* exe : {"DOOM/DOOM.EXE", "DOOM/DOOM2.EXE"}) {
+            write_file(exe, "#!/bin/sh\nexit 0\n");
+            fs::permissions(host(exe), fs::perms::owner_all);
+        }
+        make_zip("FDLEVEL.ZIP", {{"FDLEVEL.WAD", tiny_wad("E2M4")}, {"FDLEVEL.DEH", "patch"}, {"README.TXT", "x"}});
+        make_zip("ONE.ZIP", {{"A.WAD", tiny_wad("E1M2")}, {"X.DEH", "x"}, {"Y.DEH", "y"}});
+        make_zip("TWO.ZIP", {{"B.WAD", tiny_wad("E1M3")}, {"DEMO2.LMP", "demo"}});
+        std::string saved = "BEFORE THE BOSS";
+        saved.resize(24, '\0');
+        write_file("DOOM/doomsav2.dsg", saved + std::string(100, '\0'));
+    }
+
+public:
+    void click(std::string_view control) { headless_.click(launcher().control(control)); }
+    void take_member(const std::string& member) { dbl_click_entry(launcher().list_box("ZipList"), member); }
+    using ZipcontFixture::choose_archive_by_keys;
+    using ZipcontFixture::form;
+    using ZipcontFixture::launcher;
+    forms::Headless& headless() { return headless_; }
+
+protected:
+    static std::vector<std::string> arguments(const std::vector<dos::PreparedExec>& games) {
+        if (games.size() != 1) return {"(" + std::to_string(games.size()) + " games)"};
+        return {games.front().argv.begin() + 1, games.front().argv.end()};
+    }
+
+    // What the wrapper does after the game: the batch's del lines, then the batch goes.
+    void run_the_batch() {
+        std::istringstream batch(read_file("DOOM/_zorpel_.bat"));
+        for (std::string line; std::getline(batch, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.rfind("del ", 0) == 0) fs::remove(host("DOOM/" + line.substr(4)));
+        }
+        fs::remove(host("DOOM/_zorpel_.bat"));
+    }
+
+    // The next start, as the wrapper makes it, through the main window's start-up.
+    std::unique_ptr<Sitting> start_again() {
+        auto next = std::make_unique<Sitting>(root_);
+        next->headless.app.form("Dm_mdi").show();
+        next->headless.run_until_idle();
+        return next;
+    }
+
+    static std::string messages_of(const forms::Headless& h) {
+        std::string all;
+        for (const auto& box : h.message_boxes()) all += box.title + "|" + box.text + "\n";
+        return all;
+    }
+};
+
+struct Scenario {
+    const char* name;
+    std::function<void(ChoicesTest&)> choose;
+    std::vector<std::string> arguments;  // what the game gets both times
+};
+
+const Scenario kScenarios[] = {
+    {"OneWadWithItsPatchTheWarpAndSwitchesChanged",
+     [](ChoicesTest& t) {
+         t.click("chkAutoWarp");
+         t.choose_archive_by_keys("FDLEVEL.ZIP");
+         t.launcher().combo_box("cmboMission").set_text("6");
+         t.launcher().combo_box("cmboSkillLevel").set_text("4");
+         for (const char* box : {"chkNoMonsters", "chkFast", "chkTurbo", "chkNoMouse", "chkEffects"}) t.click(box);
+     },
+     {"-file", "FDLEVEL.WAD", "-deh", "FDLEVEL.DEH", "-warp", "2", "6", "-skill", "4", "-nomonsters", "-fast", "-nosfx",
+      "-nomouse", "-turbo"}},
+    {"WadsOfTwoArchivesAPatchChosenAndARecording",
+     [](ChoicesTest& t) {
+         t.click("optMultiLaunch");
+         t.choose_archive_by_keys("ONE.ZIP");
+         t.take_member("A.WAD");
+         t.take_member("Y.DEH");
+         t.choose_archive_by_keys("TWO.ZIP");
+         t.take_member("B.WAD");
+         t.click("chkRecordDemo");
+         t.launcher().text_box("txtRecordDemo").set_text("TAKE1");
+         t.click("chkMaxDemo");
+         t.launcher().text_box("txtMaxDemo").set_text("120");
+         t.launcher().check_box("chkRespawn").set_value(1);  // on the folded Level frame
+     },
+     {"-file", "A.WAD", "B.WAD", "-deh", "Y.DEH", "-record", "TAKE1", "-maxdemo", "120", "-skill", "3", "-respawn"}},
+    {"ASavedGameAndADemoWithThePlainGame",
+     [](ChoicesTest& t) {
+         t.choose_archive_by_keys("TWO.ZIP");
+         t.click("cmdClearLaunch");
+         t.take_member("DEMO2.LMP");
+         t.click("chkLoadGame");
+         t.launcher().combo_box("cmboSavedGame").set_list_index(2);
+         t.launcher().check_box("chkSkillLevel").set_value(0);  // on the folded Level frame
+     },
+     {"-playdemo", "DEMO2", "-loadgame", "2"}},
+    {"ConfiguresOkWithoutSave",
+     [](ChoicesTest& t) {
+         // The dialog as the player leaves it, then its OK.
+         forms::Form& config = t.form("Config");
+         config.option_button("optDoomVersion2").set_value(1);
+         config.check_box("chkNoMonsters").set_value(1);
+         config.option_button("optscr43").set_value(1);
+         config.button("cmdOKConfig").on_click();
+         t.click("chkWarp");
+         t.launcher().combo_box("cmboMission").set_text("7");
+     },
+     {"-warp", "7", "-skill", "3", "-nomonsters"}},
+};
+
+class ChoicesAcrossAGame : public ChoicesTest, public ::testing::WithParamInterface<Scenario> {};
+
+INSTANTIATE_TEST_SUITE_P(Choices, ChoicesAcrossAGame, ::testing::ValuesIn(kScenarios),
+                         [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
+
+TEST_P(ChoicesAcrossAGame, LaunchAgainAtOnceStartsTheSameGameWithTheSameBatch) {
+    open_launcher(1);
+    const std::string config_before = read_file("DOOM/zorpel3.cfg");
+    GetParam().choose(*this);
+    click("cmdLaunch");
+    ASSERT_EQ(arguments(games_started_), GetParam().arguments) << messages_of(headless_);
+    const std::string batch = read_file("DOOM/_zorpel_.bat");
+    const std::string program = games_started_.front().program.filename().string();
+    ASSERT_TRUE(fs::exists(host("DOOM/_zorpel_.cho")));
+    run_the_batch();
+
+    std::unique_ptr<Sitting> next = start_again();
+    EXPECT_EQ(messages_of(next->headless), "");
+    EXPECT_FALSE(fs::exists(host("DOOM/_zorpel_.cho"))) << "read once, then deleted";
+    next->headless.click(next->launcher().control("cmdLaunch"));
+    EXPECT_EQ(messages_of(next->headless), "");
+    EXPECT_EQ(arguments(next->games), GetParam().arguments);
+    ASSERT_EQ(next->games.size(), 1u);
+    EXPECT_EQ(next->games.front().program.filename().string(), program);
+    EXPECT_EQ(read_file("DOOM/_zorpel_.bat"), batch);
+    // OK without Save changed the configuration in memory only, and the
+    // next start has it in memory again.
+    EXPECT_TRUE(read_file("DOOM/zorpel3.cfg") == config_before);
+    EXPECT_EQ(next->program.values.ScreenLines, program_.values.ScreenLines);
+    EXPECT_EQ(next->program.values.DoomVersion, program_.values.DoomVersion);
+    EXPECT_EQ(next->program.configure_unsaved, program_.configure_unsaved);
+}
+
+TEST_F(ChoicesTest, WhatHasGoneIsLeftOutWithOneMessage) {
+    open_launcher(1);
+    click("optMultiLaunch");
+    choose_archive_by_keys("ONE.ZIP");
+    take_member("A.WAD");
+    choose_archive_by_keys("TWO.ZIP");
+    take_member("B.WAD");
+    click("chkTurbo");
+    click("cmdLaunch");
+    ASSERT_EQ(arguments(games_started_), (std::vector<std::string>{"-file", "A.WAD", "B.WAD", "-skill", "3", "-turbo"}));
+    run_the_batch();
+    fs::remove(host("WADS/ONE.ZIP"));
+
+    std::unique_ptr<Sitting> next = start_again();
+    EXPECT_EQ(messages_of(next->headless),
+              "|These Are Gone Since The Last Game And Were Not Chosen Again:\n\r  ONE.ZIP A.WAD\n");
+    forms::Form& z = next->launcher();
+    EXPECT_EQ(z.list_box("lstWadSelection").items(), std::vector<std::string>{"B.WAD"});
+    EXPECT_EQ(z.label("lblFileName").caption(), "TWO.ZIP");
+    EXPECT_EQ(z.check_box("chkTurbo").value(), 1);
+    EXPECT_EQ(z.label("lblCommandLine").caption(), "DOOM.EXE -file B.WAD  -skill 3 -turbo");
+}
+
+TEST_F(ChoicesTest, ADamagedFileIsIgnoredWithOneMessageAndRemoved) {
+    write_config(1);
+    write_file("DOOM/_zorpel_.cho", "ZORPEL CHOICES 1\r\nturbo=very\r\n");
+    std::unique_ptr<Sitting> next = start_again();
+    EXPECT_EQ(messages_of(next->headless),
+              "|The Choices Kept From The Last Game Were Not Used: line 2 reads \"turbo=very\".\n");
+    EXPECT_FALSE(fs::exists(host("DOOM/_zorpel_.cho")));
+    EXPECT_EQ(next->launcher().check_box("chkTurbo").value(), 0);
+    EXPECT_TRUE(next->launcher().visible());
+    EXPECT_EQ(next->launcher().label("lblCommandLine").caption(), "DOOM.EXE -skill 3");
+}
+
+TEST_F(ChoicesTest, FileExitLeavesNoChoicesSoTheNextSittingStartsFresh) {
+    open_launcher(1);
+    write_file("DOOM/_zorpel_.cho", "ZORPEL CHOICES 1\r\nturbo=1\r\n");  // left by an earlier run
+    click("chkTurbo");
+    headless_.key(terminal::Key::F10);
+    EXPECT_TRUE(headless_.app.quitting());
+    EXPECT_FALSE(fs::exists(host("DOOM/_zorpel_.cho")));
+    std::unique_ptr<Sitting> next = start_again();
+    EXPECT_EQ(next->launcher().check_box("chkTurbo").value(), 0);
+}
+
+}  // namespace
+}  // namespace zorpel::testing
