@@ -14,9 +14,9 @@
 
 namespace {
 constexpr zorpel::cli::ProgramInfo kInfo{"zorpel",
-    "Usage: zorpel                    start ZORPEL in the current directory\n"
-    "       zorpel --setup [OPTION...] make a DOOM directory for an installed engine\n"
-    "                                 (zorpel --setup --help lists the options)\n"
+    "Usage: zorpel                      start ZORPEL in the current directory\n"
+    "       zorpel --setup [OPTION...]  make a DOOM directory for an installed\n"
+    "                                   engine (zorpel --setup --help: options)\n"
     "ZORPEL is a full-screen front-end for DOOM and DOOM II in a terminal of at\n"
     "least 80 x 50. It runs the wrapper batch ZORPEL.BAT beside this program,\n"
     "which starts zorpel-shell and, when it or the game has ended, the hand-off\n"
