@@ -6,8 +6,22 @@
 #include <iostream>
 
 #include "zorpel/archive/tools.h"
+#include "zorpel/cli/info.h"
+
+constexpr zorpel::cli::ProgramInfo kInfo{"pkunzip",
+    "Usage: pkunzip -v ARCHIVE\n"
+    "       pkunzip [-e] [-o] ARCHIVE [MEMBER...]\n"
+    "Lists the ZIP archive ARCHIVE (-v) or extracts its MEMBERs (all when none is\n"
+    "named) into the current directory. ARCHIVE is a DOS path; without an\n"
+    "extension it gets .ZIP.\n"
+    "  -v   verbose listing: sizes, methods, dates, CRCs and the comment\n"
+    "  -e   extract (the default)\n"
+    "  -o   overwrite files that exist (without it they are left and reported)\n"
+    "  --help, /?   show this text      --version   show the version\n",
+    true};
 
 int main(int argc, char** argv) {
+  if (auto answered = zorpel::cli::answer_information_request(argc, argv, kInfo)) return *answered;
   // With TZ unset, every local-time conversion (one per member inside
   // libzip) stats /etc/localtime again; naming the zone once avoids that.
   ::setenv("TZ", ":/etc/localtime", 0);

@@ -6,8 +6,20 @@
 #include <iostream>
 
 #include "zorpel/archive/tools.h"
+#include "zorpel/cli/info.h"
+
+constexpr zorpel::cli::ProgramInfo kInfo{"pkzip",
+    "Usage: pkzip [-z] [-m] ARCHIVE [FILE...]\n"
+    "Adds FILEs to the ZIP archive ARCHIVE (made when missing), replacing members\n"
+    "of the same name. ARCHIVE and FILEs are DOS paths (C:\\WADS\\LEVELS.ZIP);\n"
+    "an ARCHIVE without an extension gets .ZIP.\n"
+    "  -z   set the archive comment from standard input\n"
+    "  -m   move: delete each FILE once it is in the archive\n"
+    "  --help, /?   show this text      --version   show the version\n",
+    true};
 
 int main(int argc, char** argv) {
+  if (auto answered = zorpel::cli::answer_information_request(argc, argv, kInfo)) return *answered;
   // With TZ unset, every local-time conversion (one per member inside
   // libzip) stats /etc/localtime again; naming the zone once avoids that.
   ::setenv("TZ", ":/etc/localtime", 0);

@@ -15,19 +15,22 @@ import os
 import re
 import sys
 
-PLATFORM = ["cells", "terminal", "forms", "dos", "command", "archivers"]
+PLATFORM = ["cli", "cells", "terminal", "forms", "dos", "command", "archivers"]
 FORM_FOLDERS = ["config", "launcher", "savedit", "zipmaint", "dialogs"]
 
 # unit -> (folder, units it may include besides itself). Lowest layer first.
 LAYERS = {
+    "cli": ("cli", []),
     "cells": ("forms/cells", []),
     "terminal": ("forms/terminal", ["cells"]),
     "forms": ("forms/core", ["terminal", "cells"]),
     "dos": ("dos", []),
-    "command": ("command", ["dos"]),
-    "archivers": ("archivers", ["dos"]),
+    "command": ("command", ["dos", "cli"]),
+    "archivers": ("archivers", ["dos", "cli"]),
     # The pure rules: no toolkit.
     "rules": ("rules", ["dos"]),
+    # zorpel --setup and the entry command: the interpreter and the record.
+    "setup": ("setup", ["rules", "command", "dos", "cli"]),
     "ui": ("ui", ["rules"] + PLATFORM),
     # The form folders: ui/ and below, never each other.
     **{name: (name, ["ui", "rules"] + PLATFORM) for name in FORM_FOLDERS},
@@ -37,7 +40,8 @@ LAYERS = {
 # Where a quoted or angled project include is looked for, after the
 # including file's own directory.
 INCLUDE_ROOTS = ["", "forms/cells/include", "forms/terminal/include", "forms/core/include",
-                 "dos/include", "command/include", "archivers/include"]
+                 "dos/include", "command/include", "archivers/include",
+                 "cli/include", "setup/include"]
 
 INCLUDE_RE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*([<"])([^>"]+)[>"]', re.M)
 SOURCE_EXTS = (".cpp", ".h")

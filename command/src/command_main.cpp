@@ -6,12 +6,27 @@
 #include <string>
 #include <vector>
 
+#include "zorpel/cli/info.h"
 #include "zorpel/command/interpreter.h"
 #include "zorpel/dos/names.h"
 #include "zorpel/dos/state.h"
 
+namespace {
+constexpr zorpel::cli::ProgramInfo kInfo{"zorpel-command",
+    "Usage: zorpel-command /C LINE...      run one command line and end\n"
+    "       zorpel-command BATCH [ARGS...]  run a batch file (a DOS or host path)\n"
+    "       zorpel-command                  an interactive shell in the current\n"
+    "                                       directory (the player's $SHELL)\n"
+    "ZORPEL's command interpreter: DOS drive letters (ZORPEL_DRIVES), built-ins\n"
+    "such as CD, DEL, ECHO, IF EXIST, MODE and CLS, redirection, batch files, and\n"
+    "programs found in the current directory, beside this program or on the PATH.\n"
+    "  --help, /?   show this text      --version   show the version\n",
+    true};
+}  // namespace
+
 int main(int argc, char** argv) {
     using namespace zorpel;
+    if (auto answered = cli::answer_information_request(argc, argv, kInfo)) return *answered;
     std::vector<std::string> args(argv + 1, argv + argc);
     if (auto drives = dos::DriveTable::check_environment(); !drives)
         std::cerr << "zorpel-command: " << drives.message() << "\n";

@@ -126,7 +126,15 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${SDL_VIDEODRIVER:-}" ]; then
   exit 0
 fi
 
-"$engine" -iwad "$iwad" -savedir . "${engine_args[@]}"
+# Chocolate Doom and Crispy Doom also read their settings from the DOOM
+# directory's chocolate-doom.cfg or crispy-doom.cfg, which turns the ENDOOM
+# screen off: without a display (SDL_VIDEODRIVER=dummy) it would wait for a
+# key no one can press, and the player would never come back to ZORPEL.
+extra_config=()
+case "${engine##*/}" in
+  chocolate-doom|crispy-doom) extra_config=(-extraconfig "${engine##*/}.cfg") ;;
+esac
+"$engine" -iwad "$iwad" -savedir . "${extra_config[@]}" "${engine_args[@]}"
 status=$?
 if [ "$status" -ne 0 ]; then
   echo

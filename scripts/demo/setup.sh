@@ -113,7 +113,8 @@ engine="$(find_engine || true)"
 iwad1="$(find_iwad freedoom1.wad || true)"
 iwad2="$(find_iwad freedoom2.wad || true)"
 
-tools_sum="$(cat "$here/setup.sh" "$here/game_body.sh" "$here/wadtool.py" "$here/make_config.py" | cksum)"
+manual="$here/../../manual/ZORPEL.TXT"
+tools_sum="$(cat "$here/setup.sh" "$here/game_body.sh" "$here/wadtool.py" "$here/make_config.py" "$manual" | cksum)"
 stamp="tools=$tools_sum engine=$engine iwad1=$iwad1 iwad2=$iwad2"
 
 archives=(FDE2M7.ZIP FDE2M4.ZIP TWOLEVS.ZIP FD2MAP05.ZIP DEMOS.ZIP NOLEVEL.ZIP freedoom-extra-levels.zip
@@ -121,7 +122,8 @@ archives=(FDE2M7.ZIP FDE2M4.ZIP TWOLEVS.ZIP FD2MAP05.ZIP DEMOS.ZIP NOLEVEL.ZIP f
 
 all_present() {
   local f
-  for f in "$doom_dir/DOOM.EXE" "$doom_dir/DOOM2.EXE" "$doom_dir/zorpel3.cfg"; do
+  for f in "$doom_dir/DOOM.EXE" "$doom_dir/DOOM2.EXE" "$doom_dir/zorpel3.cfg" "$doom_dir/ZORPEL.TXT" \
+           "$doom_dir/chocolate-doom.cfg" "$doom_dir/crispy-doom.cfg"; do
     [ -e "$f" ] || return 1
   done
   for f in "${archives[@]}"; do
@@ -194,6 +196,13 @@ place "$stage/DOOM2.EXE" "$doom_dir/DOOM2.EXE"
 python3 "$here/make_config.py" "$stage/zorpel3.cfg" --doom-path 'C:\DOOM' \
   --wad-path 'C:\WADS' --version 1 --skill 3 --screen-lines 50 --auto-warp on
 place "$stage/zorpel3.cfg" "$doom_dir/zorpel3.cfg"
+
+# The player's manual, and the engines' own settings: no ENDOOM screen.
+place "$manual" "$doom_dir/ZORPEL.TXT"
+for cfg in chocolate-doom.cfg crispy-doom.cfg; do
+  printf 'show_endoom                   0\n' >"$stage/$cfg"
+  place "$stage/$cfg" "$doom_dir/$cfg"
+done
 
 # --- the archives -------------------------------------------------------------
 

@@ -174,6 +174,21 @@ check "DOOM II warp with the map alone" test "$(run_game DOOM2.EXE -warp 5 -skil
 check "-turbo before another option gets its default" test "$(run_game DOOM.EXE -turbo -nomouse)" = \
   "-iwad $i1 -savedir . -turbo 200 -nomouse "
 
+# Chocolate Doom reads the DOOM directory's settings, which keep ENDOOM off
+# (without a display it would wait for a key for ever); the manual is there.
+mkdir -p "$fake/choc"
+cp "$fake/engine" "$fake/choc/chocolate-doom"
+ZORPEL_DEMO_ENGINE="$fake/choc/chocolate-doom" "$here/setup.sh" "$work/chocroot" >/dev/null 2>&1 ||
+  fail "set-up with chocolate-doom"
+sed -i "s|^iwad=.*|iwad=$fake/DOOM.EXE.wad|" "$work/chocroot/c/DOOM/DOOM.EXE"
+printf 'IWAD' >"$fake/DOOM.EXE.wad"
+rm -f "$fake/args"
+(cd "$work/chocroot/c/DOOM" && SDL_VIDEODRIVER=dummy ./DOOM.EXE -warp 1 1 </dev/null >/dev/null 2>&1)
+check "chocolate-doom is started with the DOOM directory's settings" \
+  test "$(tr '\n' ' ' <"$fake/args" 2>/dev/null)" = "-iwad $fake/DOOM.EXE.wad -savedir . -extraconfig chocolate-doom.cfg -warp 1 1 "
+check "the engine settings turn ENDOOM off" grep -qE '^show_endoom +0$' "$work/chocroot/c/DOOM/chocolate-doom.cfg"
+check "the manual is in the DOOM directory" cmp -s "$work/chocroot/c/DOOM/ZORPEL.TXT" "$here/../../manual/ZORPEL.TXT"
+
 # Stand-in without a display, and without an engine: shows the command line.
 rm -f "$fake/args"
 shown="$(cd "$fdoom" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ./DOOM.EXE -file A.WAD </dev/null 2>&1)"
