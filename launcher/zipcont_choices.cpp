@@ -86,7 +86,7 @@ private:
         program_.run_command(*command, forms::OutsideMode::KeepScreen);
         const auto resolved = program_.dos.resolve(kListingFileName, dos::Lookup::Creatable);
         if (!resolved) return nullptr;
-        const ListingFileResult result = ParseListing(resolved->host_path);
+        const ListingFileResult result = read_listing_file(resolved->host_path);
         if (result.status != ListingFileStatus::read || !result.listing.block_found) return nullptr;
         entry = result.listing.members;
         program_.patches.listed[key] = patch_members(*entry);

@@ -101,10 +101,10 @@ struct PlanBuilder {
         std::vector<std::string> seen;
         std::string names;
         for (const LaunchInputs::Patch& patch : in.patches) {
-            const std::string member = trim_blanks(patch.member);
-            const std::string archive = trim_blanks(patch.archive);
+            const std::string member = dos::trim_blanks(patch.member);
+            const std::string archive = dos::trim_blanks(patch.archive);
             if (member.empty()) continue;
-            const std::string key = upper_ascii(archive) + "\\" + upper_ascii(member);
+            const std::string key = dos::to_upper_ascii(archive) + "\\" + dos::to_upper_ascii(member);
             if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
             seen.push_back(key);
             add_extraction(MemberRole::patch, archive, member);

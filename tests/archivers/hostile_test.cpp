@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "fixtures.h"
+#include "support/temp_dir.h"
 
 namespace zorpel::archive::testing {
 namespace {
@@ -58,7 +59,7 @@ TEST_F(HostileArchiveTest, RefusalsComeBeforeAnythingIsWritten) {
     std::filesystem::create_directories(work());
     make_odd_zip(c.member, c.zip_options);
     if (!c.from.empty()) patch_bytes(work() / "ODD.ZIP", c.from, c.to);
-    const std::string archive = read_file(work() / "ODD.ZIP");
+    const std::string archive = read_bytes(work() / "ODD.ZIP");
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"-e", "-o", "ODD.ZIP", c.member}, std::vector<std::string>{"-o", "ODD"}}) {
       const RunResult result = pkunzip(args);
@@ -66,7 +67,7 @@ TEST_F(HostileArchiveTest, RefusalsComeBeforeAnythingIsWritten) {
       EXPECT_TRUE(contains(result.err, "PKUNZIP: " + c.message));
       EXPECT_FALSE(contains(result.out, "Extracting")) << result.out;
       EXPECT_EQ(file_names(work()), std::vector<std::string>{"ODD.ZIP"});
-      EXPECT_EQ(read_file(work() / "ODD.ZIP"), archive);
+      EXPECT_EQ(read_bytes(work() / "ODD.ZIP"), archive);
     }
   }
 }
@@ -81,19 +82,19 @@ TEST_F(HostileArchiveTest, ListingMarksEncryptedMembers) {
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_TRUE(contains(result.out, "  ----* SECRET.WAD\n")) << result.out;
   EXPECT_TRUE(contains(result.out, "  ----  OPEN.WAD\n")) << result.out;
-  EXPECT_EQ(parse_listing(result.out).names, (std::vector<std::string>{"SECRET.WAD", "OPEN.WAD"}));
+  EXPECT_EQ(parse_listing(result.out).members, (std::vector<std::string>{"SECRET.WAD", "OPEN.WAD"}));
 }
 
 // Files are named as the command line names them, never by host spellings.
 TEST_F(HostileArchiveTest, MessagesNameFilesByTheirDosNames) {
   make_levels_zip();
-  write_file(work() / "alpha.wad", "the copy from yesterday");
+  write_bytes(work() / "alpha.wad", "the copy from yesterday");
   const RunResult full = pkunzip({"-e", "-o", "LEVELS.ZIP", "ALPHA.WAD"}, with_file_size_limit(4096));
   EXPECT_EQ(full.exit_code, 7);
   EXPECT_TRUE(contains(full.err, "PKUNZIP: Cannot write ALPHA.WAD: ")) << full.err;
-  EXPECT_EQ(read_file(work() / "alpha.wad"), "the copy from yesterday");
+  EXPECT_EQ(read_bytes(work() / "alpha.wad"), "the copy from yesterday");
 
-  write_file(work() / "broken.zip", "PK\x03\x04 not really an archive");
+  write_bytes(work() / "broken.zip", "PK\x03\x04 not really an archive");
   const RunResult broken = pkunzip({"-v", "BROKEN"});
   EXPECT_EQ(broken.exit_code, 3);
   EXPECT_TRUE(contains(broken.err, "PKUNZIP: BROKEN.ZIP is not a ZIP archive")) << broken.err;
@@ -104,13 +105,13 @@ TEST_F(HostileArchiveTest, MessagesNameFilesByTheirDosNames) {
 TEST_F(HostileArchiveTest, MoveOfTwoFilesOfOneMemberNameKeepsBoth) {
   std::filesystem::create_directories(work() / "a");
   std::filesystem::create_directories(work() / "b");
-  write_file(work() / "a" / "X.WAD", "first");
-  write_file(work() / "b" / "X.WAD", "second");
+  write_bytes(work() / "a" / "X.WAD", "first");
+  write_bytes(work() / "b" / "X.WAD", "second");
   const RunResult result = pkzip({"-m", "A.ZIP", "A\\X.WAD", "B\\X.WAD"});
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_TRUE(contains(result.err, "PKZIP: A\\X.WAD and B\\X.WAD would both be the member X.WAD")) << result.err;
-  EXPECT_EQ(read_file(work() / "a" / "X.WAD"), "first");
-  EXPECT_EQ(read_file(work() / "b" / "X.WAD"), "second");
+  EXPECT_EQ(read_bytes(work() / "a" / "X.WAD"), "first");
+  EXPECT_EQ(read_bytes(work() / "b" / "X.WAD"), "second");
   EXPECT_FALSE(std::filesystem::exists(work() / "A.ZIP"));
 
   // The same file named twice is still one member, and moved.
@@ -132,8 +133,8 @@ bool reading_standard_input(pid_t pid) {
 // reads the comment after looking up its files, and the file grows then.
 TEST_F(HostileArchiveTest, MoveKeepsASourceThatChangedWhileBeingAdded) {
   const std::string original = sample_bytes(100000, 3);
-  write_file(work() / "GROWS.WAD", original);
-  write_file(work() / "STAYS.WAD", "stays the same");
+  write_bytes(work() / "GROWS.WAD", original);
+  write_bytes(work() / "STAYS.WAD", "stays the same");
   int input[2];
   ASSERT_EQ(::pipe(input), 0);
   const std::string err_path = (root() / "stderr").string();
@@ -163,8 +164,8 @@ TEST_F(HostileArchiveTest, MoveKeepsASourceThatChangedWhileBeingAdded) {
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 7);
-  EXPECT_TRUE(contains(read_file(err_path), "PKZIP: GROWS.WAD changed while it was being added; it is kept"));
-  EXPECT_EQ(read_file(work() / "GROWS.WAD"), original + "23 bytes appended late");
+  EXPECT_TRUE(contains(read_bytes(err_path), "PKZIP: GROWS.WAD changed while it was being added; it is kept"));
+  EXPECT_EQ(read_bytes(work() / "GROWS.WAD"), original + "23 bytes appended late");
   EXPECT_FALSE(std::filesystem::exists(work() / "STAYS.WAD"));  // unchanged: moved as asked
   EXPECT_TRUE(std::filesystem::exists(work() / "MAPS.ZIP"));
 }
@@ -212,9 +213,9 @@ int wait_for_end(pid_t pid) {
 // temporary file, and leaves what was there before.
 TEST_F(HostileArchiveTest, SignalsDuringAWriteLeaveNoTemporaryFile) {
   std::filesystem::create_directories(src());
-  write_file(src() / "HUGE.WAD", std::string(std::size_t{200} << 20, '\0'));
+  write_bytes(src() / "HUGE.WAD", std::string(std::size_t{200} << 20, '\0'));
   zip(src(), {"-q", (work() / "HUGE.ZIP").string(), "HUGE.WAD"});
-  const std::string archive = read_file(work() / "HUGE.ZIP");
+  const std::string archive = read_bytes(work() / "HUGE.ZIP");
   struct Case {
     const char* tool;
     std::vector<std::string> args;
@@ -244,7 +245,7 @@ TEST_F(HostileArchiveTest, SignalsDuringAWriteLeaveNoTemporaryFile) {
     EXPECT_EQ(wait_for_end(pid), 7) << c.tool;
     EXPECT_EQ(file_names(c.dir), c.left) << c.tool;
   }
-  EXPECT_EQ(read_file(work() / "HUGE.ZIP"), archive);
+  EXPECT_EQ(read_bytes(work() / "HUGE.ZIP"), archive);
 }
 
 }  // namespace

@@ -166,7 +166,7 @@ protected:
     // Every batch the games found, in order.
     std::vector<std::string> batches_seen() const {
         std::vector<std::string> found;
-        const std::string log = read_whole_file(batches());
+        const std::string log = read_bytes(batches());
         for (std::size_t at = log.find("==batch\n"); at != std::string::npos;) {
             const std::size_t next = log.find("==batch\n", at + 8);
             found.push_back(log.substr(at + 8, next == std::string::npos ? std::string::npos : next - at - 8));
@@ -257,7 +257,9 @@ TEST_F(LaunchInTmux, LaunchTheGameEndsLaunchAgainTheSameGame) {
     click_on("[ ] Turbo");
     wait_for("[X] Turbo");
     wait_for("DOOM.EXE -file MYLEVEL.WAD -skill 3 -turbo");  // the preview row
-    EXPECT_EQ(place_of("DOOM.EXE -file MYLEVEL.WAD").first, 50);
+    const auto preview = tmux_.position_of("DOOM.EXE -file MYLEVEL.WAD");
+    ASSERT_TRUE(preview.has_value());
+    EXPECT_EQ(preview->second, 50);  // the row
     keys("M-l");
     ASSERT_EQ(wait_for_games(1).size(), 1u);
     expect_back_in_zorpel_without({"MYLEVEL.WAD"});

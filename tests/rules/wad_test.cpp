@@ -144,7 +144,7 @@ TEST(WadLevel, DoomTwoTakesItsMapMarkerAndDoomItsEpisodeMarker) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.names.front() + (c.game == LevelGame::doom2 ? " DOOM II" : " DOOM"));
         TempDir dir;
-        write_file(dir / "LEVEL.WAD", make_wad(c.names));
+        write_bytes(dir / "LEVEL.WAD", make_wad(c.names));
         const LevelMarkerResult result = find_level_marker(dir / "LEVEL.WAD", c.game);
         if (c.name.empty()) {
             EXPECT_EQ(result.error, WadError::no_level_marker);
@@ -172,9 +172,9 @@ TEST(WadLevel, SaveKeepsAMapMarkerAMapOfOneToThirtyTwo) {
         SCOPED_TRACE("mission '" + c.mission + "'");
         TempDir dir;
         const std::string before = make_wad({"PLAYPAL", "E1M1", "MAP05", "THINGS"});
-        write_file(dir / "LEVEL.WAD", before);
+        write_bytes(dir / "LEVEL.WAD", before);
         const SaveResult saved = save_level_marker(dir / "LEVEL.WAD", "3", c.mission, LevelGame::doom2);
-        const std::string after = read_file(dir / "LEVEL.WAD");
+        const std::string after = read_bytes(dir / "LEVEL.WAD");
         if (c.new_name.empty()) {
             EXPECT_EQ(saved.error, WadError::bad_map_number);
             EXPECT_EQ(saved.message, kBadMapNumberMessage);
