@@ -65,7 +65,12 @@ Application::Impl::FollowTarget follow_target(Application& app) {
     }
     Form* form = app.active_form();
     if (!form) return {nullptr, Area{0, 0, cells::kScreenRows, cells::kScreenCols}, std::nullopt};
-    Application::Impl::FollowTarget target{form, on_screen(area_of(detail::form_outer(*form))), std::nullopt};
+    Area whole = area_of(detail::form_outer(*form));
+    // A child window lives inside the main window: its title and menu bar
+    // come first.
+    if (form->kind() == FormKind::Child && main_ && main_->state().visible)
+        whole = united(whole, area_of(detail::form_outer(*main_)));
+    Application::Impl::FollowTarget target{form, on_screen(whole), std::nullopt};
     if (const Control* focused = form->focused(); focused && focused->effectively_visible()) {
         Area part = area_of(detail::control_clip(*focused));
         if (const auto* list = dynamic_cast<const ListBox*>(focused); list && list->dropped_down())

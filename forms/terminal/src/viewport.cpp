@@ -13,7 +13,11 @@ using cells::kScreenRows;
 int follow_axis(int start, int length, int total, int at, int size, std::optional<std::pair<int, int>> part,
                 bool fresh) {
     auto bring_in = [&](int a, int n) {
-        if (n >= length) return a;  // larger than the window: its start
+        if (n >= length) {
+            // Larger than the window: any part of it will do, else its start.
+            const bool overlaps = start < a + n && a < start + length;
+            return overlaps ? start : a;
+        }
         if (a < start) return a;
         if (a + n > start + length) return a + n - length;
         return start;
