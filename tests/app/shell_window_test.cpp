@@ -112,6 +112,13 @@ TEST_P(ShellWindowSized, LauncherMenuConfigureAndMessageBoxByKeysAndMouse) {
     start(GetParam());
     wait_for("File  Utilities");
     EXPECT_TRUE(contains(screen(), "Launch>")) << screen();
+    if (GetParam().rows < 50) {
+        // The player moves the window away from the menu bar and back.
+        keys("C-Down C-Down");
+        wait_gone("File  Utilities");
+        keys("C-Up C-Up");
+        wait_for("File  Utilities");
+    }
 
     // By keys: the menu, then the Configure dialog from it, closed with Esc.
     keys("M-u");
