@@ -35,6 +35,7 @@ int follow_axis(int start, int length, int total, int at, int size, std::optiona
 // Where a thumb of a track of `track` cells lies for a window at `start`
 // of `length` cells over `total`: first cell and length.
 std::pair<int, int> thumb(int track, int start, int length, int total) {
+    if (track <= 0) return {0, 0};
     const int size = std::clamp((track * length + total / 2) / total, 1, track);
     const int range = total - length;
     const int first = range > 0 ? ((track - size) * start + range / 2) / range : 0;

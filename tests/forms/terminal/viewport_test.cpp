@@ -47,6 +47,15 @@ TEST(Viewport, ExtentOriginAndIndicatorPerTerminalSize) {
     EXPECT_TRUE(Viewport({11, 80}).too_small());
     EXPECT_TRUE(Viewport({50, 39}).too_small());
     EXPECT_TRUE(Viewport({10, 30}).too_small());
+    // Degenerate sizes a terminal can report while it is being resized.
+    for (const Size tiny : {Size{1, 1}, Size{0, 0}, Size{1, 80}, Size{50, 1}}) {
+        Viewport v(tiny);
+        CellGrid out;
+        v.compose(CellGrid{}, out, 0x78);
+        EXPECT_EQ(out.rows(), tiny.rows);
+        EXPECT_EQ(out.cols(), tiny.cols);
+        EXPECT_TRUE(v.too_small());
+    }
 }
 
 TEST(Viewport, MapsTerminalCellsToScreenCellsBothWays) {
