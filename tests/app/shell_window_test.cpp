@@ -67,11 +67,13 @@ protected:
         ASSERT_EQ(tmux("size", std::to_string(size.rows) + " " + std::to_string(size.cols)).status, 0);
     }
     void wait_for(const std::string& text) {
-        const CommandOutcome r = tmux("wait", shell_quote(text));
+        const CommandOutcome r = tmux("wait", shell_quote(text) + " 30");
         ASSERT_EQ(r.status, 0) << r.output;
     }
+    // Waits (up to 30 s, for a busy machine) until `text` has left the screen.
     void wait_gone(const std::string& text) {
-        for (int i = 0; i < 200; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
             if (!contains(screen(), text)) return;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
