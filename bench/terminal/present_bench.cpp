@@ -8,12 +8,14 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "zorpel/terminal/curses_driver.h"
 #include "zorpel/terminal/headless_driver.h"
 #include "zorpel/terminal/input_decoder.h"
 #include "zorpel/terminal/screen_diff.h"
+#include "zorpel/terminal/viewport.h"
 
 namespace {
 
@@ -58,20 +60,22 @@ BENCHMARK(BM_HeadlessPresentOneChange);
 // A pseudo-terminal nobody looks at; its output is read and thrown away.
 class NullTerminal {
 public:
-    NullTerminal() {
+    explicit NullTerminal(int rows = 50, int cols = 80) {
         master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
         ::grantpt(master_);
         ::unlockpt(master_);
         slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
         winsize ws{};
-        ws.ws_row = 50;
-        ws.ws_col = 80;
+        ws.ws_row = static_cast<unsigned short>(rows);
+        ws.ws_col = static_cast<unsigned short>(cols);
         ::ioctl(master_, TIOCSWINSZ, &ws);
         drain_ = std::thread([this] {
             std::array<char, 65536> buffer;
             while (!stop_) {
                 pollfd fd{master_, POLLIN, 0};
-                if (::poll(&fd, 1, 10) > 0) (void)!::read(master_, buffer.data(), buffer.size());
+                if (::poll(&fd, 1, 10) <= 0) continue;
+                const ssize_t n = ::read(master_, buffer.data(), buffer.size());
+                if (n > 0) bytes_ += static_cast<std::size_t>(n);
             }
         });
     }
@@ -82,8 +86,20 @@ public:
         ::close(master_);
     }
     int fd() const { return slave_; }
+    // Bytes the terminal has received so far (once the output settled).
+    std::size_t bytes() {
+        std::size_t last = 0;
+        for (int quiet = 0; quiet < 3;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            const std::size_t now = bytes_;
+            quiet = now == last ? quiet + 1 : 0;
+            last = now;
+        }
+        return last;
+    }
 
 private:
+    std::atomic<std::size_t> bytes_{0};
     int master_ = -1;
     int slave_ = -1;
     std::atomic<bool> stop_{false};
@@ -123,6 +139,62 @@ void BM_CursesPresentFullRedraw(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CursesPresentFullRedraw);
+
+// The window onto the screen in an 80 x 24 terminal moving by one line,
+// against its peer: the window standing still while one whole line of it
+// changes, which is what redrawing the line that scrolled in costs. Both
+// report the bytes sent to the terminal per present.
+struct WindowBench {
+    NullTerminal tty{24, 80};
+    terminal::CursesDriver driver;
+    terminal::Viewport view{{24, 80}};
+    cells::CellGrid screen = busy_screen();
+    cells::CellGrid picture;
+
+    static terminal::CursesOptions options_for(const NullTerminal& tty) {
+        terminal::CursesOptions options;
+        options.input_fd = options.output_fd = tty.fd();
+        options.term_type = "xterm-256color";
+        return options;
+    }
+    WindowBench() : driver(options_for(tty)) {
+        view.scroll_to(10, 0);
+        show();
+    }
+    void show() {
+        view.compose(screen, picture, 0x78);
+        driver.present(picture);
+    }
+};
+
+void BM_CursesWindowMovesOneLine(benchmark::State& state) {
+    WindowBench b;
+    const std::size_t before = b.tty.bytes();
+    std::int64_t i = 0;
+    for (auto _ : state) {
+        b.view.scroll_by(++i % 2 ? 1 : -1, 0);
+        b.show();
+    }
+    const std::size_t sent = b.tty.bytes() - before;
+    state.counters["bytes_per_move"] = static_cast<double>(sent) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_CursesWindowMovesOneLine);
+
+void BM_CursesWindowRedrawsOneLine(benchmark::State& state) {
+    WindowBench b;
+    const std::size_t before = b.tty.bytes();
+    cells::CellGrid other = busy_screen();
+    for (int c = 0; c < 80; ++c) other.put(33, c, {static_cast<std::uint8_t>('A' + c % 26), other.at(33, c).attr});
+    const cells::CellGrid original = b.screen;
+    std::int64_t i = 0;
+    for (auto _ : state) {
+        b.screen = ++i % 2 ? other : original;  // row 33: the last one in view
+        b.show();
+    }
+    const std::size_t sent = b.tty.bytes() - before;
+    state.counters["bytes_per_line"] = static_cast<double>(sent) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_CursesWindowRedrawsOneLine);
 
 void BM_DecodeMouseDrag(benchmark::State& state) {
     std::string bytes;

@@ -339,8 +339,7 @@ void Application::quit() { quit_ = true; }
 void Application::repaint() {
     if (before_repaint) before_repaint();
     render(grid_);
-    driver_.present(grid_);
-    driver_.set_cursor(cursor_position());
+    present_screen();
     dirty_ = false;
 }
 

@@ -106,9 +106,11 @@ MouseButtonId button_of(terminal::MouseButton b) {
 
 void Application::dispatch(const terminal::InputEvent& event) {
     DispatchScope scope(impl_->dispatch_depth);
-    if (const auto* key = std::get_if<terminal::KeyEvent>(&event)) {
+    const auto passed = through_window(event);
+    if (!passed) return;
+    if (const auto* key = std::get_if<terminal::KeyEvent>(&*passed)) {
         dispatch_key(*key);
-    } else if (const auto* mouse = std::get_if<terminal::MouseEvent>(&event)) {
+    } else if (const auto* mouse = std::get_if<terminal::MouseEvent>(&*passed)) {
         // Terminals report Shift with mouse events only, never alone: a held
         // mouse button keeps the state of its last report.
         shift_down_ = mouse->shift;

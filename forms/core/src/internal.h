@@ -16,6 +16,7 @@
 #include "zorpel/forms/application.h"
 #include "zorpel/forms/control.h"
 #include "zorpel/forms/form.h"
+#include "zorpel/terminal/viewport.h"
 
 namespace zorpel::forms::detail {
 
@@ -116,6 +117,18 @@ struct Application::Impl {
     int box_serial = 0;
 
     std::map<ControlKind, std::function<std::unique_ptr<ControlBehaviour>()>> behaviours;
+
+    // The window onto the screen in a terminal of another size, and what it
+    // followed at the last redraw (a new owner is shown from its top-left).
+    terminal::Viewport viewport;
+    cells::CellGrid window_grid;
+    struct FollowTarget {
+        const void* owner = nullptr;  // the open menu or the active form
+        terminal::Area whole;
+        std::optional<terminal::Area> part;  // the focused control or menu entry
+    };
+    std::optional<FollowTarget> followed;
+    bool follow_now = true;  // a key or a new size: bring the target into view
 
     void free_graveyard();
 };

@@ -22,6 +22,7 @@
 #include "zorpel/terminal/input_decoder.h"
 #include "zorpel/terminal/screen_diff.h"
 #include "zorpel/terminal/terminal_output.h"
+#include "zorpel/terminal/viewport.h"
 
 // After the standard headers: curses defines short macros otherwise.
 #define NCURSES_WIDECHAR 1
@@ -236,6 +237,15 @@ std::string preferred_terminal_type(const char* term) {
     return {};
 }
 
+// While the terminal is too small nothing is done blind, but the player can
+// still leave: F10 and Esc get through.
+bool passes_when_too_small(const InputEvent& event) {
+    if (std::holds_alternative<ResizeEvent>(event)) return true;
+    const auto* k = std::get_if<KeyEvent>(&event);
+    if (k == nullptr || k->alt || k->ctrl || k->shift) return false;
+    return k->key == Key::F10 || k->key == Key::Escape;
+}
+
 }  // namespace
 
 struct CursesDriver::State {
@@ -288,6 +298,9 @@ void CursesDriver::State::set_up_terminal() {
     noecho();
     nonl();
     intrflush(stdscr, FALSE);
+    // Lets curses scroll the terminal when the window onto the screen moves
+    // by a few lines instead of sending every cell again.
+    idlok(stdscr, TRUE);
     keypad(stdscr, FALSE);  // escape sequences are decoded here, not by curses
     typeahead(-1);          // and curses must not peek at the input
     curs_set(0);
@@ -309,7 +322,7 @@ void CursesDriver::State::apply_size(Size s) {
     resize_term(s.rows, s.cols);
     shadow.resize(s.rows, s.cols);
     clearok(curscr, TRUE);
-    too_small = s.rows < cells::kScreenRows || s.cols < cells::kScreenCols;
+    too_small = s.rows < kMinTerminalRows || s.cols < kMinTerminalCols;
     if (closed || suspended) return;
     if (too_small) {
         draw_too_small_message();
@@ -362,6 +375,11 @@ void CursesDriver::State::draw_runs(const std::vector<CellRun>& runs,
             const int c = run.col + i;
             const cells::Cell cell =
                 grid.contains(run.row, c) ? grid.at(run.row, c) : cells::Cell{};
+            if (cell == kDefaultColoursCell) {
+                std::array<wchar_t, 2> blank{L' ', 0};
+                setcchar(&run_buffer[static_cast<std::size_t>(i)], blank.data(), A_NORMAL, 0, nullptr);
+                continue;
+            }
             const PairChoice choice = pairs.choose(cell.attr);
             if (choice.is_new) init_pair(choice.pair, choice.fore, choice.back);
             attr_t attrs = A_NORMAL;
@@ -438,6 +456,11 @@ CursesDriver::CursesDriver(CursesOptions options) : state_(std::make_unique<Stat
     if (g_open_driver != nullptr) throw TerminalError("the terminal is in use already");
     if (!::isatty(options.input_fd) || !::isatty(options.output_fd))
         throw TerminalError("ZORPEL must run in a terminal");
+    {
+        const char* term = options.term_type.empty() ? std::getenv("TERM") : options.term_type.c_str();
+        if (const std::string why = unusable_terminal(term, options.output_fd); !why.empty())
+            throw TerminalError(why);
+    }
 
     s.utf8 = ensure_utf8_locale();
     g_signals.input_fd = options.input_fd;
@@ -549,7 +572,7 @@ std::optional<InputEvent> CursesDriver::read(std::chrono::milliseconds timeout) 
     bool polled = false;
     while (true) {
         if (auto event = s.decoder.next()) {
-            if (s.too_small && !std::holds_alternative<ResizeEvent>(*event)) continue;
+            if (s.too_small && !passes_when_too_small(*event)) continue;
             return event;
         }
         const auto now = Steady::now();

@@ -1,6 +1,7 @@
 #include "zorpel/terminal/terminal_output.h"
 
 #include "zorpel/cells/cell_grid.h"
+#include "zorpel/terminal/viewport.h"
 
 namespace zorpel::terminal {
 
@@ -73,8 +74,8 @@ char ascii_fallback(std::uint8_t ch) {
 }
 
 std::string too_small_message(Size size) {
-    return "ZORPEL needs a terminal of " + std::to_string(cells::kScreenCols) + " x " +
-           std::to_string(cells::kScreenRows) + "; this one is " + std::to_string(size.cols) +
+    return "ZORPEL needs a terminal of at least " + std::to_string(kMinTerminalCols) + " x " +
+           std::to_string(kMinTerminalRows) + "; this one is " + std::to_string(size.cols) +
            " x " + std::to_string(size.rows) + ". Please enlarge it.";
 }
 

@@ -142,11 +142,11 @@ TEST(CursesDriver, ReadsKeysAndMouseFromTheTerminal) {
 }
 
 TEST(CursesDriver, TooSmallTerminalShowsTheMessageAndHoldsThePicture) {
-    Pty pty(24, 80);
+    Pty pty(10, 30);
     CursesDriver driver(options_for(pty));
     const std::string start = pty.settle();
     EXPECT_TRUE(contains(start, resize_request(50, 80)));
-    EXPECT_TRUE(contains(start, "this one is 80 x 24. Please enlarge it.")) << start;
+    EXPECT_TRUE(contains(start, "Please enlarge it.")) << start;
     EXPECT_TRUE(driver.too_small());
 
     CellGrid grid;
@@ -155,6 +155,11 @@ TEST(CursesDriver, TooSmallTerminalShowsTheMessageAndHoldsThePicture) {
     EXPECT_EQ(driver.cells_sent_last(), 0u);
     pty.send("a");  // not acted on while nothing can be seen
     EXPECT_EQ(driver.read(100ms), std::nullopt);
+    // The ways out still work: F10 ends the program, Esc closes a dialog.
+    pty.send("\x1b[21~");
+    EXPECT_EQ(driver.read(100ms), (InputEvent{key(Key::F10)}));
+    pty.send("\x1b");
+    EXPECT_EQ(driver.read(200ms), (InputEvent{key(Key::Escape)}));
 
     pty.resize(50, 80);
     std::raise(SIGWINCH);
@@ -162,10 +167,10 @@ TEST(CursesDriver, TooSmallTerminalShowsTheMessageAndHoldsThePicture) {
     EXPECT_FALSE(driver.too_small());
     EXPECT_TRUE(contains(pty.settle(), "HELD"));
 
-    pty.resize(40, 100);
+    pty.resize(11, 100);
     std::raise(SIGWINCH);
-    EXPECT_EQ(driver.read(500ms), (InputEvent{ResizeEvent{40, 100}}));
-    EXPECT_TRUE(contains(pty.settle(), "this one is 100 x 40"));
+    EXPECT_EQ(driver.read(500ms), (InputEvent{ResizeEvent{11, 100}}));
+    EXPECT_TRUE(contains(pty.settle(), "this one is 100 x 11."));
 }
 
 TEST(CursesDriver, GivesTheTerminalBackOnSuspendAndDestruction) {
@@ -233,6 +238,45 @@ TEST(CursesDriver, RefusesWhatIsNotATerminalAndASecondDriver) {
     Pty pty(50, 80);
     CursesDriver first(options_for(pty));
     EXPECT_THROW(CursesDriver{options_for(pty)}, TerminalError);
+}
+
+// A terminal type the program cannot draw on is refused with a reason
+// before anything is sent, so the shell's terminal is left as it was.
+TEST(CursesDriver, RefusesTerminalTypesWithoutCursorAddressing) {
+    struct Case {
+        const char* term;  // null: TERM unset
+        const char* reason;
+    };
+    const Case cases[] = {
+        {nullptr, "TERM is not set"},
+        {"", "TERM is not set"},
+        {"dumb", "the terminal type \"dumb\" cannot place the cursor"},
+        {"no-such-terminal-type", "the terminal type \"no-such-terminal-type\" is unknown"},
+    };
+    const char* saved = std::getenv("TERM");
+    const std::string saved_term = saved ? saved : "";
+    for (const Case& c : cases) {
+        Pty pty(24, 80);
+        termios before{};
+        ::tcgetattr(pty.slave(), &before);
+        CursesOptions options = options_for(pty);
+        options.term_type.clear();
+        if (c.term) ::setenv("TERM", c.term, 1);
+        else ::unsetenv("TERM");
+        std::string message;
+        try {
+            CursesDriver driver(options);
+        } catch (const TerminalError& e) {
+            message = e.what();
+        }
+        EXPECT_TRUE(contains(message, c.reason)) << (c.term ? c.term : "(unset)") << ": " << message;
+        EXPECT_EQ(pty.settle(), "") << "nothing sent for " << (c.term ? c.term : "(unset)");
+        termios after{};
+        ::tcgetattr(pty.slave(), &after);
+        EXPECT_EQ(after.c_lflag, before.c_lflag);
+    }
+    if (saved) ::setenv("TERM", saved_term.c_str(), 1);
+    else ::unsetenv("TERM");
 }
 
 }  // namespace

@@ -78,8 +78,8 @@ TEST(AsciiFallback, BoxesAndArrowsStayRecognisable) {
 }
 
 TEST(TooSmallMessage, NamesBothSizes) {
-    EXPECT_EQ(too_small_message({25, 80}),
-              "ZORPEL needs a terminal of 80 x 50; this one is 80 x 25. Please enlarge it.");
+    EXPECT_EQ(too_small_message({10, 30}),
+              "ZORPEL needs a terminal of at least 40 x 12; this one is 30 x 10. Please enlarge it.");
     EXPECT_EQ(resize_request(50, 80), "\x1b[8;50;80t");
 }
 

@@ -197,8 +197,8 @@ TEST_F(TmuxDemo, StopAndContinueUnderAJobControlShell) {
 }
 
 TEST_F(TmuxDemo, TerminalTooSmallWaitsForAResize) {
-    start("TMUX_CHECK_ROWS=30 TMUX_CHECK_COLS=70");
-    wait_for("ZORPEL needs a terminal of 80 x 50; this one is 70 x 30.");
+    start("TMUX_CHECK_ROWS=10 TMUX_CHECK_COLS=70");
+    wait_for("ZORPEL needs a terminal of at least 40 x 12; this one is 70 x 10.");
     ASSERT_EQ(check("keys q").status, 0);  // ignored: nothing can be seen yet
     ASSERT_EQ(check("size 50 80").status, 0);
     wait_for("Last event: Resize 50x80");

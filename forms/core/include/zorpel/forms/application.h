@@ -21,6 +21,7 @@
 #include "zorpel/forms/form.h"
 #include "zorpel/forms/layout.h"
 #include "zorpel/terminal/driver.h"
+#include "zorpel/terminal/viewport.h"
 
 namespace zorpel::forms {
 
@@ -187,11 +188,17 @@ public:
     std::optional<std::pair<int, int>> cursor_position() const;
     // Handles one input event (keys, mouse, resize) as the loop does.
     void dispatch(const terminal::InputEvent& event);
+    // The window onto the screen when the terminal is not 80 x 50; mouse
+    // positions arrive in terminal cells and are mapped through it.
+    const terminal::Viewport& viewport() const;
 
 private:
     void dispatch_key(const terminal::KeyEvent& key);
     void dispatch_mouse(const terminal::MouseEvent& mouse);
     void fire_due_timers();
+    // window.cpp: the window between the screen and the terminal.
+    std::optional<terminal::InputEvent> through_window(const terminal::InputEvent& event);
+    void present_screen();
     terminal::Driver& driver_;
     const terminal::Clock& clock_;
     std::unique_ptr<Impl> impl_;

@@ -38,21 +38,23 @@ struct CursesOptions {
 class CursesDriver final : public Driver {
 public:
     // Throws TerminalError when the descriptors are not a terminal, another
-    // driver is open, or the terminal type is unknown.
+    // driver is open, or the terminal type is unset, unknown or cannot place
+    // the cursor (nothing has been sent to the terminal then).
     explicit CursesDriver(CursesOptions options = {});
     ~CursesDriver() override;
     CursesDriver(const CursesDriver&) = delete;
     CursesDriver& operator=(const CursesDriver&) = delete;
 
-    // The terminal's size; the 80 x 50 screen is drawn at its top left.
+    // The terminal's size; the grid presented is drawn at its top left
+    // (the toolkit composes it to this size).
     Size size() const override;
-    // While the terminal is too small, suspended or restored, the picture is
-    // kept and shown once the screen is usable again.
+    // While the terminal is too small (below 40 x 12), suspended or
+    // restored, the picture is kept and shown once the screen is usable again.
     void present(const cells::CellGrid& grid) override;
     void set_cursor(std::optional<std::pair<int, int>> row_col) override;
     // A ResizeEvent after the terminal changed size (or came back from a
-    // stop); keys and mouse events are dropped while the terminal is too
-    // small, so that nothing is done blind.
+    // stop); while the terminal is too small only F10 and Esc get through,
+    // so that nothing is done blind but the player can still leave.
     std::optional<InputEvent> read(std::chrono::milliseconds timeout) override;
     void bell() override;
     void suspend() override;

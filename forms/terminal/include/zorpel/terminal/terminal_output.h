@@ -51,9 +51,14 @@ private:
 // that cannot show UTF-8.
 char ascii_fallback(std::uint8_t cp437);
 
-// The text shown, centred, while the terminal has fewer than 80 columns or
-// 50 rows.
+// The text shown, centred, while the terminal has fewer than 40 columns or
+// 12 rows (smaller than that, no useful part of the screen fits).
 std::string too_small_message(Size size);
+
+// Whether a terminal type can run the program, asked of terminfo without
+// touching the terminal: empty when it can, else why not (no TERM, a type
+// terminfo does not know, one that cannot place the cursor).
+std::string unusable_terminal(const char* term, int fd);
 
 // Asks an xterm-like terminal to become `rows` x `cols`.
 std::string resize_request(int rows, int cols);
