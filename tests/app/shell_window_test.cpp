@@ -17,9 +17,10 @@
 #include <thread>
 #include <vector>
 
-#include "config/config_record.h"
+#include "rules/config_record.h"
 #include "support/config_records.h"
 #include "support/host_command.h"
+#include "support/temp_dir.h"
 
 namespace zorpel::testing {
 namespace {
@@ -101,7 +102,7 @@ protected:
         const std::string where = std::to_string(at->second + dx + 1) + ";" + std::to_string(at->first + 1);
         ASSERT_EQ(tmux("text", shell_quote("\x1b[<0;" + where + "M\x1b[<0;" + where + "m")).status, 0);
     }
-    std::string hand_off_batch() { return read_whole_file(root_ / "c" / "DOOM" / "_zorpel_.bat"); }
+    std::string hand_off_batch() { return read_bytes(root_ / "c" / "DOOM" / "_zorpel_.bat"); }
 
     const std::string kScript = std::string(ZORPEL_SOURCE_DIR) + "/scripts/tmux_check.sh";
     std::string session_;
