@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace zorpel::archive;
   const zorpel::fuzz::MemoryFile file(data, size);
   if (!file.ok()) return 0;
-  Outcome<ZipArchive> archive = ZipArchive::open(file.path(), OpenMode::read);
+  Outcome<ZipArchive> archive = ZipArchive::open(file.path(), OpenMode::Read);
   if (!archive) return 0;
   Outcome<std::vector<MemberInfo>> members = read_members(*archive);
   if (!members) return 0;

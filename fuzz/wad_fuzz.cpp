@@ -10,6 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const zorpel::fuzz::MemoryFile file(data, size);
   if (!file.ok()) return 0;
   const LevelMarkerResult result = find_level_marker(file.path());
-  if (result.error == WadError::none) (void)warp_target(result.marker);
+  if (result.error == WadError::None) (void)warp_target(result.marker);
   return 0;
 }

@@ -210,16 +210,16 @@ void choose_member(forms::Form& form, ui::Program& program) {
         return;
     }
     switch (classify_member(member)) {
-        case MemberClass::wad:
+        case MemberClass::Wad:
             take_wad(form, program, member, archive);
             break;
-        case MemberClass::demo:
+        case MemberClass::Demo:
             form.text_box("txtLmpBox").set_text(member);
             form.check_box("chkRunDemo").set_value(1);
             form.control("txtLmpBox").set_enabled(true);
             break;
-        case MemberClass::text:
-        case MemberClass::other:
+        case MemberClass::Text:
+        case MemberClass::Other:
             form.label("lblViewBox").set_caption(member);
             break;
     }

@@ -87,7 +87,7 @@ private:
         const auto resolved = program_.dos.resolve(kListingFileName, dos::Lookup::Creatable);
         if (!resolved) return nullptr;
         const ListingFileResult result = read_listing_file(resolved->host_path);
-        if (result.status != ListingFileStatus::read || !result.listing.block_found) return nullptr;
+        if (result.status != ListingFileStatus::Read || !result.listing.block_found) return nullptr;
         entry = result.listing.members;
         program_.patches.listed[key] = patch_members(*entry);
         return &*entry;

@@ -145,7 +145,7 @@ public:
 
 private:
     void extract(const MemberExtraction& extraction) {
-        if (extraction.role == MemberRole::demo) wads_done();
+        if (extraction.role == MemberRole::Demo) wads_done();
         form_.label("lblFileName").set_caption(extraction.archive);
         (void)ExtractMember(program_, extraction.member);
     }

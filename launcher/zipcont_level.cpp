@@ -75,8 +75,8 @@ void show(ui::Program& program, std::string_view text, std::string_view title = 
 // A WAD the level tools cannot use: a missing marker or a damaged layout
 // is the WAD's own weirdness; a file that cannot be read or written is not.
 void show_wad_problem(ui::Program& program, WadError error, std::string_view text) {
-    const bool weird = error == WadError::no_level_marker || error == WadError::too_short_for_header ||
-                       error == WadError::directory_outside_file;
+    const bool weird = error == WadError::NoLevelMarker || error == WadError::TooShortForHeader ||
+                       error == WadError::DirectoryOutsideFile;
     show(program, text, weird ? kNoLevelInfoTitle : std::string_view());
 }
 
@@ -122,7 +122,7 @@ void detect_level(forms::Form& form, ui::Program& program) {
     const LevelMarkerResult found = find_level_marker(copy.host_path(), level_game(program.values.DoomVersion));
     copy.remove();
 
-    if (found.error == WadError::no_level_marker) {
+    if (found.error == WadError::NoLevelMarker) {
         // DOOM II levels carry no such marker: only the warp asks for one.
         if (program.values.AutoWarp) show_wad_problem(program, found.error, kNoLevelInfoMessage);
         return;
@@ -142,7 +142,7 @@ void detect_level(forms::Form& form, ui::Program& program) {
     }
     if (!is_level_character(marker.episode) || !is_level_character(marker.mission)) {
         // Nothing the warp could pass to the game.
-        show_wad_problem(program, WadError::no_level_marker, kNoLevelInfoMessage);
+        show_wad_problem(program, WadError::NoLevelMarker, kNoLevelInfoMessage);
         return;
     }
     const WarpTarget target = warp_target(marker);

@@ -32,15 +32,15 @@ bool is_digits(std::string_view text) {
 // A member to extract: id files and names that are no DOS names are refused.
 std::optional<LaunchRefusal> check_member(const std::string& member, const std::string& archive) {
     if (is_id_file(member)) {
-        return LaunchRefusal{LaunchRefusalKind::id_file, std::string(kIdFilesMessage),
+        return LaunchRefusal{LaunchRefusalKind::IdFile, std::string(kIdFilesMessage),
                              std::string(kIdFilesTitle), false};
     }
     if (!dos::is_valid_short_name(member)) {
-        return LaunchRefusal{LaunchRefusalKind::bad_name,
+        return LaunchRefusal{LaunchRefusalKind::BadName,
                              "Can't launch with \"" + member + "\": not a DOS file name.", {}, false};
     }
     if (!archive.empty() && !dos::is_valid_short_name(archive)) {
-        return LaunchRefusal{LaunchRefusalKind::bad_name,
+        return LaunchRefusal{LaunchRefusalKind::BadName,
                              "Can't extract from \"" + archive + "\": not a DOS file name.", {}, false};
     }
     return std::nullopt;
@@ -63,7 +63,7 @@ struct PlanBuilder {
             const auto command =
                 extract_member_command(plan.archive_directory, extraction.archive, extraction.member);
             if (!command) {
-                refusal = LaunchRefusal{LaunchRefusalKind::bad_name,
+                refusal = LaunchRefusal{LaunchRefusalKind::BadName,
                                         "Can't extract from the directory \"" + plan.archive_directory +
                                             "\": not a DOS path.",
                                         {}, false};
@@ -84,7 +84,7 @@ struct PlanBuilder {
                 plan.options += wad;
                 names_end = plan.options.size();
                 plan.options += " ";
-                add_extraction(MemberRole::wad, archive, wad);
+                add_extraction(MemberRole::Wad, archive, wad);
             }
             return;
         }
@@ -93,7 +93,7 @@ struct PlanBuilder {
         if (in.lblWadBox.substr(0, kJustDoom.size()) == kJustDoom || wad.empty()) return;
         plan.options = " -file " + wad;
         names_end = plan.options.size();
-        add_extraction(MemberRole::wad, dos::trim_blanks(in.wad_archive.empty() ? in.lblFileName : in.wad_archive),
+        add_extraction(MemberRole::Wad, dos::trim_blanks(in.wad_archive.empty() ? in.lblFileName : in.wad_archive),
                        wad);
     }
 
@@ -107,7 +107,7 @@ struct PlanBuilder {
             const std::string key = dos::to_upper_ascii(archive) + "\\" + dos::to_upper_ascii(member);
             if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
             seen.push_back(key);
-            add_extraction(MemberRole::patch, archive, member);
+            add_extraction(MemberRole::Patch, archive, member);
             names += " " + member;
         }
         if (names.empty()) return;
@@ -123,7 +123,7 @@ struct PlanBuilder {
         if (text.size() < 4 || dos::to_upper_ascii(text.substr(text.size() - 4)) != ".LMP") {
             demo = dos::to_upper_ascii(text) + ".LMP";
         }
-        add_extraction(MemberRole::demo, dos::trim_blanks(in.lblFileName), demo);
+        add_extraction(MemberRole::Demo, dos::trim_blanks(in.lblFileName), demo);
         plan.options += " -playdemo " + before_first_dot(demo);
         names_end = plan.options.size();
     }
@@ -143,11 +143,11 @@ struct PlanBuilder {
         if (refusal || !in.RecordDemo) return;
         const std::string name = dos::trim_blanks(before_first_dot(in.txtRecordDemo));
         if (name.empty()) {
-            refusal = LaunchRefusal{LaunchRefusalKind::need_demo_filename, "Need Demo Filename.", {}, false};
+            refusal = LaunchRefusal{LaunchRefusalKind::NeedDemoFilename, "Need Demo Filename.", {}, false};
             return;
         }
         if (!dos::is_valid_short_name(name)) {
-            refusal = LaunchRefusal{LaunchRefusalKind::bad_name,
+            refusal = LaunchRefusal{LaunchRefusalKind::BadName,
                                     "Can't record \"" + name + "\": not a DOS file name.", {}, false};
             return;
         }
@@ -166,7 +166,7 @@ struct PlanBuilder {
     void saved_game() {
         if (refusal || !in.LoadGameOn) return;
         if (checked_slot_text().find("[EMPTY]") != std::string::npos) {
-            refusal = LaunchRefusal{LaunchRefusalKind::no_saved_game, "There Is No Saved Game To Run.", {}, false};
+            refusal = LaunchRefusal{LaunchRefusalKind::NoSavedGame, "There Is No Saved Game To Run.", {}, false};
             return;
         }
         if (in.RecordDemo) return;
@@ -199,7 +199,7 @@ struct PlanBuilder {
 
 LaunchPlanResult plan_launch(const LaunchInputs& inputs, const LaunchChecks& checks) {
     if (inputs.DoomVersion != 1 && inputs.DoomVersion != 2) {
-        return refuse(LaunchRefusalKind::no_game_version,
+        return refuse(LaunchRefusalKind::NoGameVersion,
                       "No Game Chosen Yet: Pick DOOM Or DOOM II In Configure, Then Launch.");
     }
     PlanBuilder builder{inputs, {}, {}, {}};
@@ -232,7 +232,7 @@ LaunchPlanResult plan_launch(const LaunchInputs& inputs, const LaunchChecks& che
     std::string arguments = plan.options.empty() ? std::string() : plan.options.substr(1);
     if (arguments.size() > kMaxGameArgumentChars) {
         if (builder.names_end > kMaxGameArgumentChars + 1) {
-            LaunchPlanResult result = refuse(LaunchRefusalKind::command_too_long,
+            LaunchPlanResult result = refuse(LaunchRefusalKind::CommandTooLong,
                                              "Too Much To Launch: The Game Takes At Most 127 Characters Of Options.");
             result.slot_taken = builder.slot_taken;
             return result;
@@ -244,7 +244,7 @@ LaunchPlanResult plan_launch(const LaunchInputs& inputs, const LaunchChecks& che
     plan.game_command = plan.arguments.empty() ? plan.program : plan.program + " " + plan.arguments;
     if (checks.game_executable_present && !checks.game_executable_present(plan.executable)) {
         const std::string where = plan.work_directory.empty() ? "the current directory" : plan.work_directory;
-        LaunchPlanResult result = refuse(LaunchRefusalKind::game_executable_missing,
+        LaunchPlanResult result = refuse(LaunchRefusalKind::GameExecutableMissing,
                                          "Can't Find " + plan.executable + " In " + where + ".", {}, true);
         result.slot_taken = builder.slot_taken;
         return result;

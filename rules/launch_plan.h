@@ -72,10 +72,10 @@ struct LaunchInputs {
     bool Turbo = false;
 };
 
-enum class MemberRole { wad, patch, demo };
+enum class MemberRole { Wad, Patch, Demo };
 
 struct MemberExtraction {
-    MemberRole role = MemberRole::wad;
+    MemberRole role = MemberRole::Wad;
     std::string archive;  // archive file name in archive_directory; "" = none named
     std::string member;   // the name extracted, passed to the game and deleted after
     // "pkunzip -e -o <dir>\<archive> <member>>NUL"; "" when no archive is
@@ -103,17 +103,17 @@ struct LaunchPlan {
 };
 
 enum class LaunchRefusalKind {
-    no_game_version,          // DoomVersion neither 1 nor 2
-    id_file,                  // DOOM.WAD, DOOM1.WAD or DOOM2.WAD would be extracted
-    bad_name,                 // a name that is no DOS name would reach a command or batch line
-    no_saved_game,            // Load Game on an empty slot
-    need_demo_filename,       // Record on with no name
-    game_executable_missing,  // the hook found no DOOM.EXE / DOOM2.EXE
-    command_too_long,         // 127 characters of arguments would cut a file name
+    NoGameVersion,          // DoomVersion neither 1 nor 2
+    IdFile,                  // DOOM.WAD, DOOM1.WAD or DOOM2.WAD would be extracted
+    BadName,                 // a name that is no DOS name would reach a command or batch line
+    NoSavedGame,            // Load Game on an empty slot
+    NeedDemoFilename,       // Record on with no name
+    GameExecutableMissing,  // the hook found no DOOM.EXE / DOOM2.EXE
+    CommandTooLong,         // 127 characters of arguments would cut a file name
 };
 
 struct LaunchRefusal {
-    LaunchRefusalKind kind = LaunchRefusalKind::bad_name;
+    LaunchRefusalKind kind = LaunchRefusalKind::BadName;
     std::string message;  // message box text
     std::string title;    // "" = no title
     bool bell = false;    // sound the bell before the box

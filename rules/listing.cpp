@@ -64,14 +64,14 @@ std::optional<std::string> first_of(const std::vector<std::string>& members, Mem
 }  // namespace
 
 Listing parse_listing_text(std::string_view text) {
-    enum class Where { before_block, in_block, after_block };
+    enum class Where { BeforeBlock, InBlock, AfterBlock };
     Listing listing;
-    Where where = Where::before_block;
+    Where where = Where::BeforeBlock;
     for (std::string_view line : split_lines(text)) {
-        if (where == Where::in_block) {
+        if (where == Where::InBlock) {
             if (starts_with(line, kSeparator)) {
                 listing.block_closed = true;
-                where = Where::after_block;
+                where = Where::AfterBlock;
             } else if (listing.members.size() < kMaxListedMembers) {
                 listing.members.push_back(member_name_of(line));
             } else {
@@ -81,9 +81,9 @@ Listing parse_listing_text(std::string_view text) {
         }
         if (starts_with(line, kSearching)) {
             listing.comment = comment_of(line);
-        } else if (where == Where::before_block && starts_with(line, kSeparator)) {
+        } else if (where == Where::BeforeBlock && starts_with(line, kSeparator)) {
             listing.block_found = true;
-            where = Where::in_block;
+            where = Where::InBlock;
         }
         // Everything else outside the block, later separators included, is
         // not part of the one member block a listing holds.
@@ -96,7 +96,7 @@ ListingFileResult read_listing_file(const std::filesystem::path& listing_file) {
     std::error_code ec;
     const bool exists = std::filesystem::exists(listing_file, ec);
     if (!exists) {
-        result.status = ListingFileStatus::missing;
+        result.status = ListingFileStatus::Missing;
         result.error = "No listing of the archive was made.";
         return result;
     }
@@ -115,7 +115,7 @@ ListingFileResult read_listing_file(const std::filesystem::path& listing_file) {
     // that happens to carry the name is not the listing's to delete.
     if (!std::filesystem::is_directory(listing_file, ec)) std::filesystem::remove(listing_file, ec);
     if (!read_ok) {
-        result.status = ListingFileStatus::unreadable;
+        result.status = ListingFileStatus::Unreadable;
         result.error = "The listing of the archive could not be read.";
         return result;
     }
@@ -124,7 +124,7 @@ ListingFileResult read_listing_file(const std::filesystem::path& listing_file) {
 }
 
 std::optional<std::string> listing_notice(const ListingFileResult& result) {
-    if (result.status != ListingFileStatus::read) return result.error;
+    if (result.status != ListingFileStatus::Read) return result.error;
     if (result.listing.members_dropped > 0) {
         return "Only The First " + std::to_string(kMaxListedMembers) + " Members Are Listed.";
     }
@@ -132,10 +132,10 @@ std::optional<std::string> listing_notice(const ListingFileResult& result) {
 }
 
 MemberClass classify_member(std::string_view member_name) {
-    if (ends_with_class(member_name, ".WAD")) return MemberClass::wad;
-    if (ends_with_class(member_name, ".LMP")) return MemberClass::demo;
-    if (ends_with_class(member_name, ".TXT")) return MemberClass::text;
-    return MemberClass::other;
+    if (ends_with_class(member_name, ".WAD")) return MemberClass::Wad;
+    if (ends_with_class(member_name, ".LMP")) return MemberClass::Demo;
+    if (ends_with_class(member_name, ".TXT")) return MemberClass::Text;
+    return MemberClass::Other;
 }
 
 bool is_id_file(std::string_view member_name) {
@@ -144,13 +144,13 @@ bool is_id_file(std::string_view member_name) {
 }
 
 std::optional<std::string> first_wad(const std::vector<std::string>& members) {
-    return first_of(members, MemberClass::wad, true);
+    return first_of(members, MemberClass::Wad, true);
 }
 std::optional<std::string> first_demo(const std::vector<std::string>& members) {
-    return first_of(members, MemberClass::demo, false);
+    return first_of(members, MemberClass::Demo, false);
 }
 std::optional<std::string> first_text(const std::vector<std::string>& members) {
-    return first_of(members, MemberClass::text, false);
+    return first_of(members, MemberClass::Text, false);
 }
 
 AutoPicks auto_picks(const std::vector<std::string>& members) {

@@ -37,13 +37,13 @@ struct Listing {
 Listing parse_listing_text(std::string_view text);
 
 enum class ListingFileStatus {
-    read,        // the file was read (and deleted)
-    missing,     // no such file: the listing command did not run or wrote nothing
-    unreadable,  // the file exists but could not be read
+    Read,        // the file was read (and deleted)
+    Missing,     // no such file: the listing command did not run or wrote nothing
+    Unreadable,  // the file exists but could not be read
 };
 
 struct ListingFileResult {
-    ListingFileStatus status = ListingFileStatus::read;
+    ListingFileStatus status = ListingFileStatus::Read;
     Listing listing;     // empty unless status is read
     std::string error;   // for missing/unreadable: a sentence for the player
 };
@@ -61,7 +61,7 @@ std::optional<std::string> listing_notice(const ListingFileResult& result);
 ListingFileResult read_listing_file(const std::filesystem::path& listing_file);
 
 // Member classes by the name's last four characters, upper-cased.
-enum class MemberClass { wad, demo, text, other };
+enum class MemberClass { Wad, Demo, Text, Other };
 MemberClass classify_member(std::string_view member_name);
 
 // "DOOM.WAD", "DOOM1.WAD", "DOOM2.WAD" in any case: never extracted.

@@ -65,22 +65,22 @@ LevelMarkerResult find_level_marker(const std::filesystem::path& wad_file, Level
     const std::string shown = display_name(wad_file);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(wad_file, ec)) {
-        return failure(WadError::cannot_open, "Can't open " + shown + ".");
+        return failure(WadError::CannotOpen, "Can't open " + shown + ".");
     }
     const std::uint64_t file_size = std::filesystem::file_size(wad_file, ec);
     std::ifstream in(wad_file, std::ios::binary);
-    if (ec || !in) return failure(WadError::cannot_open, "Can't open " + shown + ".");
+    if (ec || !in) return failure(WadError::CannotOpen, "Can't open " + shown + ".");
 
     if (file_size < kWadHeaderBytes) {
-        return failure(WadError::too_short_for_header, shown + " is too short to be a WAD.");
+        return failure(WadError::TooShortForHeader, shown + " is too short to be a WAD.");
     }
     std::array<char, kWadHeaderBytes> header{};
     if (!in.read(header.data(), header.size())) {
-        return failure(WadError::read_failed, "Can't read " + shown + ".");
+        return failure(WadError::ReadFailed, "Can't read " + shown + ".");
     }
     const std::uint64_t directory_offset = read_le32(header.data() + 8);
     if (directory_offset > file_size) {
-        return failure(WadError::directory_outside_file,
+        return failure(WadError::DirectoryOutsideFile,
                        shown + " is damaged: its directory lies outside the file.");
     }
 
@@ -93,7 +93,7 @@ LevelMarkerResult find_level_marker(const std::filesystem::path& wad_file, Level
         const std::uint64_t count = std::min<std::uint64_t>(kScanChunkEntries, whole_entries - first);
         chunk.resize(static_cast<std::size_t>(count * kWadEntryBytes));
         if (!in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()))) {
-            return failure(WadError::read_failed, "Can't read " + shown + ".");
+            return failure(WadError::ReadFailed, "Can't read " + shown + ".");
         }
         for (std::uint64_t i = 0; i < count; ++i) {
             const char* name8 = chunk.data() + i * kWadEntryBytes + kNameOffsetInEntry;
@@ -101,7 +101,7 @@ LevelMarkerResult find_level_marker(const std::filesystem::path& wad_file, Level
             LevelMarkerResult found;
             found.marker.entry_offset = directory_offset + (first + i) * kWadEntryBytes;
             found.marker.name = trimmed_name(name8);
-            if (game == LevelGame::doom2) {
+            if (game == LevelGame::Doom2) {
                 if (const int map = map_marker_number(name)) {
                     found.marker.map = true;
                     found.marker.map_number = map;
@@ -111,12 +111,12 @@ LevelMarkerResult find_level_marker(const std::filesystem::path& wad_file, Level
             if (!is_level_marker_name(name)) continue;
             found.marker.episode = name8[1];
             found.marker.mission = name8[3];
-            if (game == LevelGame::doom) return found;
+            if (game == LevelGame::Doom) return found;
             if (!first_episode_marker) first_episode_marker = found;
         }
     }
     if (first_episode_marker) return *first_episode_marker;
-    return failure(WadError::no_level_marker, std::string(kNoLevelInfoMessage));
+    return failure(WadError::NoLevelMarker, std::string(kNoLevelInfoMessage));
 }
 
 WarpTarget warp_target(const LevelMarker& marker) {
@@ -142,7 +142,7 @@ SaveResult save_level_marker(const std::filesystem::path& wad_file, std::string_
                              std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
         const int map = numeric ? std::stoi(std::string(digits)) : 0;
         if (map < 1 || map > 32) {
-            result.error = WadError::bad_map_number;
+            result.error = WadError::BadMapNumber;
             result.message = std::string(kBadMapNumberMessage);
             return result;
         }
@@ -160,7 +160,7 @@ SaveResult save_level_marker(const std::filesystem::path& wad_file, std::string_
     const std::string shown = display_name(wad_file);
     std::fstream io(wad_file, std::ios::binary | std::ios::in | std::ios::out);
     if (!io) {
-        result.error = WadError::cannot_open;
+        result.error = WadError::CannotOpen;
         result.message = "Can't write " + shown + ".";
         return result;
     }
@@ -168,7 +168,7 @@ SaveResult save_level_marker(const std::filesystem::path& wad_file, std::string_
     io.write(new_bytes.data(), static_cast<std::streamsize>(new_bytes.size()));
     io.flush();
     if (!io) {
-        result.error = WadError::write_failed;
+        result.error = WadError::WriteFailed;
         result.message = "Can't write " + shown + ".";
     }
     return result;

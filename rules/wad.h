@@ -13,14 +13,14 @@ inline constexpr std::uint64_t kWadHeaderBytes = 12;
 inline constexpr std::uint64_t kWadEntryBytes = 16;
 
 enum class WadError {
-    none,
-    cannot_open,             // missing, unreadable, or (for a save) not writable
-    too_short_for_header,    // fewer than 12 bytes
-    directory_outside_file,  // directory offset past the end of the file
-    no_level_marker,         // no level marker of the game before the end of the file
-    bad_map_number,          // a MAPnn marker saved with a mission that is no map 1 to 32
-    read_failed,
-    write_failed,
+    None,
+    CannotOpen,             // missing, unreadable, or (for a save) not writable
+    TooShortForHeader,    // fewer than 12 bytes
+    DirectoryOutsideFile,  // directory offset past the end of the file
+    NoLevelMarker,         // no level marker of the game before the end of the file
+    BadMapNumber,          // a MAPnn marker saved with a mission that is no map 1 to 32
+    ReadFailed,
+    WriteFailed,
 };
 
 // The program's words for the missing marker.
@@ -31,8 +31,8 @@ inline constexpr std::string_view kBadMapNumberMessage =
 
 // Which game's level markers a scan looks for: DOOM's E?M? or, for DOOM
 // II, MAPnn first and E?M? when the WAD holds no MAPnn.
-enum class LevelGame { doom, doom2 };
-inline LevelGame level_game(int doom_version) { return doom_version == 2 ? LevelGame::doom2 : LevelGame::doom; }
+enum class LevelGame { Doom, Doom2 };
+inline LevelGame level_game(int doom_version) { return doom_version == 2 ? LevelGame::Doom2 : LevelGame::Doom; }
 
 struct LevelMarker {
     std::uint64_t entry_offset = 0;  // file offset of the 16-byte directory entry
@@ -44,10 +44,10 @@ struct LevelMarker {
 };
 
 struct LevelMarkerResult {
-    WadError error = WadError::none;
+    WadError error = WadError::None;
     std::string message;  // for the player; empty when ok
     LevelMarker marker;   // valid when ok
-    bool ok() const { return error == WadError::none; }
+    bool ok() const { return error == WadError::None; }
 };
 
 // An entry name is a level marker when its first character is 'E' and its
@@ -62,7 +62,7 @@ int map_marker_number(std::string_view name8);
 // scan ends at the end of the file (a partial last entry is not read).
 // For DOOM II the first MAPnn entry is taken; a WAD without one falls back
 // to its first E?M? entry. For DOOM only E?M? entries count.
-LevelMarkerResult find_level_marker(const std::filesystem::path& wad_file, LevelGame game = LevelGame::doom);
+LevelMarkerResult find_level_marker(const std::filesystem::path& wad_file, LevelGame game = LevelGame::Doom);
 
 // The warp target of a marker: the episode and mission box texts; for a
 // MAPnn marker the episode is empty (its box is left alone) and the mission
@@ -74,11 +74,11 @@ struct WarpTarget {
 WarpTarget warp_target(const LevelMarker& marker);
 
 struct SaveResult {
-    WadError error = WadError::none;
+    WadError error = WadError::None;
     std::string message;
     LevelMarker old_marker;  // the marker as it was
     std::string new_name;    // the entry name as written
-    bool ok() const { return error == WadError::none; }
+    bool ok() const { return error == WadError::None; }
 };
 
 // Rewrites the first level marker's first four name bytes in place: "E",
@@ -89,6 +89,6 @@ struct SaveResult {
 // number from 1 to 32 (bad_map_number otherwise). On any error nothing is
 // written.
 SaveResult save_level_marker(const std::filesystem::path& wad_file, std::string_view episode_text,
-                             std::string_view mission_text, LevelGame game = LevelGame::doom);
+                             std::string_view mission_text, LevelGame game = LevelGame::Doom);
 
 }  // namespace zorpel::launcher

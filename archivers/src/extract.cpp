@@ -66,7 +66,7 @@ bool write_all(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-enum class Placed { swapped, renamed, failed };
+enum class Placed { Swapped, Renamed, Failed };
 
 // Puts the finished temporary file in place of `target`. An existing file is
 // swapped with it in one step, so the name never goes missing, and the old
@@ -76,19 +76,19 @@ enum class Placed { swapped, renamed, failed };
 // file's data out to disk (the file system's guard for programs that never
 // sync), a disk wait for every replaced member.
 Placed move_into_place(const std::filesystem::path& temp, const std::filesystem::path& target) {
-  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) return Placed::swapped;
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) return Placed::Swapped;
   // ENOENT: no old file to swap with; the others: a file system or kernel
   // without the exchange.
-  if (errno != ENOENT && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return Placed::failed;
-  return ::rename(temp.c_str(), target.c_str()) == 0 ? Placed::renamed : Placed::failed;
+  if (errno != ENOENT && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return Placed::Failed;
+  return ::rename(temp.c_str(), target.c_str()) == 0 ? Placed::Renamed : Placed::Failed;
 }
 
 Error data_error(const MemberInfo& member, zip_error_t* error) {
   const int code = zip_error_code_zip(error);
-  if (code == ZIP_ER_CRC) return Error{ErrorKind::bad_member, member.dos_name + ": CRC error, the member is damaged"};
+  if (code == ZIP_ER_CRC) return Error{ErrorKind::BadMember, member.dos_name + ": CRC error, the member is damaged"};
   if (code == ZIP_ER_ZLIB || code == ZIP_ER_COMPRESSED_DATA || code == ZIP_ER_INCONS || code == ZIP_ER_EOF)
-    return Error{ErrorKind::bad_member, member.dos_name + ": the member is damaged (" + zip_error_strerror(error) + ")"};
-  return Error{ErrorKind::read_failed, member.dos_name + ": cannot read the member (" + zip_error_strerror(error) + ")"};
+    return Error{ErrorKind::BadMember, member.dos_name + ": the member is damaged (" + zip_error_strerror(error) + ")"};
+  return Error{ErrorKind::ReadFailed, member.dos_name + ": cannot read the member (" + zip_error_strerror(error) + ")"};
 }
 
 std::time_t host_time(DosTimestamp stamp) {
@@ -108,19 +108,19 @@ std::time_t host_time(DosTimestamp stamp) {
 Status extract_to_file(const ZipArchive& archive, const MemberInfo& member, const std::filesystem::path& target,
                        std::string_view shown_name) {
   const std::string shown = shown_name.empty() ? target.filename().string() : std::string(shown_name);
-  if (member.encrypted) return Error{ErrorKind::bad_member, member.dos_name + ": encrypted members are not supported"};
+  if (member.encrypted) return Error{ErrorKind::BadMember, member.dos_name + ": encrypted members are not supported"};
   if (!zip_compression_method_supported(member.method, 0))
-    return Error{ErrorKind::bad_member, member.dos_name + ": compression method " + method_name(member.method) +
+    return Error{ErrorKind::BadMember, member.dos_name + ": compression method " + method_name(member.method) +
                                             " is not supported"};
 
   MemberReader source(archive, member);
   if (!source.opened()) {
-    return Error{ErrorKind::bad_member, member.dos_name + ": cannot open the member (" + archive.last_error() + ")"};
+    return Error{ErrorKind::BadMember, member.dos_name + ": cannot open the member (" + archive.last_error() + ")"};
   }
   const std::filesystem::path directory = target.has_parent_path() ? target.parent_path() : ".";
   TempFile temp(directory);
   if (temp.fd() < 0)
-    return Error{ErrorKind::write_failed, "Cannot create " + shown + ": " + std::strerror(errno)};
+    return Error{ErrorKind::WriteFailed, "Cannot create " + shown + ": " + std::strerror(errno)};
 
   // One buffer for every member of a run: extracting many small members
   // should not pay for a fresh allocation each time.
@@ -132,10 +132,10 @@ Status extract_to_file(const ZipArchive& archive, const MemberInfo& member, cons
     if (got < 0) return data_error(member, source.error());
     if (got == 0) break;
     if (!write_all(temp.fd(), buffer.data(), static_cast<std::size_t>(got)))
-      return Error{ErrorKind::write_failed, "Cannot write " + shown + ": " + std::strerror(errno)};
+      return Error{ErrorKind::WriteFailed, "Cannot write " + shown + ": " + std::strerror(errno)};
     total += static_cast<std::uint64_t>(got);
   }
-  if (total != member.length) return Error{ErrorKind::bad_member, member.dos_name + ": the member is damaged (wrong length)"};
+  if (total != member.length) return Error{ErrorKind::BadMember, member.dos_name + ": the member is damaged (wrong length)"};
 
   // The copy is ours to change and delete, whatever attributes the member
   // had: it keeps the mode it was created with.
@@ -143,12 +143,12 @@ Status extract_to_file(const ZipArchive& archive, const MemberInfo& member, cons
   const timespec times[2] = {{when, 0}, {when, 0}};
   ::futimens(temp.fd(), times);
   if (!temp.close())
-    return Error{ErrorKind::write_failed, "Cannot write " + shown + ": " + std::strerror(errno)};
+    return Error{ErrorKind::WriteFailed, "Cannot write " + shown + ": " + std::strerror(errno)};
   switch (move_into_place(temp.path(), target)) {
-    case Placed::failed:
-      return Error{ErrorKind::write_failed, "Cannot create " + shown + ": " + std::strerror(errno)};
-    case Placed::renamed: temp.keep(); break;
-    case Placed::swapped:
+    case Placed::Failed:
+      return Error{ErrorKind::WriteFailed, "Cannot create " + shown + ": " + std::strerror(errno)};
+    case Placed::Renamed: temp.keep(); break;
+    case Placed::Swapped:
       // The old file, now under the temporary name, goes. Should a directory
       // have taken the target's name since it was looked up, it is swapped
       // back untouched.
@@ -156,7 +156,7 @@ Status extract_to_file(const ZipArchive& archive, const MemberInfo& member, cons
         temp.keep();
       } else if (errno == EISDIR) {
         ::renameat2(AT_FDCWD, temp.path().c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
-        return Error{ErrorKind::write_failed, shown + " is a directory"};
+        return Error{ErrorKind::WriteFailed, shown + " is a directory"};
       }
       break;
   }

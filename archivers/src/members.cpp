@@ -47,7 +47,7 @@ constexpr std::string_view closing = "----------            ----------  -----   
 Outcome<std::vector<MemberInfo>> read_members(const ZipArchive& archive) {
   zip_t* zip = archive.handle();
   const zip_int64_t count = zip_get_num_entries(zip, 0);
-  if (count < 0) return Error{ErrorKind::not_zip, "Cannot read the directory of " + archive.path().filename().string()};
+  if (count < 0) return Error{ErrorKind::NotZip, "Cannot read the directory of " + archive.path().filename().string()};
   std::vector<MemberInfo> members;
   members.reserve(static_cast<std::size_t>(count));
   for (zip_uint64_t index = 0; index < static_cast<zip_uint64_t>(count); ++index) {

@@ -65,8 +65,8 @@ Outcome<FoundPath> PathResolver::resolve(std::string_view dos_path, PathUse use)
   const bool below = state_->below_current && is_below_current_directory(dos_path, state_->dos.current_drive());
   const dos::DosState& dos = below ? *state_->below_current : state_->dos;
   const dos::Result<dos::ResolvedPath> resolved =
-      dos.resolve(dos_path, use == PathUse::existing ? dos::Lookup::Existing : dos::Lookup::Creatable);
-  if (!resolved) return Error{ErrorKind::no_member, resolved.message()};
+      dos.resolve(dos_path, use == PathUse::Existing ? dos::Lookup::Existing : dos::Lookup::Creatable);
+  if (!resolved) return Error{ErrorKind::NoMember, resolved.message()};
   FoundPath found;
   found.host = resolved->host_path;
   found.dos_path = resolved->dos_path;
@@ -91,17 +91,17 @@ Outcome<FoundPath> PathResolver::resolve_in_current_directory(std::string_view n
     return found;
   }
   if (name.empty() || std::any_of(name.begin(), name.end(), dos::is_forbidden_name_char))
-    return Error{ErrorKind::usage, "Invalid file name: " + std::string(name)};
+    return Error{ErrorKind::Usage, "Invalid file name: " + std::string(name)};
   State& state = *state_;
   if (!state.current_names) {
     if (state.current_host.empty()) {
       const dos::Result<std::filesystem::path> here = state.dos.current_host_directory();
-      if (!here) return Error{ErrorKind::write_failed, here.message()};
+      if (!here) return Error{ErrorKind::WriteFailed, here.message()};
       state.current_host = *here;
     }
     state.current_names = dos::read_directory_names(state.current_host);
     if (!state.current_names)
-      return Error{ErrorKind::write_failed, "Cannot read the directory " + state.dos.current_directory()};
+      return Error{ErrorKind::WriteFailed, "Cannot read the directory " + state.dos.current_directory()};
   }
   if (const auto made = state.created.find(found.dos_path); made != state.created.end()) {
     found.host = made->second;

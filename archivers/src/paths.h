@@ -20,8 +20,8 @@ struct FoundPath {
 };
 
 enum class PathUse {
-  existing,   // the file must be there
-  creatable,  // the parent directory must be there; the file may be new
+  Existing,   // the file must be there
+  Creatable,  // the parent directory must be there; the file may be new
 };
 
 class PathResolver {
@@ -31,7 +31,7 @@ class PathResolver {
   ~PathResolver();
   PathResolver(PathResolver&&) noexcept;
 
-  // Errors: no_archive-style lookups report ErrorKind::no_member so that the
+  // Errors: no_archive-style lookups report ErrorKind::NoMember so that the
   // caller picks the kind that fits; the message names the path.
   Outcome<FoundPath> resolve(std::string_view dos_path, PathUse use) const;
 

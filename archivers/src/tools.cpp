@@ -40,11 +40,11 @@ Outcome<ParsedLine> parse_line(const std::vector<std::string>& args, std::string
     for (char c : std::string_view(args[i]).substr(1)) {
       const char option = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
       if (allowed.find(option) == std::string_view::npos)
-        return Error{ErrorKind::usage, "Unknown option: " + args[i]};
+        return Error{ErrorKind::Usage, "Unknown option: " + args[i]};
       line.options.insert(option);
     }
   }
-  if (i == args.size()) return Error{ErrorKind::usage, "No archive named"};
+  if (i == args.size()) return Error{ErrorKind::Usage, "No archive named"};
   line.archive = with_zip_extension(args[i]);
   line.names.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
   return line;
@@ -57,8 +57,8 @@ int fail(std::ostream& err, std::string_view program, const Error& error) {
 
 Outcome<FoundPath> find_archive(const PathResolver& resolver, const std::string& name, PathUse use) {
   Outcome<FoundPath> found = resolver.resolve(name, use);
-  if (!found) return Error{ErrorKind::no_archive, "Archive not found: " + name + " (" + found.error().message + ")"};
-  if (found->is_device || found->is_directory) return Error{ErrorKind::not_zip, name + " is not a ZIP archive"};
+  if (!found) return Error{ErrorKind::NoArchive, "Archive not found: " + name + " (" + found.error().message + ")"};
+  if (found->is_device || found->is_directory) return Error{ErrorKind::NotZip, name + " is not a ZIP archive"};
   return found;
 }
 
@@ -92,10 +92,10 @@ Status refusal_before_writing(const ZipArchive& archive, const MemberInfo& membe
                               const FoundPath& target, std::string_view archive_name) {
   std::error_code error;
   if (target.exists && std::filesystem::equivalent(target.host, archive.path(), error))
-    return Error{ErrorKind::usage, name + " is the archive " + std::string(archive_name) + " itself"};
-  if (member.encrypted) return Error{ErrorKind::bad_member, member.dos_name + ": encrypted members are not supported"};
+    return Error{ErrorKind::Usage, name + " is the archive " + std::string(archive_name) + " itself"};
+  if (member.encrypted) return Error{ErrorKind::BadMember, member.dos_name + ": encrypted members are not supported"};
   if (!zip_compression_method_supported(member.method, 0))
-    return Error{ErrorKind::bad_member,
+    return Error{ErrorKind::BadMember,
                  member.dos_name + ": compression method " + method_name(member.method) + " is not supported"};
   const std::filesystem::path directory = target.host.has_parent_path() ? target.host.parent_path() : ".";
   struct statvfs disk {};
@@ -103,13 +103,13 @@ Status refusal_before_writing(const ZipArchive& archive, const MemberInfo& membe
     const std::uint64_t free_bytes = static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize;
     // The old file of that name goes when the new one is in place, but only then.
     if (member.length > free_bytes)
-      return Error{ErrorKind::write_failed, member.dos_name + " needs " + std::to_string(member.length) +
+      return Error{ErrorKind::WriteFailed, member.dos_name + " needs " + std::to_string(member.length) +
                                                 " bytes; only " + std::to_string(free_bytes) +
                                                 " are free in the current directory"};
   }
   const std::uint64_t archive_bytes = std::filesystem::file_size(archive.path(), error);
   if (!error && member.length > kMostExpansion * archive_bytes + 65536)
-    return Error{ErrorKind::bad_member, member.dos_name + ": the member is damaged (it claims " +
+    return Error{ErrorKind::BadMember, member.dos_name + ": the member is damaged (it claims " +
                                             std::to_string(member.length) + " bytes, far beyond what " +
                                             std::string(archive_name) + " can hold)"};
   return success();
@@ -118,15 +118,15 @@ Status refusal_before_writing(const ZipArchive& archive, const MemberInfo& membe
 Status extract_one(const ZipArchive& archive, const MemberInfo& member, const std::string& name, bool overwrite,
                    PathResolver& resolver, std::ostream& out, std::string_view archive_name) {
   if (!is_bare_name(name))
-    return Error{ErrorKind::usage, name + ": members are extracted into the current directory only"};
+    return Error{ErrorKind::Usage, name + ": members are extracted into the current directory only"};
   Outcome<FoundPath> target = resolver.resolve_in_current_directory(name);
-  if (!target) return Error{ErrorKind::write_failed, target.error().message};
-  if (target->is_device) return Error{ErrorKind::write_failed, name + " is a device, not a file name"};
-  if (target->is_directory) return Error{ErrorKind::write_failed, name + " is a directory"};
+  if (!target) return Error{ErrorKind::WriteFailed, target.error().message};
+  if (target->is_device) return Error{ErrorKind::WriteFailed, name + " is a device, not a file name"};
+  if (target->is_directory) return Error{ErrorKind::WriteFailed, name + " is a directory"};
   if (const Status refused = refusal_before_writing(archive, member, name, *target, archive_name); !refused)
     return refused;
   if (target->exists && !overwrite)
-    return Error{ErrorKind::write_failed, name + " already exists (use -o to overwrite)"};
+    return Error{ErrorKind::WriteFailed, name + " already exists (use -o to overwrite)"};
   out << "  Extracting: " << name << '\n';
   Status status = extract_to_file(archive, member, target->host, name);
   if (status) resolver.note_created(name, target->host);
@@ -142,12 +142,12 @@ int pkunzip(const std::vector<std::string>& args, ToolStreams streams) {
     return exit_code(line.error().kind);
   }
   PathResolver resolver = PathResolver::from_environment();
-  Outcome<FoundPath> path = find_archive(resolver, line->archive, PathUse::existing);
+  Outcome<FoundPath> path = find_archive(resolver, line->archive, PathUse::Existing);
   if (!path) return fail(streams.err, program, path.error());
   std::error_code size_error;
   if (std::filesystem::file_size(path->host, size_error) == 0 && !size_error)
-    return fail(streams.err, program, Error{ErrorKind::not_zip, line->archive + " is not a ZIP archive (empty file)"});
-  Outcome<ZipArchive> archive = ZipArchive::open(path->host, OpenMode::read);
+    return fail(streams.err, program, Error{ErrorKind::NotZip, line->archive + " is not a ZIP archive (empty file)"});
+  Outcome<ZipArchive> archive = ZipArchive::open(path->host, OpenMode::Read);
   if (!archive) return fail(streams.err, program, in_dos_terms(archive.error(), path->host, line->archive));
   Outcome<std::vector<MemberInfo>> members = read_members(*archive);
   if (!members) return fail(streams.err, program, in_dos_terms(members.error(), path->host, line->archive));
@@ -155,7 +155,7 @@ int pkunzip(const std::vector<std::string>& args, ToolStreams streams) {
   if (line->options.contains('v')) {
     streams.out << format_listing(line->archive, archive->comment(), *members);
     streams.out.flush();
-    return streams.out ? 0 : fail(streams.err, program, Error{ErrorKind::write_failed, "Cannot write the listing"});
+    return streams.out ? 0 : fail(streams.err, program, Error{ErrorKind::WriteFailed, "Cannot write the listing"});
   }
 
   const bool overwrite = line->options.contains('o');
@@ -166,7 +166,7 @@ int pkunzip(const std::vector<std::string>& args, ToolStreams streams) {
   for (const std::string& name : line->names) {
     const MemberInfo* member = find_member(*members, name);
     if (member == nullptr)
-      return fail(streams.err, program, Error{ErrorKind::no_member, "No member " + name + " in " + line->archive});
+      return fail(streams.err, program, Error{ErrorKind::NoMember, "No member " + name + " in " + line->archive});
     work.emplace_back(member, name);
   }
   int result = 0;
@@ -197,22 +197,22 @@ Outcome<std::vector<Source>> collect_sources(const std::vector<std::string>& nam
   std::map<std::string, std::size_t> seen;  // upper-cased member name -> source
   for (const std::string& given : names) {
     Outcome<FoundPath> found = is_bare_name(given) ? resolver.resolve_in_current_directory(given)
-                                                   : resolver.resolve(given, PathUse::existing);
-    if (!found) return Error{ErrorKind::no_member, found.error().message};
-    if (!found->exists) return Error{ErrorKind::no_member, "File not found: " + given};
-    if (found->is_device || found->is_directory) return Error{ErrorKind::no_member, given + " is not a file"};
+                                                   : resolver.resolve(given, PathUse::Existing);
+    if (!found) return Error{ErrorKind::NoMember, found.error().message};
+    if (!found->exists) return Error{ErrorKind::NoMember, "File not found: " + given};
+    if (found->is_device || found->is_directory) return Error{ErrorKind::NoMember, given + " is not a file"};
     Source source{given, stored_name_for(given), found->host, {}};
     if (::stat(source.host.c_str(), &source.info) != 0 || ::access(source.host.c_str(), R_OK) != 0)
-      return Error{ErrorKind::read_failed, "Cannot read " + given + ": " + std::strerror(errno)};
+      return Error{ErrorKind::ReadFailed, "Cannot read " + given + ": " + std::strerror(errno)};
     std::error_code error;
     if (std::filesystem::equivalent(source.host, archive_host, error))
-      return Error{ErrorKind::usage, given + " is the archive itself"};
+      return Error{ErrorKind::Usage, given + " is the archive itself"};
     if (const auto [earlier, added] = seen.emplace(dos::to_upper_ascii(source.stored_name), sources.size()); !added) {
       // The same file named twice is added once; two files that would be
       // one member are refused, so that neither is lost.
       const Source& first = sources[earlier->second];
       if (!std::filesystem::equivalent(first.host, source.host, error))
-        return Error{ErrorKind::usage, first.given + " and " + given + " would both be the member " +
+        return Error{ErrorKind::Usage, first.given + " and " + given + " would both be the member " +
                                            first.stored_name + "; nothing added"};
       continue;
     }
@@ -225,7 +225,7 @@ Status add_source(ZipArchive& archive, const std::vector<MemberInfo>& members, c
                   std::ostream& out) {
   zip_t* zip = archive.handle();
   zip_source_t* data = zip_source_file(zip, source.host.c_str(), 0, -1);
-  if (data == nullptr) return Error{ErrorKind::read_failed, "Cannot read " + source.given + ": " + archive.last_error()};
+  if (data == nullptr) return Error{ErrorKind::ReadFailed, "Cannot read " + source.given + ": " + archive.last_error()};
   zip_int64_t index = -1;
   if (const MemberInfo* old = find_member(members, source.stored_name)) {
     out << "  Updating: " << old->dos_name << '\n';
@@ -236,7 +236,7 @@ Status add_source(ZipArchive& archive, const std::vector<MemberInfo>& members, c
   }
   if (index < 0) {
     zip_source_free(data);
-    return Error{ErrorKind::write_failed, "Cannot add " + source.given + ": " + archive.last_error()};
+    return Error{ErrorKind::WriteFailed, "Cannot add " + source.given + ": " + archive.last_error()};
   }
   const auto at = static_cast<zip_uint64_t>(index);
   const DosTimestamp stamp = to_dos_timestamp(source.info.st_mtime);
@@ -244,7 +244,7 @@ Status add_source(ZipArchive& archive, const std::vector<MemberInfo>& members, c
   if (zip_set_file_compression(zip, at, ZIP_CM_DEFLATE, kDefaultDeflateLevel) != 0 ||
       zip_file_set_dostime(zip, at, stamp.time, stamp.date, 0) != 0 ||
       zip_file_set_external_attributes(zip, at, 0, ZIP_OPSYS_DOS, attributes) != 0)
-    return Error{ErrorKind::write_failed, "Cannot add " + source.given + ": " + archive.last_error()};
+    return Error{ErrorKind::WriteFailed, "Cannot add " + source.given + ": " + archive.last_error()};
   return success();
 }
 
@@ -255,12 +255,12 @@ Status add_source(ZipArchive& archive, const std::vector<MemberInfo>& members, c
 Status still_as_archived(const Source& source) {
   struct stat now {};
   if (::lstat(source.host.c_str(), &now) != 0)
-    return Error{ErrorKind::write_failed, "Cannot delete " + source.given + ": " + std::strerror(errno)};
+    return Error{ErrorKind::WriteFailed, "Cannot delete " + source.given + ": " + std::strerror(errno)};
   const bool same = now.st_dev == source.info.st_dev && now.st_ino == source.info.st_ino &&
                     now.st_size == source.info.st_size && now.st_mtim.tv_sec == source.info.st_mtim.tv_sec &&
                     now.st_mtim.tv_nsec == source.info.st_mtim.tv_nsec;
   if (same) return success();
-  return Error{ErrorKind::write_failed,
+  return Error{ErrorKind::WriteFailed,
                source.given + " changed while it was being added; it is kept (the archive may hold the old data)"};
 }
 
@@ -282,17 +282,17 @@ int pkzip(const std::vector<std::string>& args, ToolStreams streams) {
   const bool set_comment = line->options.contains('z');
   const bool move = line->options.contains('m');
   if (line->names.empty() && !set_comment)
-    return fail(streams.err, program, Error{ErrorKind::usage, "Nothing to do: no files named"});
+    return fail(streams.err, program, Error{ErrorKind::Usage, "Nothing to do: no files named"});
 
   PathResolver resolver = PathResolver::from_environment();
   Outcome<FoundPath> path = find_archive(resolver, line->archive,
-                                         line->names.empty() ? PathUse::existing : PathUse::creatable);
+                                         line->names.empty() ? PathUse::Existing : PathUse::Creatable);
   if (!path) return fail(streams.err, program, path.error());
   Outcome<std::vector<Source>> sources = collect_sources(line->names, resolver, path->host);
   if (!sources) return fail(streams.err, program, sources.error());
 
   Outcome<ZipArchive> archive =
-      ZipArchive::open(path->host, path->exists ? OpenMode::update : OpenMode::update_or_create);
+      ZipArchive::open(path->host, path->exists ? OpenMode::Update : OpenMode::UpdateOrCreate);
   if (!archive) return fail(streams.err, program, in_dos_terms(archive.error(), path->host, line->archive));
   Outcome<std::vector<MemberInfo>> members = read_members(*archive);
   if (!members) return fail(streams.err, program, in_dos_terms(members.error(), path->host, line->archive));
@@ -307,7 +307,7 @@ int pkzip(const std::vector<std::string>& args, ToolStreams streams) {
       return fail(streams.err, program, status.error());
   }
   if (zip_get_num_entries(archive->handle(), 0) == 0)
-    return fail(streams.err, program, Error{ErrorKind::no_member, line->archive + " holds no members; nothing written"});
+    return fail(streams.err, program, Error{ErrorKind::NoMember, line->archive + " holds no members; nothing written"});
   if (const Status status = archive->commit(); !status) return fail(streams.err, program, status.error());
 
   int result = 0;
@@ -320,7 +320,7 @@ int pkzip(const std::vector<std::string>& args, ToolStreams streams) {
       streams.out << "  Deleting: " << source.given << '\n';
       if (::unlink(source.host.c_str()) != 0)
         result = fail(streams.err, program,
-                      Error{ErrorKind::write_failed, "Cannot delete " + source.given + ": " + std::strerror(errno)});
+                      Error{ErrorKind::WriteFailed, "Cannot delete " + source.given + ": " + std::strerror(errno)});
     }
   }
   return result;

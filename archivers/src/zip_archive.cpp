@@ -11,13 +11,13 @@ namespace zorpel::archive {
 
 int exit_code(ErrorKind kind) {
   switch (kind) {
-    case ErrorKind::usage: return 1;
-    case ErrorKind::no_archive: return 2;
-    case ErrorKind::not_zip: return 3;
-    case ErrorKind::no_member: return 4;
-    case ErrorKind::bad_member: return 5;
-    case ErrorKind::read_failed: return 6;
-    case ErrorKind::write_failed: return 7;
+    case ErrorKind::Usage: return 1;
+    case ErrorKind::NoArchive: return 2;
+    case ErrorKind::NotZip: return 3;
+    case ErrorKind::NoMember: return 4;
+    case ErrorKind::BadMember: return 5;
+    case ErrorKind::ReadFailed: return 6;
+    case ErrorKind::WriteFailed: return 7;
   }
   return 1;
 }
@@ -58,13 +58,13 @@ zip_t* open_for_update(const std::filesystem::path& path, int flags, int& code) 
 Outcome<ZipArchive> ZipArchive::open(const std::filesystem::path& path, OpenMode mode) {
   int flags = 0;
   switch (mode) {
-    case OpenMode::read: flags = ZIP_RDONLY; break;
-    case OpenMode::update: flags = 0; break;
-    case OpenMode::update_or_create: flags = ZIP_CREATE; break;
+    case OpenMode::Read: flags = ZIP_RDONLY; break;
+    case OpenMode::Update: flags = 0; break;
+    case OpenMode::UpdateOrCreate: flags = ZIP_CREATE; break;
   }
   int code = 0;
   zip_t* handle = nullptr;
-  if (mode == OpenMode::read) {
+  if (mode == OpenMode::Read) {
     if (zip_source_t* source = open_read_source(path)) {
       zip_error_t error;
       zip_error_init(&error);
@@ -75,19 +75,19 @@ Outcome<ZipArchive> ZipArchive::open(const std::filesystem::path& path, OpenMode
   }
   // Whatever the block source could not open gets its error from here.
   if (handle == nullptr)
-    handle = mode == OpenMode::read ? zip_open(path.c_str(), flags, &code) : open_for_update(path, flags, code);
+    handle = mode == OpenMode::Read ? zip_open(path.c_str(), flags, &code) : open_for_update(path, flags, code);
   if (handle == nullptr) {
     const std::string name = path.filename().string();
     switch (code) {
-      case ZIP_ER_NOENT: return Error{ErrorKind::no_archive, "Archive not found: " + name};
+      case ZIP_ER_NOENT: return Error{ErrorKind::NoArchive, "Archive not found: " + name};
       case ZIP_ER_NOZIP:
       case ZIP_ER_INCONS:
       case ZIP_ER_SEEK:
-        return Error{ErrorKind::not_zip, name + " is not a ZIP archive or is damaged"};
+        return Error{ErrorKind::NotZip, name + " is not a ZIP archive or is damaged"};
       case ZIP_ER_OPEN:
       case ZIP_ER_READ:
-        return Error{ErrorKind::read_failed, "Cannot read " + name + ": " + zip_error_text(code, errno)};
-      default: return Error{ErrorKind::not_zip, "Cannot open " + name + ": " + zip_error_text(code)};
+        return Error{ErrorKind::ReadFailed, "Cannot read " + name + ": " + zip_error_text(code, errno)};
+      default: return Error{ErrorKind::NotZip, "Cannot open " + name + ": " + zip_error_text(code)};
     }
   }
   return ZipArchive(handle, path);
@@ -114,8 +114,8 @@ Status ZipArchive::commit() {
     // A source file that vanished or cannot be read fails the same commit.
     const int code = zip_error_code_zip(zip_get_error(handle_));
     if (code == ZIP_ER_READ || code == ZIP_ER_OPEN || code == ZIP_ER_NOENT || code == ZIP_ER_CHANGED)
-      return Error{ErrorKind::read_failed, "Cannot read a file to add: " + last_error()};
-    return Error{ErrorKind::write_failed, "Cannot write " + path_.filename().string() + ": " + last_error()};
+      return Error{ErrorKind::ReadFailed, "Cannot read a file to add: " + last_error()};
+    return Error{ErrorKind::WriteFailed, "Cannot write " + path_.filename().string() + ": " + last_error()};
   }
   handle_ = nullptr;
   return success();
@@ -129,9 +129,9 @@ std::string ZipArchive::comment() const {
 }
 
 Status ZipArchive::set_comment(std::string_view comment) {
-  if (comment.size() > 0xFFFF) return Error{ErrorKind::usage, "Comment too long"};
+  if (comment.size() > 0xFFFF) return Error{ErrorKind::Usage, "Comment too long"};
   if (zip_set_archive_comment(handle_, comment.data(), static_cast<zip_uint16_t>(comment.size())) != 0) {
-    return Error{ErrorKind::usage, "Comment not accepted: " + last_error()};
+    return Error{ErrorKind::Usage, "Comment not accepted: " + last_error()};
   }
   return success();
 }

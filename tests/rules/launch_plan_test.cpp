@@ -113,7 +113,7 @@ TEST(Launch, ExtractionsNameTheirArchives) {
     EXPECT_EQ(plan.extractions[1].command, "pkunzip -e -o C:\\WADS\\TWO.ZIP B.WAD>NUL");
     // The demo comes from the archive on show.
     EXPECT_EQ(plan.extractions[2].command, "pkunzip -e -o C:\\WADS\\THREE.ZIP DEMO2.LMP>NUL");
-    EXPECT_EQ(plan.extractions[2].role, MemberRole::demo);
+    EXPECT_EQ(plan.extractions[2].role, MemberRole::Demo);
 
     // A single WAD picked before the archive changed is taken from its own archive.
     LaunchInputs single = defaults();
@@ -259,14 +259,14 @@ TEST(Launch, Refusals) {
         std::string message;  // "" = any non-empty text
     };
     const std::vector<Case> cases = {
-        {"no game version", [](LaunchInputs& in) { in.DoomVersion = 0; }, LaunchRefusalKind::no_game_version, ""},
+        {"no game version", [](LaunchInputs& in) { in.DoomVersion = 0; }, LaunchRefusalKind::NoGameVersion, ""},
         {"an empty slot",
          [](LaunchInputs& in) {
              in.LoadGameOn = true;
              in.saved_game_slot = 3;
              in.cmboSavedGame = in.saved_game_items[3];
          },
-         LaunchRefusalKind::no_saved_game, "There Is No Saved Game To Run."},
+         LaunchRefusalKind::NoSavedGame, "There Is No Saved Game To Run."},
         {"recording from an empty slot 0 with none chosen",
          [](LaunchInputs& in) {
              in.LoadGameOn = true;
@@ -274,43 +274,43 @@ TEST(Launch, Refusals) {
              in.RecordDemo = true;
              in.txtRecordDemo = "R";
          },
-         LaunchRefusalKind::no_saved_game, "There Is No Saved Game To Run."},
+         LaunchRefusalKind::NoSavedGame, "There Is No Saved Game To Run."},
         {"Record with no name",
          [](LaunchInputs& in) {
              in.RecordDemo = true;
              in.txtRecordDemo = ".LMP";
          },
-         LaunchRefusalKind::need_demo_filename, "Need Demo Filename."},
+         LaunchRefusalKind::NeedDemoFilename, "Need Demo Filename."},
         {"an id file in the multi-WAD list",
          [](LaunchInputs& in) {
              in.MultiWad = true;
              in.lstWadSelection = {"A.WAD", "doom2.wad"};
              in.lstZipSelection = {"ONE.ZIP", "TWO.ZIP"};
          },
-         LaunchRefusalKind::id_file,
+         LaunchRefusalKind::IdFile,
          "\n\rHey! Ain't no way we're messing with id's files!\n\r\n\r        Let's not anger the gods, ok?"},
         {"a WAD name with a blank",
-         [](LaunchInputs& in) { in.lblWadBox = "MY LEVEL.WAD"; }, LaunchRefusalKind::bad_name, ""},
+         [](LaunchInputs& in) { in.lblWadBox = "MY LEVEL.WAD"; }, LaunchRefusalKind::BadName, ""},
         {"a WAD name carrying a redirection",
-         [](LaunchInputs& in) { in.lblWadBox = "A.WAD>X"; }, LaunchRefusalKind::bad_name, ""},
+         [](LaunchInputs& in) { in.lblWadBox = "A.WAD>X"; }, LaunchRefusalKind::BadName, ""},
         {"a demo name with a percent sign would be expanded in the batch",
          [](LaunchInputs& in) {
              in.RunDemo = true;
              in.txtLmpBox = "%PATH%";
          },
-         LaunchRefusalKind::bad_name, ""},
+         LaunchRefusalKind::BadName, ""},
         {"a record name with a blank",
          [](LaunchInputs& in) {
              in.RecordDemo = true;
              in.txtRecordDemo = "MY TAKE";
          },
-         LaunchRefusalKind::bad_name, ""},
+         LaunchRefusalKind::BadName, ""},
         {"an archive directory that is no DOS path",
          [](LaunchInputs& in) {
              in.lblWadBox = "A.WAD";
              in.DirectoryBox = "/srv/wads";
          },
-         LaunchRefusalKind::bad_name, ""},
+         LaunchRefusalKind::BadName, ""},
         {"a WAD list running past 127 characters",
          [](LaunchInputs& in) {
              in.MultiWad = true;
@@ -319,7 +319,7 @@ TEST(Launch, Refusals) {
                  in.lstZipSelection.push_back("LEVELS.ZIP");
              }
          },
-         LaunchRefusalKind::command_too_long, ""},
+         LaunchRefusalKind::CommandTooLong, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -390,7 +390,7 @@ TEST(Launch, ArgumentsAreCutAt127UnlessANameWouldBeCut) {
         const LaunchPlanResult result = plan_launch(c.in);
         ASSERT_EQ(result.ok(), c.planned) << (result.refusal ? result.refusal->message : "");
         if (!c.planned) {
-            EXPECT_EQ(result.refusal->kind, LaunchRefusalKind::command_too_long);
+            EXPECT_EQ(result.refusal->kind, LaunchRefusalKind::CommandTooLong);
             continue;
         }
         const LaunchPlan& plan = *result.plan;
@@ -419,7 +419,7 @@ TEST(Launch, ExecutableHookDecides) {
         }};
         const LaunchPlanResult refused = plan_launch(in, missing);
         ASSERT_FALSE(refused.ok());
-        EXPECT_EQ(refused.refusal->kind, LaunchRefusalKind::game_executable_missing);
+        EXPECT_EQ(refused.refusal->kind, LaunchRefusalKind::GameExecutableMissing);
         EXPECT_EQ(asked, version == 1 ? "DOOM.EXE" : "DOOM2.EXE");
         EXPECT_NE(refused.refusal->message.find(asked), std::string::npos);
 

@@ -117,7 +117,7 @@ TEST(ReadListingFile, ReadsAndDeletesTheListing) {
     const auto file = dir / "temp.txt";
     write_bytes(file, kListing);
     const ListingFileResult result = read_listing_file(file);
-    EXPECT_EQ(result.status, ListingFileStatus::read);
+    EXPECT_EQ(result.status, ListingFileStatus::Read);
     EXPECT_EQ(result.listing.members.size(), 6u);
     EXPECT_FALSE(std::filesystem::exists(file));
 }
@@ -125,7 +125,7 @@ TEST(ReadListingFile, ReadsAndDeletesTheListing) {
 TEST(ReadListingFile, MissingOrUnreadableGivesAnEmptyListing) {
     TempDir dir;
     const ListingFileResult missing = read_listing_file(dir / "temp.txt");
-    EXPECT_EQ(missing.status, ListingFileStatus::missing);
+    EXPECT_EQ(missing.status, ListingFileStatus::Missing);
     EXPECT_TRUE(missing.listing.members.empty());
     EXPECT_FALSE(missing.listing.comment.has_value());
     EXPECT_FALSE(missing.error.empty());
@@ -135,7 +135,7 @@ TEST(ReadListingFile, MissingOrUnreadableGivesAnEmptyListing) {
     std::filesystem::create_directory(dir / "temp.txt");
     std::filesystem::create_directory(dir / "temp.txt" / "inner");
     const ListingFileResult unreadable = read_listing_file(dir / "temp.txt");
-    EXPECT_EQ(unreadable.status, ListingFileStatus::unreadable);
+    EXPECT_EQ(unreadable.status, ListingFileStatus::Unreadable);
     EXPECT_TRUE(unreadable.listing.members.empty());
     EXPECT_FALSE(unreadable.error.empty());
 }
@@ -159,8 +159,8 @@ TEST(AutoPicks, FirstOfEachClassSkippingIdFiles) {
         EXPECT_EQ(picks.demo, c.demo);
         EXPECT_EQ(picks.text, c.text);
     }
-    EXPECT_EQ(classify_member("x.WaD"), MemberClass::wad);
-    EXPECT_EQ(classify_member("README"), MemberClass::other);
+    EXPECT_EQ(classify_member("x.WaD"), MemberClass::Wad);
+    EXPECT_EQ(classify_member("README"), MemberClass::Other);
     EXPECT_TRUE(is_id_file("dOoM2.wAd"));
     EXPECT_FALSE(is_id_file("DOOM2.WAD.ZIP"));
 }

@@ -57,7 +57,7 @@ TEST(WadLevel, FindsTheFirstMarkerByDirectoryOrder) {
         write_bytes(dir / "LEVEL.WAD", c.bytes);
         const LevelMarkerResult result = find_level_marker(dir / "LEVEL.WAD");
         if (c.name.empty()) {
-            EXPECT_EQ(result.error, WadError::no_level_marker);
+            EXPECT_EQ(result.error, WadError::NoLevelMarker);
             continue;
         }
         ASSERT_TRUE(result.ok()) << result.message;
@@ -95,13 +95,13 @@ TEST(WadLevel, BadFilesGiveClearErrors) {
     std::string at_end = make_wad({"E1M1"});
     put_le32(at_end, 8, static_cast<std::uint32_t>(at_end.size()));
     const Case cases[] = {
-        {"empty file", "", WadError::too_short_for_header},
-        {"shorter than the header", "PWAD\1\0\0\0\0\0\0", WadError::too_short_for_header},
-        {"directory past the end", outside, WadError::directory_outside_file},
-        {"directory offset with the top bit set", negative, WadError::directory_outside_file},
-        {"directory exactly at the end: no entries", at_end, WadError::no_level_marker},
-        {"DOOM II levels are no markers", make_wad({"MAP01", "THINGS", "MAP02"}), WadError::no_level_marker},
-        {"lower case does not count", make_wad({"e1m1"}), WadError::no_level_marker},
+        {"empty file", "", WadError::TooShortForHeader},
+        {"shorter than the header", "PWAD\1\0\0\0\0\0\0", WadError::TooShortForHeader},
+        {"directory past the end", outside, WadError::DirectoryOutsideFile},
+        {"directory offset with the top bit set", negative, WadError::DirectoryOutsideFile},
+        {"directory exactly at the end: no entries", at_end, WadError::NoLevelMarker},
+        {"DOOM II levels are no markers", make_wad({"MAP01", "THINGS", "MAP02"}), WadError::NoLevelMarker},
+        {"lower case does not count", make_wad({"e1m1"}), WadError::NoLevelMarker},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -115,10 +115,10 @@ TEST(WadLevel, BadFilesGiveClearErrors) {
         EXPECT_EQ(read_bytes(dir / "BAD.WAD"), c.bytes) << "nothing written";
     }
     TempDir dir;
-    EXPECT_EQ(find_level_marker(dir / "NONE.WAD").error, WadError::cannot_open);
-    EXPECT_EQ(save_level_marker(dir / "NONE.WAD", "1", "1").error, WadError::cannot_open);
+    EXPECT_EQ(find_level_marker(dir / "NONE.WAD").error, WadError::CannotOpen);
+    EXPECT_EQ(save_level_marker(dir / "NONE.WAD", "1", "1").error, WadError::CannotOpen);
     EXPECT_FALSE(std::filesystem::exists(dir / "NONE.WAD"));
-    EXPECT_EQ(find_level_marker(dir.path()).error, WadError::cannot_open);  // a directory
+    EXPECT_EQ(find_level_marker(dir.path()).error, WadError::CannotOpen);  // a directory
     write_bytes(dir / "D2.WAD", make_wad({"MAP01"}));
     const LevelMarkerResult weird = find_level_marker(dir / "D2.WAD");
     EXPECT_EQ(weird.message, "Weird Wad!! No Level Info Found.");
@@ -132,22 +132,22 @@ TEST(WadLevel, DoomTwoTakesItsMapMarkerAndDoomItsEpisodeMarker) {
         int map;           // 0 = an E?M? marker
     };
     const Case cases[] = {
-        {{"THINGS", "MAP07", "LINEDEFS"}, LevelGame::doom2, "MAP07", 7},
-        {{"MAP07", "THINGS"}, LevelGame::doom, "", 0},
-        {{"E1M1", "MAP03"}, LevelGame::doom2, "MAP03", 3},
-        {{"MAP03", "E2M2"}, LevelGame::doom, "E2M2", 0},
-        {{"E2M4", "THINGS"}, LevelGame::doom2, "E2M4", 0},  // no map: the episode marker still counts
-        {{"MAP00", "MAP33", "MAP1", "MAP07X", "MAPAB"}, LevelGame::doom2, "", 0},
-        {{"MAP33", "MAP32"}, LevelGame::doom2, "MAP32", 32},
-        {{"MAP01", "MAP02"}, LevelGame::doom2, "MAP01", 1},
+        {{"THINGS", "MAP07", "LINEDEFS"}, LevelGame::Doom2, "MAP07", 7},
+        {{"MAP07", "THINGS"}, LevelGame::Doom, "", 0},
+        {{"E1M1", "MAP03"}, LevelGame::Doom2, "MAP03", 3},
+        {{"MAP03", "E2M2"}, LevelGame::Doom, "E2M2", 0},
+        {{"E2M4", "THINGS"}, LevelGame::Doom2, "E2M4", 0},  // no map: the episode marker still counts
+        {{"MAP00", "MAP33", "MAP1", "MAP07X", "MAPAB"}, LevelGame::Doom2, "", 0},
+        {{"MAP33", "MAP32"}, LevelGame::Doom2, "MAP32", 32},
+        {{"MAP01", "MAP02"}, LevelGame::Doom2, "MAP01", 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.names.front() + (c.game == LevelGame::doom2 ? " DOOM II" : " DOOM"));
+        SCOPED_TRACE(c.names.front() + (c.game == LevelGame::Doom2 ? " DOOM II" : " DOOM"));
         TempDir dir;
         write_bytes(dir / "LEVEL.WAD", make_wad(c.names));
         const LevelMarkerResult result = find_level_marker(dir / "LEVEL.WAD", c.game);
         if (c.name.empty()) {
-            EXPECT_EQ(result.error, WadError::no_level_marker);
+            EXPECT_EQ(result.error, WadError::NoLevelMarker);
             continue;
         }
         ASSERT_TRUE(result.ok()) << result.message;
@@ -173,10 +173,10 @@ TEST(WadLevel, SaveKeepsAMapMarkerAMapOfOneToThirtyTwo) {
         TempDir dir;
         const std::string before = make_wad({"PLAYPAL", "E1M1", "MAP05", "THINGS"});
         write_bytes(dir / "LEVEL.WAD", before);
-        const SaveResult saved = save_level_marker(dir / "LEVEL.WAD", "3", c.mission, LevelGame::doom2);
+        const SaveResult saved = save_level_marker(dir / "LEVEL.WAD", "3", c.mission, LevelGame::Doom2);
         const std::string after = read_bytes(dir / "LEVEL.WAD");
         if (c.new_name.empty()) {
-            EXPECT_EQ(saved.error, WadError::bad_map_number);
+            EXPECT_EQ(saved.error, WadError::BadMapNumber);
             EXPECT_EQ(saved.message, kBadMapNumberMessage);
             EXPECT_TRUE(after == before) << "nothing written";
             continue;

@@ -9,13 +9,13 @@
 namespace zorpel::archive {
 
 enum class ErrorKind {
-  usage,          // bad command line
-  no_archive,     // the archive does not exist
-  not_zip,        // the file is not a readable ZIP archive
-  no_member,      // no member of that name / no such source file
-  bad_member,     // member data corrupt, CRC mismatch, unsupported method
-  read_failed,    // a source file or the archive could not be read
-  write_failed,   // an output could not be written (full disk, permissions)
+  Usage,          // bad command line
+  NoArchive,     // the archive does not exist
+  NotZip,        // the file is not a readable ZIP archive
+  NoMember,      // no member of that name / no such source file
+  BadMember,     // member data corrupt, CRC mismatch, unsupported method
+  ReadFailed,    // a source file or the archive could not be read
+  WriteFailed,   // an output could not be written (full disk, permissions)
 };
 
 struct Error {

@@ -16,9 +16,9 @@
 namespace zorpel::archive {
 
 enum class OpenMode {
-  read,             // read only; the file must exist
-  update,           // read and change; the file must exist
-  update_or_create  // read and change; a missing file is created on commit
+  Read,             // read only; the file must exist
+  Update,           // read and change; the file must exist
+  UpdateOrCreate  // read and change; a missing file is created on commit
 };
 
 class ZipArchive {
