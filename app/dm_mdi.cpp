@@ -4,14 +4,14 @@
 #include <optional>
 
 #include "config/config_form.h"
-#include "ui/config_loader.h"
 #include "launcher/zipcont_choices.h"
+#include "ui/config_loader.h"
 #include "ui/form_names.h"
 #include "ui/program.h"
+#include "zorpel/dos/drives.h"
 #include "zorpel/dos/files.h"
 #include "zorpel/dos/names.h"
 #include "zorpel/dos/result.h"
-#include "zorpel/dos/drives.h"
 #include "zorpel/dos/state.h"
 #include "zorpel/forms/application.h"
 #include "zorpel/forms/form.h"
@@ -26,6 +26,7 @@ const forms::Layout& dm_mdi_layout() {
     using namespace forms::style;
     using forms::kNotArray;
     using forms::kSeparator;
+    // clang-format off
     static constexpr forms::MenuSpec kMenus[] = {
       // name               parent     caption                        flags      index      shortcut
         {"mnuFile",         "",        "&File",                       0,         kNotArray, ""},
@@ -50,8 +51,10 @@ const forms::Layout& dm_mdi_layout() {
         {"spc4",            "",        "",                            0,         kNotArray, ""},
         {"mnuHelp",         "",        "&Help",                       0,         kNotArray, ""},  // no items: acts at once
     };
+    // clang-format on
     static constexpr forms::Layout kLayout{
-        .form = {"Dm_mdi", forms::FormKind::Main, "ZORPEL", 0, 0, 50, 80, 1, 0, forms::Border::None},
+        .form = {"Dm_mdi", forms::FormKind::Main, "ZORPEL", 0, 0, 50, 80, 1, 0,
+                 forms::Border::None},
         .controls = {},
         .menus = kMenus,
     };
@@ -64,19 +67,21 @@ namespace zorpel::app {
 
 namespace {
 
-using ui::kMainForm;
+using ui::kAboutForm;
 using ui::kConfigForm;
+using ui::kEditGameForm;
 using ui::kLauncherForm;
+using ui::kMainForm;
+using ui::kProgramsForm;
 using ui::kViewerForm;
 using ui::kZipFilesForm;
-using ui::kEditGameForm;
-using ui::kProgramsForm;
-using ui::kAboutForm;
 
 constexpr std::string_view kHandOffFile = "_zorpel_.bat";
 constexpr std::string_view kNL = forms::msgbox::kLineBreak;
 
-bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+bool blank(std::string_view text) {
+    return text.find_first_not_of(' ') == std::string_view::npos;
+}
 
 // Whether `path` names a directory the DOS layer can reach, and if not, why.
 dos::Status directory_status(const dos::DosState& dos, std::string_view path) {
@@ -85,7 +90,8 @@ dos::Status directory_status(const dos::DosState& dos, std::string_view path) {
     if (!resolved && resolved.error() == dos::DosError::FileNotFound)
         return dos::Status(dos::DosError::PathNotFound, std::string(path));
     if (!resolved) return resolved.failure();
-    if (!resolved->is_directory) return dos::Status(dos::DosError::NotADirectory, std::string(path));
+    if (!resolved->is_directory)
+        return dos::Status(dos::DosError::NotADirectory, std::string(path));
     return {};
 }
 
@@ -93,14 +99,16 @@ dos::Status directory_status(const dos::DosState& dos, std::string_view path) {
 void report_path(ui::Program& program, std::string_view what, std::string_view path,
                  dos::DosError error) {
     program.app.msg_box("Can't Use " + std::string(what) + " " + std::string(path) +
-                        std::string(kNL) + std::string(kNL) + std::string(dos::describe(error)) + ".");
+                        std::string(kNL) + std::string(kNL) + std::string(dos::describe(error)) +
+                        ".");
 }
 
 // Points a drive box and a directory box at `directory` (which must exist):
 // the directory first, then the drive it lies on. A drive box's Change
 // handler may move the directory box to that drive's current directory;
 // the directory box is then put back on `directory`.
-void point_boxes(forms::DriveList& drives, forms::DirList& directories, std::string_view directory) {
+void point_boxes(forms::DriveList& drives, forms::DirList& directories,
+                 std::string_view directory) {
     if (!directories.set_path(directory)) return;
     const std::string shown = directories.path();
     drives.set_drive(shown.substr(0, 2));
@@ -240,7 +248,8 @@ void exit_program(ui::Program& program) {
     }
     // A new sitting starts from the configuration alone.
     launcher::forget_choices(program);
-    if (auto written = dos::write_text_lines(program.dos, kHandOffFile, exit_lines(values.ScreenLines));
+    if (auto written =
+            dos::write_text_lines(program.dos, kHandOffFile, exit_lines(values.ScreenLines));
         !written) {
         program.app.msg_box("Can't Write " + std::string(kHandOffFile) + " in " +
                             program.dos.current_directory() + std::string(kNL) + std::string(kNL) +
@@ -267,9 +276,7 @@ std::string help_message(int help_count) {
             text = "You must be getting a little shell shocked." + nl + nl +
                    "      Ain't no Help here, remember?";
             break;
-        case 3:
-            text = nl + nl + "              DUH!!" + nl + nl;
-            break;
+        case 3: text = nl + nl + "              DUH!!" + nl + nl; break;
         case 4:
             text = "            Look, Einstein. " + nl + nl +
                    "NoHelpNoHelpNoHelpNoHelpNoHelpNoHelpNoHelp" + nl + nl +
@@ -295,10 +302,14 @@ void install_dm_mdi(forms::Form& form, ui::Program& program) {
     form.on_unload = [&program] { exit_program(program); };
 
     form.menu("mnuFileDOS").on_click = [&program] { dos_shell(program); };
-    form.menu("mnuAbout").on_click = [&app] { app.form(kAboutForm).show(forms::ShowMode::Modeless); };
+    form.menu("mnuAbout").on_click = [&app] {
+        app.form(kAboutForm).show(forms::ShowMode::Modeless);
+    };
     form.menu("mnuFileExit").on_click = [&program] { exit_program(program); };
 
-    form.menu("mnuUtilConfig").on_click = [&app] { app.form(kConfigForm).show(forms::ShowMode::Modal); };
+    form.menu("mnuUtilConfig").on_click = [&app] {
+        app.form(kConfigForm).show(forms::ShowMode::Modal);
+    };
     form.menu("mnuUtilEditGame").on_click = [&app] {
         app.form(kEditGameForm).show(forms::ShowMode::Modeless);
     };

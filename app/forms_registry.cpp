@@ -5,12 +5,12 @@
 #include "app/dm_mdi.h"
 #include "config/config_form.h"
 #include "config/external_pgms.h"
-#include "ui/infobox.h"
 #include "dialogs/secret.h"
 #include "dialogs/viewwndo.h"
 #include "dialogs/wadabout.h"
 #include "launcher/zipcont.h"
 #include "savedit/editgame.h"
+#include "ui/infobox.h"
 #include "zipmaint/zipit.h"
 
 namespace zorpel::app {

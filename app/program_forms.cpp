@@ -46,7 +46,9 @@ void register_program_forms(ui::Program& program) {
     for (const forms::Layout* layout : all_layouts()) {
         std::function<void(forms::Form&)> installer;
         if (auto found = installers().find(layout->form.name); found != installers().end())
-            installer = [&program, install = found->second](forms::Form& form) { install(form, program); };
+            installer = [&program, install = found->second](forms::Form& form) {
+                install(form, program);
+            };
         program.app.register_form(*layout, std::move(installer));
     }
 }

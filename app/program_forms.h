@@ -1,7 +1,9 @@
 #pragma once
 // Registers every form of the program with the application, each with the
 // installer that sets its handlers.
-namespace zorpel::ui { class Program; }
+namespace zorpel::ui {
+class Program;
+}
 
 namespace zorpel::app {
 

@@ -25,6 +25,7 @@ const forms::Layout& config_layout() {
     using namespace forms::style;
     using forms::kInherit;
     using forms::kNoTab;
+    // clang-format off
     static constexpr forms::ControlSpec kControls[] = {
       // name               kind          parent            row col   h   w caption                  tab flags     border       back     fore
         {"lblDoomPath",     Label,        "",                2,  3,  1, 10, "Doom Path:",             0, 0,        None,   kInherit, kInherit},
@@ -65,6 +66,7 @@ const forms::Layout& config_layout() {
         {"Label3",          Label,        "frmConfigSaved",  1,  5,  1, 20, "Configuration Saved.",  35, 0,        None,          4,        7},
         {"cmdCancel",       Button,       "Frame3",          0, 28,  3, 10, "&Cancel",               36, kCancel,  None,   kInherit, kInherit},
     };
+    // clang-format on
     static constexpr forms::Layout kLayout{
         .form = {"Config", forms::FormKind::Dialog, "Configure ZORPEL", 3, 9, 44, 59, 3, 0, Single},
         .controls = kControls,
@@ -84,10 +86,16 @@ using forms::msgbox::kYesNo;
 
 const std::string kNL(forms::msgbox::kLineBreak);
 
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_letter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
-bool checked(forms::Form& form, std::string_view name) { return form.check_box(name).value() == 1; }
-bool selected(forms::Form& form, std::string_view name) { return form.option_button(name).value() != 0; }
+bool checked(forms::Form& form, std::string_view name) {
+    return form.check_box(name).value() == 1;
+}
+bool selected(forms::Form& form, std::string_view name) {
+    return form.option_button(name).value() != 0;
+}
 void set_checked(forms::Form& form, std::string_view name, bool on) {
     form.check_box(name).set_value(on ? 1 : 0);
 }
@@ -96,7 +104,7 @@ void set_checked(forms::Form& form, std::string_view name, bool on) {
 // directory, and the directory of the drive the path names (changing to the
 // path moves that drive's directory too).
 class PlaceKeeper {
-public:
+  public:
     PlaceKeeper(dos::DosState& dos, char path_drive)
         : dos_(dos), drive_(dos.current_drive()), directory_(dos.current_directory()) {
         if (auto other = dos.current_directory(path_drive)) other_directory_ = *other;
@@ -107,7 +115,7 @@ public:
         (void)dos_.change_directory(directory_);
     }
 
-private:
+  private:
     dos::DosState& dos_;
     char drive_;
     std::string directory_;
@@ -136,23 +144,26 @@ dos::Status make_directories(const dos::DosState& dos, std::string_view path) {
     std::vector<std::string> made;
     for (const std::string& directory : missing_directories(dos, path)) {
         if (auto status = dos::make_directory(dos, directory); !status) {
-            for (auto it = made.rbegin(); it != made.rend(); ++it) (void)dos::remove_directory(dos, *it);
+            for (auto it = made.rbegin(); it != made.rend(); ++it)
+                (void)dos::remove_directory(dos, *it);
             return status;
         }
         made.push_back(directory);
     }
-    if (!dos::directory_exists(dos, path)) return dos::Status{dos::DosError::PathNotFound, std::string(path)};
+    if (!dos::directory_exists(dos, path))
+        return dos::Status{dos::DosError::PathNotFound, std::string(path)};
     return {};
 }
 
 bool offer_to_create(ui::Program& program, const std::string& path) {
     forms::Application& app = program.app;
-    const int answer = app.msg_box("Directory does not exist!" + kNL + kNL + "Do you wish to create it?",
-                                   kYesNo, "ERROR");
+    const int answer = app.msg_box(
+        "Directory does not exist!" + kNL + kNL + "Do you wish to create it?", kYesNo, "ERROR");
     if (answer != kYes) return false;
     if (auto made = make_directories(program.dos, path); !made) {
         app.msg_box("Directory " + path + " could not be created:" + kNL + kNL +
-                        std::string(dos::describe(made.error())) + "." + kNL + kNL + "Please Re-Enter",
+                        std::string(dos::describe(made.error())) + "." + kNL + kNL +
+                        "Please Re-Enter",
                     kOkOnly, "ERROR");
         return false;
     }
@@ -207,8 +218,8 @@ void save_record(ui::Program& program) {
     forms::Application& app = program.app;
     const std::filesystem::path directory = program.current_host_directory();
     if (directory.empty()) {
-        app.msg_box("The configuration was not saved: the current directory " + program.dos.current_directory() +
-                        " cannot be reached.",
+        app.msg_box("The configuration was not saved: the current directory " +
+                        program.dos.current_directory() + " cannot be reached.",
                     kOkOnly, "ERROR");
         return;
     }
@@ -232,12 +243,14 @@ bool path_check(ui::Program& program, std::string_view path_text) {
 
     // 2: the drive named by the first character, then the directory.
     if (!is_letter(letter)) {
-        app.msg_box(path + " is not a path with a drive." + kNL + "        Please Re-Enter", kOkOnly, "ERROR");
+        app.msg_box(path + " is not a path with a drive." + kNL + "        Please Re-Enter",
+                    kOkOnly, "ERROR");
         place.restore();
         return false;
     }
     if (!dos.set_current_drive(letter)) {
-        app.msg_box("Drive " + std::string(1, letter) + " does not exist!" + kNL + "        Please Re-Enter",
+        app.msg_box("Drive " + std::string(1, letter) + " does not exist!" + kNL +
+                        "        Please Re-Enter",
                     kOkCancel, "ERROR");
         place.restore();
         return false;
@@ -250,14 +263,13 @@ bool path_check(ui::Program& program, std::string_view path_text) {
     bool result = false;
     switch (changed.error()) {
         case dos::DosError::PathNotFound:
-        case dos::DosError::FileNotFound:
-            result = offer_to_create(program, path);
-            break;
+        case dos::DosError::FileNotFound: result = offer_to_create(program, path); break;
         default:
             // A name DOS cannot hold, a file standing where the directory
             // should be, a drive that cannot be read.
             app.msg_box(path + " cannot be used as a directory:" + kNL + kNL +
-                            std::string(dos::describe(changed.error())) + "." + kNL + kNL + "Please Re-Enter",
+                            std::string(dos::describe(changed.error())) + "." + kNL + kNL +
+                            "Please Re-Enter",
                         kOkOnly, "ERROR");
             break;
     }
@@ -328,7 +340,8 @@ void apply_config(ui::Program& program, Apply how) {
 void apply_configure_choices(ui::Program& program, const launcher::ConfigureChoices& k) {
     forms::Form& config = program.app.form(ui::kConfigForm);
     for (int level = 1; level <= 5; ++level) {
-        config.option_button("optSkill_" + std::to_string(level)).set_value(k.skill == std::to_string(level) ? 1 : 0);
+        config.option_button("optSkill_" + std::to_string(level))
+            .set_value(k.skill == std::to_string(level) ? 1 : 0);
     }
     config.text_box("txtDoomPath").set_text(k.doom_path);
     config.text_box("txtWadPath").set_text(k.wad_path);

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "ui/program_menu.h"
 #include "ui/form_names.h"
 #include "ui/program.h"
+#include "ui/program_menu.h"
 #include "zorpel/dos/names.h"
 #include "zorpel/forms/application.h"
 #include "zorpel/forms/form.h"
@@ -22,6 +22,7 @@ const forms::Layout& external_pgms_layout() {
     using forms::kInherit;
     using forms::kNoTab;
     using forms::kNotArray;
+    // clang-format off
     static constexpr forms::ControlSpec kControls[] = {
       // name                  kind     parent row col  h   w caption                        tab flags border       back      fore     index
         {"Label1",             Label,   "",  2,  6, 1, 10, "Menu Label",                   0, 0, None,          1,        7, kNotArray},
@@ -37,8 +38,10 @@ const forms::Layout& external_pgms_layout() {
         {"Label5",             Label,   "", 13,  1, 1,  2, "3.",                          10, 0, None,          1,        7, kNotArray},
         {"cmdExtPgmDone",      Button,  "", 16, 28, 3, 12, "&Done",                       11, 0, None,   kInherit, kInherit, kNotArray},
     };
+    // clang-format on
     static constexpr forms::Layout kLayout{
-        .form = {"ExternalPgms", forms::FormKind::Dialog, "External Programs", 14, 4, 22, 70, 1, 7, Single},
+        .form = {"ExternalPgms", forms::FormKind::Dialog, "External Programs", 14, 4, 22, 70, 1, 7,
+                 Single},
         .controls = kControls,
     };
     return kLayout;
@@ -56,7 +59,9 @@ namespace {
 namespace display = forms::display;
 
 // "Item" is followed by the row number written with its sign blank: " 1".
-std::string item(int row) { return " " + std::to_string(row + 1); }
+std::string item(int row) {
+    return " " + std::to_string(row + 1);
+}
 
 // Row by row: trims both texts back into their boxes, then refuses a row
 // that has only one of them, or a command line the record cannot hold

@@ -21,6 +21,7 @@ const forms::Layout& secret_layout() {
     using forms::kInherit;
     using forms::kNoTab;
     using forms::kNotArray;
+    // clang-format off
     static constexpr forms::ControlSpec kControls[] = {
       // name        kind        parent      row col   h   w caption                                              tab flags                 border       back     fore
         {"Picture1", PictureBox, "",          2,  3, 28, 57, "",                                                   0, 0,                    None,          0, kInherit},
@@ -41,6 +42,7 @@ const forms::Layout& secret_layout() {
         {"Text2",    TextBox,    "Picture1", 21, 34,  5, 21, "and explain why you have so much free time.",       15, kMultiLine | kHidden, Single, kInherit,        7},
         {"Timer1",   Timer,      "",          0,  0,  0,  0, "",                                              kNoTab, kDisabled,            None,   kInherit, kInherit, kNotArray, 55},  // one clock tick: the animation's pace
     };
+    // clang-format on
     static constexpr forms::Layout kLayout{
         .form = {"Secret", forms::FormKind::Dialog, "Secret", 6, 6, 35, 65, 4, 0, Single},
         .controls = kControls,
@@ -70,17 +72,19 @@ struct Pass {
 };
 
 constexpr Block kPass1[] = {{"Label1", 17, 38, 17}};
-constexpr Block kPass2[] = {{"Label2", 17, 21, 17}, {"Label3", 25, 30, 25}, {"Label5", 25, 30, 25}, {"Label4", 35, 39, 35}};
+constexpr Block kPass2[] = {
+    {"Label2", 17, 21, 17}, {"Label3", 25, 30, 25}, {"Label5", 25, 30, 25}, {"Label4", 35, 39, 35}};
 constexpr Block kPass3[] = {{"Label6", 20, 35, 20}};
 constexpr Block kPass4[] = {{"Label7", 21, 25, 21}, {"Label9", 25, 30, 25}, {"Label8", 32, 36, 32}};
 constexpr Block kPass5[] = {{"Label10", 25, 30, 25}};
 constexpr Block kPass6[] = {{"Label12", 23, 32, 23}};
-constexpr std::array<Pass, 6> kPasses = {{{3, kPass1}, {6, kPass2}, {9, kPass3}, {12, kPass4}, {15, kPass5}, {18, kPass6}}};
+constexpr std::array<Pass, 6> kPasses = {
+    {{3, kPass1}, {6, kPass2}, {9, kPass3}, {12, kPass4}, {15, kPass5}, {18, kPass6}}};
 
 constexpr int kLastLeft = 53;                 // the sweep moves the label to lefts 0 to 53
 constexpr int kMovesPerPass = kLastLeft + 2;  // first to left 0 at the pass's row, then each left
 constexpr int kMoves = kMovesPerPass * static_cast<int>(kPasses.size());
-constexpr int kMovesPerTick = 3;              // about six seconds for the six passes
+constexpr int kMovesPerTick = 3;  // about six seconds for the six passes
 constexpr int kCycles = 3;
 constexpr int kLastColour = 15;
 constexpr int kRed = 4;
@@ -89,7 +93,7 @@ constexpr int kHomeLeft = 22, kHomeTop = 22;  // lbltest's designed place, below
 // The animation of one load: the sweep (a few moves per timer tick), the
 // label's return to its place, then the colour cycling (one colour per tick).
 class Animation {
-public:
+  public:
     Animation(forms::Form& form, ui::Program& program) : form_(form), program_(program) {}
 
     void tick() {
@@ -104,7 +108,7 @@ public:
         }
     }
 
-private:
+  private:
     void sweep() {
         for (int n = 0; n < kMovesPerTick && move_ < kMoves; ++n, ++move_) {
             const Pass& pass = kPasses[static_cast<std::size_t>(move_ / kMovesPerPass)];
@@ -162,7 +166,8 @@ void install_secret(forms::Form& form, ui::Program& program) {
         app.set_display_setting(forms::display::kActiveText, 7);
         app.set_display_setting(forms::display::kActiveBack, 8);
         app.set_display_setting(forms::display::kShadow, 1);
-        if (program.play_music) (void)program.play_music(kTune);  // a PC without a speaker stays silent
+        if (program.play_music)
+            (void)program.play_music(kTune);  // a PC without a speaker stays silent
         form.show(forms::ShowMode::Modeless);
         // The label stays in front of the blocks that grow behind it.
         form.label("lbltest").bring_to_front();

@@ -15,12 +15,14 @@ const forms::Layout& viewwndo_layout() {
     using namespace forms::style;
     using forms::kInherit;
     using forms::kNoTab;
+    // clang-format off
     static constexpr forms::ControlSpec kControls[] = {
       // name            kind     parent row col   h   w caption   tab flags                    border       back     fore
         {"txtView",      TextBox, "",  0,  0, 39, 77, "",       0, kMultiLine | kScrollBar, Single,        1,        7},  // typed characters are discarded by its key handler
         {"cmdPrintText", Button,  "", 40, 18,  3, 12, "&PRINT", 1, 0,                       None,   kInherit, kInherit},
         {"cmdClose",     Button,  "", 40, 46,  3, 12, "&CLOSE", 2, 0,                       None,   kInherit, kInherit},
     };
+    // clang-format on
     static constexpr forms::Layout kLayout{
         .form = {"Viewwndo", forms::FormKind::Child, "[ View ]", 0, 0, 47, 79, 3, 0, Single},
         .controls = kControls,
@@ -43,11 +45,12 @@ std::size_t heading_indent(std::size_t title_length) {
 }
 
 void print_viewer_text(forms::Form& form, ui::Program& program) {
-    const dos::Status printed =
-        dos::print_text(print_job(form.caption(), form.text_box("txtView").text()), program.print_command);
+    const dos::Status printed = dos::print_text(
+        print_job(form.caption(), form.text_box("txtView").text()), program.print_command);
     if (printed) return;
     program.app.bell();
-    program.app.msg_box(std::string(kPrinterTrouble) + std::string(forms::msgbox::kLineBreak) + printed.failure().detail);
+    program.app.msg_box(std::string(kPrinterTrouble) + std::string(forms::msgbox::kLineBreak) +
+                        printed.failure().detail);
 }
 
 }  // namespace

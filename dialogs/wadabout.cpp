@@ -18,6 +18,7 @@ const forms::Layout& wadabout_layout() {
     using namespace forms::style;
     using forms::kInherit;
     using forms::kNoTab;
+    // clang-format off
     static constexpr forms::ControlSpec kControls[] = {
       // name      kind    parent row col  h   w caption               tab flags border       back     fore
         {"Label1", Label,  "",  1, 11, 3, 10, " ZORPEL",            0, 0, Single, kInherit,       15},
@@ -28,6 +29,7 @@ const forms::Layout& wadabout_layout() {
         {"Label5", Label,  "",  5, 10, 1, 12, "Version 3.0",        5, 0, None,   kInherit,       15},
         {"Label6", Label,  "", 14,  7, 1, 18, "zorpel@example.org", 6, 0, None,   kInherit,       14},  // contact line
     };
+    // clang-format on
     static constexpr forms::Layout kLayout{
         .form = {"Wadabout", forms::FormKind::Dialog, "About ZORPEL", 10, 22, 24, 34, 1, 7, Single},
         .controls = kControls,

@@ -9,16 +9,16 @@
 #include "zorpel/command/redirection.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace zorpel::command;
-  const std::string_view text(reinterpret_cast<const char*>(data), size);
-  for (const std::string& line : batch_lines(text)) {
-    if (line.find_first_of("\r\n\x1a") != std::string::npos) __builtin_trap();
-    const Redirections parts = parse_redirections(line);
-    if (parts.command.size() > line.size()) __builtin_trap();
-    for (const char c : shown_safely(line)) {
-      const auto byte = static_cast<unsigned char>(c);
-      if ((byte < 0x20 && byte != '\t') || byte == 0x7f) __builtin_trap();
+    using namespace zorpel::command;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    for (const std::string& line : batch_lines(text)) {
+        if (line.find_first_of("\r\n\x1a") != std::string::npos) __builtin_trap();
+        const Redirections parts = parse_redirections(line);
+        if (parts.command.size() > line.size()) __builtin_trap();
+        for (const char c : shown_safely(line)) {
+            const auto byte = static_cast<unsigned char>(c);
+            if ((byte < 0x20 && byte != '\t') || byte == 0x7f) __builtin_trap();
+        }
     }
-  }
-  return 0;
+    return 0;
 }

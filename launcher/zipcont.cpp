@@ -3,16 +3,16 @@
 #include <memory>
 #include <string>
 
-#include "ui/config_loader.h"
-#include "ui/view_member.h"
-#include "ui/archive_members.h"
-#include "rules/listing.h"
 #include "launcher/zipcont_launch.h"
 #include "launcher/zipcont_level.h"
 #include "launcher/zipcont_options.h"
 #include "launcher/zipcont_patches.h"
+#include "rules/listing.h"
 #include "rules/patches.h"
+#include "ui/archive_members.h"
+#include "ui/config_loader.h"
 #include "ui/program.h"
+#include "ui/view_member.h"
 #include "zorpel/dos/listing.h"
 #include "zorpel/dos/names.h"
 #include "zorpel/forms/application.h"
@@ -28,6 +28,7 @@ const forms::Layout& zipcont_layout() {
     using namespace forms::style;
     using forms::kInherit;
     using forms::kNoTab;
+    // clang-format off
     static constexpr forms::ControlSpec kControls[] = {
       // name               kind          parent           row col   h   w caption            tab flags                    border       back     fore
         {"Frame1",          Frame,        "",               1,  2, 45, 19, "",                42, 0,                       Single, kInherit, kInherit},
@@ -89,6 +90,7 @@ const forms::Layout& zipcont_layout() {
         {"lstZipSelection", ListBox,      "",              33, 58,  6, 15, "",                43, kHidden,                 None,   kInherit, kInherit},  // archive of each lstWadSelection entry
         {"lblCommandLine",  Label,        "",              46,  0,  1, 76, "",                57, 0,                       None,   kInherit, kInherit},  // the line Launch would run now
     };
+    // clang-format on
     static constexpr forms::Layout kLayout{
         .form = {"Zipcont", forms::FormKind::Child, "", 1, 1, 47, 76, 7, 0, None},
         .controls = kControls,
@@ -100,7 +102,9 @@ const forms::Layout& zipcont_layout() {
 
 namespace zorpel::launcher {
 
-const char* just_doom_caption(int doom_version) { return doom_version == 2 ? "Just DOOM II" : "Just DOOM"; }
+const char* just_doom_caption(int doom_version) {
+    return doom_version == 2 ? "Just DOOM II" : "Just DOOM";
+}
 
 namespace {
 
@@ -108,7 +112,9 @@ constexpr std::string_view kMultiWadsCaption = " Multi Wads";
 constexpr std::string_view kMusicNote = "\x0e";
 constexpr std::string_view kNothingToRemove = "Nothing To Remove";
 
-bool checked(forms::Form& form, std::string_view name) { return form.check_box(name).value() == 1; }
+bool checked(forms::Form& form, std::string_view name) {
+    return form.check_box(name).value() == 1;
+}
 
 // --- load
 
@@ -210,18 +216,14 @@ void choose_member(forms::Form& form, ui::Program& program) {
         return;
     }
     switch (classify_member(member)) {
-        case MemberClass::Wad:
-            take_wad(form, program, member, archive);
-            break;
+        case MemberClass::Wad: take_wad(form, program, member, archive); break;
         case MemberClass::Demo:
             form.text_box("txtLmpBox").set_text(member);
             form.check_box("chkRunDemo").set_value(1);
             form.control("txtLmpBox").set_enabled(true);
             break;
         case MemberClass::Text:
-        case MemberClass::Other:
-            form.label("lblViewBox").set_caption(member);
-            break;
+        case MemberClass::Other: form.label("lblViewBox").set_caption(member); break;
     }
 }
 
@@ -291,8 +293,12 @@ void install_switches(forms::Form& form, ui::Program& program) {
         program.flags.NoSfx = !checked(form, "chkEffects");
         show_sound();
     };
-    form.check_box("chkTurbo").on_click = [&form, &program] { program.flags.Turbo = checked(form, "chkTurbo"); };
-    form.check_box("chkNoMouse").on_click = [&form, &program] { program.flags.NoMouse = checked(form, "chkNoMouse"); };
+    form.check_box("chkTurbo").on_click = [&form, &program] {
+        program.flags.Turbo = checked(form, "chkTurbo");
+    };
+    form.check_box("chkNoMouse").on_click = [&form, &program] {
+        program.flags.NoMouse = checked(form, "chkNoMouse");
+    };
     form.check_box("chkNoJoystick").on_click = [&form, &program] {
         program.flags.NoJoystick = checked(form, "chkNoJoystick");
     };

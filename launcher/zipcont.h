@@ -3,8 +3,12 @@
 
 #include "zorpel/forms/layout.h"
 
-namespace zorpel::forms { class Form; }
-namespace zorpel::ui { class Program; }
+namespace zorpel::forms {
+class Form;
+}
+namespace zorpel::ui {
+class Program;
+}
 
 namespace zorpel::launcher {
 

@@ -4,18 +4,18 @@
 #include <optional>
 #include <vector>
 
-#include "ui/archive_members.h"
-#include "rules/listing.h"
-#include "rules/patches.h"
 #include "launcher/zipcont.h"
 #include "launcher/zipcont_options.h"
 #include "launcher/zipcont_patches.h"
+#include "rules/listing.h"
+#include "rules/patches.h"
+#include "ui/archive_members.h"
 #include "ui/form_names.h"
 #include "ui/program.h"
 #include "zorpel/dos/files.h"
+#include "zorpel/dos/names.h"
 #include "zorpel/forms/application.h"
 #include "zorpel/forms/form.h"
-#include "zorpel/dos/names.h"
 
 namespace zorpel::launcher {
 namespace {
@@ -23,11 +23,16 @@ namespace {
 constexpr std::string_view kJustDoom = "Just DOOM";  // also the start of "Just DOOM II"
 constexpr std::string_view kNL = forms::msgbox::kLineBreak;
 
-bool checked(forms::Form& form, std::string_view name) { return form.check_box(name).value() == 1; }
-void set_checked(forms::Form& form, std::string_view name, bool on) { form.check_box(name).set_value(on ? 1 : 0); }
+bool checked(forms::Form& form, std::string_view name) {
+    return form.check_box(name).value() == 1;
+}
+void set_checked(forms::Form& form, std::string_view name, bool on) {
+    form.check_box(name).set_value(on ? 1 : 0);
+}
 
 std::string effective_wad_archive(forms::Form& form, const ui::Program& program) {
-    return program.single_wad_archive.empty() ? form.label("lblFileName").caption() : program.single_wad_archive;
+    return program.single_wad_archive.empty() ? form.label("lblFileName").caption()
+                                              : program.single_wad_archive;
 }
 
 std::string choices_path(const ui::Program& program) {
@@ -56,7 +61,7 @@ ConfigureChoices configure_choices(const ui::Program& program) {
 // The members of archives, each listed at most once while the choices are
 // put back: the archive on show from ZipList, the others with pkunzip.
 class ArchiveMembers {
-public:
+  public:
     ArchiveMembers(forms::Form& form, ui::Program& program) : form_(form), program_(program) {}
 
     bool has(const std::string& archive, const std::string& member) {
@@ -68,11 +73,12 @@ public:
         return false;
     }
 
-private:
+  private:
     const std::vector<std::string>* members_of(const std::string& archive) {
         const std::string key = dos::to_upper_ascii(dos::trim_blanks(archive));
         if (key.empty()) return nullptr;
-        if (auto found = listed_.find(key); found != listed_.end()) return found->second ? &*found->second : nullptr;
+        if (auto found = listed_.find(key); found != listed_.end())
+            return found->second ? &*found->second : nullptr;
         std::optional<std::vector<std::string>>& entry = listed_[key];
         if (dos::iequals_ascii(dos::trim_blanks(form_.label("lblFileName").caption()), key)) {
             entry = form_.list_box("ZipList").items();
@@ -82,7 +88,8 @@ private:
         if (!dos::file_exists(program_.dos, join_dos_path(directory, key))) return nullptr;
         const auto command = list_archive_command(directory, dos::trim_blanks(archive));
         if (!command) return nullptr;
-        if (dos::file_exists(program_.dos, kListingFileName)) (void)dos::remove_file(program_.dos, kListingFileName);
+        if (dos::file_exists(program_.dos, kListingFileName))
+            (void)dos::remove_file(program_.dos, kListingFileName);
         program_.run_command(*command, forms::OutsideMode::KeepScreen);
         const auto resolved = program_.dos.resolve(kListingFileName, dos::Lookup::Creatable);
         if (!resolved) return nullptr;
@@ -122,12 +129,14 @@ bool show_archive(forms::Form& form, ui::Program& program, const std::string& ar
     return true;
 }
 
-void restore_launcher(forms::Form& z, ui::Program& program, const Choices& c, std::vector<std::string>& gone) {
+void restore_launcher(forms::Form& z, ui::Program& program, const Choices& c,
+                      std::vector<std::string>& gone) {
     const bool directory_there = point_at(z, program, c.directory);
     if (!directory_there) gone.push_back(c.directory);
 
     if (c.multi_wad) z.option_button("optMultiLaunch").set_value(1);
-    if (directory_there && !c.archive.empty() && !show_archive(z, program, c.archive)) gone.push_back(c.archive);
+    if (directory_there && !c.archive.empty() && !show_archive(z, program, c.archive))
+        gone.push_back(c.archive);
 
     ArchiveMembers members(z, program);
     auto still_there = [&](const ChosenMember& chosen) {
@@ -142,7 +151,8 @@ void restore_launcher(forms::Form& z, ui::Program& program, const Choices& c, st
             z.list_box("lstZipSelection").add_item(wad.archive);
         }
         for (const ChosenMember& patch : c.multi_patches) {
-            if (still_there(patch)) program.patches.multi[dos::to_upper_ascii(patch.archive)] = patch.member;
+            if (still_there(patch))
+                program.patches.multi[dos::to_upper_ascii(patch.archive)] = patch.member;
         }
     } else {
         if (!c.wad.empty() && still_there({c.wad_archive, c.wad})) {
@@ -154,11 +164,12 @@ void restore_launcher(forms::Form& z, ui::Program& program, const Choices& c, st
         }
         if (c.patch && still_there(*c.patch)) {
             program.patches.single = ui::PatchChoices::Single{z.label("lblWadBox").caption(),
-                                                              effective_wad_archive(z, program), c.patch->archive,
-                                                              c.patch->member};
+                                                              effective_wad_archive(z, program),
+                                                              c.patch->archive, c.patch->member};
         }
     }
-    if (!c.view_member.empty() && members.has(c.archive, c.view_member)) z.label("lblViewBox").set_caption(c.view_member);
+    if (!c.view_member.empty() && members.has(c.archive, c.view_member))
+        z.label("lblViewBox").set_caption(c.view_member);
 
     // The Demo frame: Run after Record, as the player may have left them.
     z.text_box("txtLmpBox").set_text(c.demo);
@@ -189,10 +200,15 @@ void restore_launcher(forms::Form& z, ui::Program& program, const Choices& c, st
         skill.set_text(c.skill);
         skill.on_change = std::move(check);
     }
-    for (const auto& [name, on] : {std::pair{"chkNoMonsters", c.no_monsters}, {"chkRespawn", c.respawn},
-                                   {"chkFast", c.fast}, {"chkMusic", c.music}, {"chkEffects", c.sound_effects},
-                                   {"chkNoMouse", c.no_mouse}, {"chkNoJoystick", c.no_joystick},
-                                   {"chkTurbo", c.turbo}, {"chkAutoWarp", c.auto_warp}}) {
+    for (const auto& [name, on] : {std::pair{"chkNoMonsters", c.no_monsters},
+                                   {"chkRespawn", c.respawn},
+                                   {"chkFast", c.fast},
+                                   {"chkMusic", c.music},
+                                   {"chkEffects", c.sound_effects},
+                                   {"chkNoMouse", c.no_mouse},
+                                   {"chkNoJoystick", c.no_joystick},
+                                   {"chkTurbo", c.turbo},
+                                   {"chkAutoWarp", c.auto_warp}}) {
         set_checked(z, name, on);
     }
 }
@@ -211,7 +227,8 @@ Choices gather_choices(forms::Form& z, const ui::Program& program) {
     c.archive = dos::trim_blanks(z.label("lblFileName").caption());
     c.multi_wad = program.flags.MultiWad;
     const std::string label = z.label("lblWadBox").caption();
-    const bool names_a_wad = label.substr(0, kJustDoom.size()) != kJustDoom && !dos::trim_blanks(label).empty();
+    const bool names_a_wad =
+        label.substr(0, kJustDoom.size()) != kJustDoom && !dos::trim_blanks(label).empty();
     if (!c.multi_wad && names_a_wad) {
         c.wad = dos::trim_blanks(label);
         c.wad_archive = dos::trim_blanks(effective_wad_archive(z, program));
@@ -222,10 +239,12 @@ Choices gather_choices(forms::Form& z, const ui::Program& program) {
         c.collected.push_back({dos::trim_blanks(archives[i]), dos::trim_blanks(wads[i])});
     }
     if (const auto& single = program.patches.single;
-        single && single->wad_label == label && single->wad_archive == effective_wad_archive(z, program)) {
+        single && single->wad_label == label &&
+        single->wad_archive == effective_wad_archive(z, program)) {
         c.patch = ChosenMember{single->archive, single->member};
     }
-    for (const auto& [archive, member] : program.patches.multi) c.multi_patches.push_back({archive, member});
+    for (const auto& [archive, member] : program.patches.multi)
+        c.multi_patches.push_back({archive, member});
     c.view_member = dos::trim_blanks(z.label("lblViewBox").caption());
 
     c.demo = z.text_box("txtLmpBox").text();
@@ -261,15 +280,18 @@ dos::Status keep_choices(ui::Program& program, const Choices& choices) {
     return dos::write_text_lines(program.dos, kChoicesFileName, choices_lines(choices));
 }
 
-void restore_choices(ui::Program& program, const std::function<void(const ConfigureChoices&)>& apply_configure) {
+void restore_choices(ui::Program& program,
+                     const std::function<void(const ConfigureChoices&)>& apply_configure) {
     const std::string path = choices_path(program);
     if (!dos::file_exists(program.dos, path)) return;
     const auto lines = dos::read_text_lines(program.dos, path);
     // Read once: whatever happens next, the file is not used again.
     (void)dos::remove_file(program.dos, path);
-    const ChoicesParse parsed = lines ? parse_choices(*lines) : ChoicesParse{std::nullopt, "it could not be read"};
+    const ChoicesParse parsed =
+        lines ? parse_choices(*lines) : ChoicesParse{std::nullopt, "it could not be read"};
     if (!parsed.choices) {
-        program.app.msg_box("The Choices Kept From The Last Game Were Not Used: " + parsed.problem + ".");
+        program.app.msg_box("The Choices Kept From The Last Game Were Not Used: " + parsed.problem +
+                            ".");
         return;
     }
     const Choices& c = *parsed.choices;
@@ -288,12 +310,14 @@ void restore_choices(ui::Program& program, const std::function<void(const Config
     restore_launcher(z, program, c, gone);
     program.restoring_choices = false;
     if (!gone.empty()) {
-        program.app.msg_box("These Are Gone Since The Last Game And Were Not Chosen Again:" + joined(gone));
+        program.app.msg_box("These Are Gone Since The Last Game And Were Not Chosen Again:" +
+                            joined(gone));
     }
 }
 
 void forget_choices(ui::Program& program) {
-    if (dos::file_exists(program.dos, kChoicesFileName)) (void)dos::remove_file(program.dos, kChoicesFileName);
+    if (dos::file_exists(program.dos, kChoicesFileName))
+        (void)dos::remove_file(program.dos, kChoicesFileName);
 }
 
 }  // namespace zorpel::launcher

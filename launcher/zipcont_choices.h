@@ -7,11 +7,15 @@
 #include <string>
 
 #include "rules/choices.h"
-#include "zorpel/dos/result.h"
 #include "zorpel/dos/names.h"
+#include "zorpel/dos/result.h"
 
-namespace zorpel::forms { class Form; }
-namespace zorpel::ui { class Program; }
+namespace zorpel::forms {
+class Form;
+}
+namespace zorpel::ui {
+class Program;
+}
 
 namespace zorpel::launcher {
 
@@ -30,7 +34,8 @@ dos::Status keep_choices(ui::Program& program, const Choices& choices);
 // Game slot, the warp, the skill and the switches. Archives and members
 // that have gone are left out, with one message; a damaged file is ignored
 // with one message. Nothing here stops the start-up.
-void restore_choices(ui::Program& program, const std::function<void(const ConfigureChoices&)>& apply_configure);
+void restore_choices(ui::Program& program,
+                     const std::function<void(const ConfigureChoices&)>& apply_configure);
 
 // File, Exit: a choices file in the current directory is removed, so that
 // the next sitting starts from the configuration alone.

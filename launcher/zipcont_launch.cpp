@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "ui/archive_members.h"
-#include "rules/launch_plan.h"
-#include "rules/listing.h"
 #include "launcher/command_preview.h"
 #include "launcher/zipcont_choices.h"
 #include "launcher/zipcont_patches.h"
+#include "rules/launch_plan.h"
+#include "rules/listing.h"
+#include "ui/archive_members.h"
 #include "ui/program.h"
 #include "zorpel/dos/exec.h"
 #include "zorpel/dos/files.h"
@@ -22,7 +22,9 @@ namespace {
 
 constexpr std::string_view kExtractingCaption = "EXTRACTING";
 
-bool checked(forms::Form& form, std::string_view name) { return form.check_box(name).value() == 1; }
+bool checked(forms::Form& form, std::string_view name) {
+    return form.check_box(name).value() == 1;
+}
 
 // Launch reads the launcher's controls and the program-wide values by name.
 LaunchInputs gather_inputs(forms::Form& form, const ui::Program& program) {
@@ -86,9 +88,11 @@ void show_extraction_error(ui::Program& program) {
 // The current drive and the directories the launch may change, so that a
 // launch that stops half-way leaves the program standing where it stood.
 class WhereWeStand {
-public:
+  public:
     explicit WhereWeStand(ui::Program& program)
-        : program_(program), drive_(program.dos.current_drive()), directory_(program.dos.current_directory()) {}
+        : program_(program),
+          drive_(program.dos.current_drive()),
+          directory_(program.dos.current_directory()) {}
 
     // Makes the work directory current, its drive too: the members are
     // extracted, the batch is written and the game is started there.
@@ -99,7 +103,8 @@ public:
             auto other = program_.dos.current_directory(letter);
             if (other) other_directory_ = *other;
         }
-        if (dos::Status changed = program_.dos.change_directory(work_directory); !changed) return changed;
+        if (dos::Status changed = program_.dos.change_directory(work_directory); !changed)
+            return changed;
         if (letter != '\0') return program_.dos.set_current_drive(letter);
         return {};
     }
@@ -110,7 +115,7 @@ public:
         (void)program_.dos.change_directory(directory_);
     }
 
-private:
+  private:
     ui::Program& program_;
     char drive_;
     std::string directory_;
@@ -122,15 +127,21 @@ private:
 // archive while it is extracted. In multi-WAD mode the WAD label reads
 // "EXTRACTING" meanwhile, and both labels are emptied once the WADs are out.
 class LauncherExtraction {
-public:
-    LauncherExtraction(forms::Form& form, ui::Program& program, const LaunchPlan& plan, bool multi_wad)
-        : form_(form), program_(program), plan_(plan), multi_wad_(multi_wad),
+  public:
+    LauncherExtraction(forms::Form& form, ui::Program& program, const LaunchPlan& plan,
+                       bool multi_wad)
+        : form_(form),
+          program_(program),
+          plan_(plan),
+          multi_wad_(multi_wad),
           shown_archive_(form.label("lblFileName").caption()) {}
 
     ExtractionReport run() {
         if (multi_wad_) form_.label("lblWadBox").set_caption(kExtractingCaption);
         const ExtractionHooks hooks{
-            [this](const std::string& member) { return member_in_current_directory(program_, member); },
+            [this](const std::string& member) {
+                return member_in_current_directory(program_, member);
+            },
             [this](const MemberExtraction& extraction) { extract(extraction); },
             [this](const std::string& member) { (void)dos::remove_file(program_.dos, member); },
         };
@@ -143,7 +154,7 @@ public:
         return report;
     }
 
-private:
+  private:
     void extract(const MemberExtraction& extraction) {
         if (extraction.role == MemberRole::Demo) wads_done();
         form_.label("lblFileName").set_caption(extraction.archive);
@@ -211,7 +222,8 @@ void launch(forms::Form& form, ui::Program& program) {
     if (dos::Status there = where.go_to(plan.work_directory); !there) {
         where.restore();
         program.app.bell();
-        program.app.msg_box("Can't Launch: The DOOM Directory " + plan.work_directory + " Is Not There.");
+        program.app.msg_box("Can't Launch: The DOOM Directory " + plan.work_directory +
+                            " Is Not There.");
         return;
     }
     // The game must be there before anything is extracted or written.
@@ -234,8 +246,8 @@ void launch(forms::Form& form, ui::Program& program) {
         show_extraction_error(program);
         return;
     }
-    if (dos::Status written =
-            dos::write_text_lines(program.dos, kHandoffBatchName, handoff_batch_lines(plan, report.created));
+    if (dos::Status written = dos::write_text_lines(program.dos, kHandoffBatchName,
+                                                    handoff_batch_lines(plan, report.created));
         !written) {
         remove_created(program, plan, report);
         const std::string here = program.dos.current_directory();
@@ -247,7 +259,8 @@ void launch(forms::Form& form, ui::Program& program) {
     select_slot(form, plan);
     // Beside the batch, for the next start; the game starts even without it.
     if (dos::Status kept = keep_choices(program, choices); !kept) {
-        program.app.msg_box("Your Choices Can't Be Kept For The Next Start: " + kept.message() + ".");
+        program.app.msg_box("Your Choices Can't Be Kept For The Next Start: " + kept.message() +
+                            ".");
     }
 
     // No way back from here: the windows go and the game takes our place.
@@ -263,15 +276,16 @@ void launch(forms::Form& form, ui::Program& program) {
 // configured), looked up without changing any directory.
 bool executable_in_work_directory(const ui::Program& program, const std::string& executable) {
     const std::string work = dos::trim_blanks(program.values.DoomPath);
-    const auto resolved = program.dos.resolve(work.empty() ? executable : join_dos_path(work, executable),
-                                              dos::Lookup::Existing);
+    const auto resolved = program.dos.resolve(
+        work.empty() ? executable : join_dos_path(work, executable), dos::Lookup::Existing);
     return resolved && resolved->exists && !resolved->is_directory;
 }
 
 // The preview row: what Launch would run now, or why it would refuse.
 void update_command_preview(forms::Form& form, const ui::Program& program) {
-    const LaunchChecks checks{
-        [&program](const std::string& executable) { return executable_in_work_directory(program, executable); }};
+    const LaunchChecks checks{[&program](const std::string& executable) {
+        return executable_in_work_directory(program, executable);
+    }};
     forms::Label& row = form.label("lblCommandLine");
     row.set_caption(command_preview(plan_launch(gather_inputs(form, program), checks),
                                     static_cast<std::size_t>(row.width())));

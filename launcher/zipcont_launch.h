@@ -1,8 +1,13 @@
 #pragma once
-// Launcher (form Zipcont). Launch: the game command line, the extraction of the chosen members, the hand-off batch and the game started in the program's place.
+// Launcher (form Zipcont). Launch: the game command line, the extraction of the chosen members, the
+// hand-off batch and the game started in the program's place.
 
-namespace zorpel::forms { class Form; }
-namespace zorpel::ui { class Program; }
+namespace zorpel::forms {
+class Form;
+}
+namespace zorpel::ui {
+class Program;
+}
 
 namespace zorpel::launcher {
 

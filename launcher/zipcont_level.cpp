@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "ui/archive_members.h"
 #include "rules/listing.h"
 #include "rules/wad.h"
+#include "ui/archive_members.h"
 #include "ui/program.h"
 #include "zorpel/dos/files.h"
 #include "zorpel/dos/names.h"
@@ -24,7 +24,7 @@ constexpr int kChecked = 1;
 // renamed aside first, so that neither a failed extraction nor the deletion
 // of the copy can touch it, and it is renamed back when the copy is gone.
 class ScratchCopy {
-public:
+  public:
     ScratchCopy(ui::Program& program, std::string name)
         : program_(program), name_(std::move(name)) {
         if (!dos::file_exists(program_.dos, name_)) return;
@@ -61,7 +61,7 @@ public:
         if (dos::file_exists(program_.dos, name_)) (void)dos::remove_file(program_.dos, name_);
     }
 
-private:
+  private:
     ui::Program& program_;
     std::string name_;
     std::optional<std::string> set_aside_;
@@ -82,7 +82,9 @@ void show_wad_problem(ui::Program& program, WadError error, std::string_view tex
 
 // A marker character the episode and mission boxes (and the game's command
 // line) can take: printable, not a blank.
-bool is_level_character(char c) { return c > ' ' && c < 0x7f; }
+bool is_level_character(char c) {
+    return c > ' ' && c < 0x7f;
+}
 
 void set_level_boxes_enabled(forms::Form& form, bool enabled) {
     for (const char* name : {"lblEpisode", "cmboEpisode", "lblMission", "cmboMission"}) {
@@ -119,7 +121,8 @@ void detect_level(forms::Form& form, ui::Program& program) {
         show(program, kExtractionTroubleMessage, kExtractionTroubleTitle);
         return;
     }
-    const LevelMarkerResult found = find_level_marker(copy.host_path(), level_game(program.values.DoomVersion));
+    const LevelMarkerResult found =
+        find_level_marker(copy.host_path(), level_game(program.values.DoomVersion));
     copy.remove();
 
     if (found.error == WadError::NoLevelMarker) {
@@ -169,7 +172,8 @@ void edit_level_clicked(forms::Form& form, ui::Program& program) {
 // Save: rename the first level marker of the WAD in lblEditBox to the
 // episode and mission of the boxes and put the WAD back into its archive.
 void save_level_clicked(forms::Form& form, ui::Program& program) {
-    const std::string wad = dos::to_upper_ascii(dos::trim_blanks(form.label("lblEditBox").caption()));
+    const std::string wad =
+        dos::to_upper_ascii(dos::trim_blanks(form.label("lblEditBox").caption()));
     if (wad.empty()) {
         show(program, kSelectFileToEditMessage);
         form.check_box("chkEditLevel").set_value(0);
@@ -192,10 +196,9 @@ void save_level_clicked(forms::Form& form, ui::Program& program) {
         show(program, std::string(kSaveExtractionPrefix) + wad);
         return;
     }
-    const SaveResult saved = save_level_marker(copy.host_path(),
-                                               form.combo_box("cmboEpisode").text(),
-                                               form.combo_box("cmboMission").text(),
-                                               level_game(program.values.DoomVersion));
+    const SaveResult saved = save_level_marker(
+        copy.host_path(), form.combo_box("cmboEpisode").text(),
+        form.combo_box("cmboMission").text(), level_game(program.values.DoomVersion));
     if (!saved.ok()) {
         // Nothing was written: the archive keeps its WAD as it was.
         show_wad_problem(program, saved.error, saved.message);
@@ -215,7 +218,9 @@ void save_level_clicked(forms::Form& form, ui::Program& program) {
 
 void install_zipcont_level(forms::Form& form, ui::Program& program) {
     form.label("lblWadBox").on_change = [&form, &program] { detect_level(form, program); };
-    form.check_box("chkEditLevel").on_click = [&form, &program] { edit_level_clicked(form, program); };
+    form.check_box("chkEditLevel").on_click = [&form, &program] {
+        edit_level_clicked(form, program);
+    };
     form.button("cmdSaveLevel").on_click = [&form, &program] { save_level_clicked(form, program); };
 }
 

@@ -14,8 +14,12 @@
 
 #include <string_view>
 
-namespace zorpel::forms { class Form; }
-namespace zorpel::ui { class Program; }
+namespace zorpel::forms {
+class Form;
+}
+namespace zorpel::ui {
+class Program;
+}
 
 namespace zorpel::launcher {
 
@@ -24,8 +28,10 @@ void install_zipcont_level(forms::Form& form, ui::Program& program);
 // The player's words of the level tools.
 inline constexpr std::string_view kExtractionTroubleMessage = "Big Time Trouble Extracting File";
 inline constexpr std::string_view kExtractionTroubleTitle = "Extraction Error";
-inline constexpr std::string_view kSelectFileToEditMessage = "Hey! You Gotta Select A File To Edit!";
+inline constexpr std::string_view kSelectFileToEditMessage =
+    "Hey! You Gotta Select A File To Edit!";
 inline constexpr std::string_view kSaveExtractionPrefix = "Trouble Extracting File: ";
-inline constexpr std::string_view kSavePutBackPrefix = "Trouble Putting File Back Into Its Archive: ";
+inline constexpr std::string_view kSavePutBackPrefix =
+    "Trouble Putting File Back Into Its Archive: ";
 
 }  // namespace zorpel::launcher

@@ -18,9 +18,13 @@ namespace {
 constexpr int kBackspace = 8;
 constexpr std::size_t kMaxDemoDigits = 3;
 
-bool checked(forms::Form& form, std::string_view name) { return form.check_box(name).value() == 1; }
+bool checked(forms::Form& form, std::string_view name) {
+    return form.check_box(name).value() == 1;
+}
 
-void uncheck(forms::Form& form, std::string_view name) { form.check_box(name).set_value(0); }
+void uncheck(forms::Form& form, std::string_view name) {
+    form.check_box(name).set_value(0);
+}
 
 void set_enabled(forms::Form& form, std::initializer_list<std::string_view> names, bool enabled) {
     for (std::string_view name : names) form.control(name).set_enabled(enabled);
@@ -57,10 +61,13 @@ void expand(forms::Form& form, const FoldingFrame& frame) {
 void collapse(forms::Form& form, const FoldingFrame& frame) {
     form.frame(frame.name).set_height(frame.collapsed);
     for (const FoldingFrame* other : {&kLevelFrame, &kDemoFrame})
-        if (other->name != frame.name && is_expanded(form, *other)) form.frame(other->name).bring_to_front();
+        if (other->name != frame.name && is_expanded(form, *other))
+            form.frame(other->name).bring_to_front();
 }
 
-std::string before_first_dot(const std::string& text) { return text.substr(0, text.find('.')); }
+std::string before_first_dot(const std::string& text) {
+    return text.substr(0, text.find('.'));
+}
 
 bool all_digits(std::string_view text) {
     return !text.empty() &&
@@ -243,10 +250,13 @@ void install_level_frame(forms::Form& form, ui::Program& program) {
     // and the focus stays in the box, so that the click that was leaving it
     // (on Launch, say) does not act on a level that does not exist. An empty
     // box names no level and lets the player go.
-    auto check_on_leaving = [&form, &program](forms::ComboBox& box, auto text_ok, std::string_view refusal) {
+    auto check_on_leaving = [&form, &program](forms::ComboBox& box, auto text_ok,
+                                              std::string_view refusal) {
         box.on_lost_focus = [&form, &program, &box, text_ok, refusal] {
             const std::string text = dos::trim_blanks(box.text());
-            if (text.empty() || text_ok(text, program.values.DoomVersion, checked(form, "chkEditLevel"))) return;
+            if (text.empty() ||
+                text_ok(text, program.values.DoomVersion, checked(form, "chkEditLevel")))
+                return;
             program.app.msg_box(refusal);
             box.set_text("");
             box.set_focus();
@@ -273,9 +283,13 @@ void install_level_frame(forms::Form& form, ui::Program& program) {
         form.control("cmboSkillLevel").set_enabled(on);
     };
 
-    form.check_box("chkNoMonsters").on_click = [&form, &flags] { flags.NoMonsters = checked(form, "chkNoMonsters"); };
+    form.check_box("chkNoMonsters").on_click = [&form, &flags] {
+        flags.NoMonsters = checked(form, "chkNoMonsters");
+    };
     form.check_box("chkFast").on_click = [&form, &flags] { flags.Fast = checked(form, "chkFast"); };
-    form.check_box("chkRespawn").on_click = [&form, &flags] { flags.Respawn = checked(form, "chkRespawn"); };
+    form.check_box("chkRespawn").on_click = [&form, &flags] {
+        flags.Respawn = checked(form, "chkRespawn");
+    };
 }
 
 void fill_combo(forms::ComboBox& box, int first, int last) {

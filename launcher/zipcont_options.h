@@ -5,8 +5,12 @@
 #include <string>
 #include <string_view>
 
-namespace zorpel::forms { class Form; }
-namespace zorpel::ui { class Program; }
+namespace zorpel::forms {
+class Form;
+}
+namespace zorpel::ui {
+class Program;
+}
 
 namespace zorpel::launcher {
 

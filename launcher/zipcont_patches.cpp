@@ -3,8 +3,8 @@
 #include "rules/listing.h"
 #include "rules/patches.h"
 #include "ui/program.h"
-#include "zorpel/forms/form.h"
 #include "zorpel/dos/names.h"
+#include "zorpel/forms/form.h"
 
 namespace zorpel::launcher {
 namespace {
@@ -18,7 +18,8 @@ bool names_a_wad(const std::string& caption) {
 // The archive the single WAD came from: the one it was picked from, else
 // the archive on show (as the launch takes it).
 std::string single_wad_archive(forms::Form& form, const ui::Program& program) {
-    return program.single_wad_archive.empty() ? form.label("lblFileName").caption() : program.single_wad_archive;
+    return program.single_wad_archive.empty() ? form.label("lblFileName").caption()
+                                              : program.single_wad_archive;
 }
 
 std::optional<std::string> listed_patch_for(const ui::Program& program, const std::string& archive,
@@ -31,20 +32,23 @@ std::optional<std::string> listed_patch_for(const ui::Program& program, const st
 }  // namespace
 
 void remember_listed_patches(forms::Form& form, ui::Program& program) {
-    const std::string archive = dos::to_upper_ascii(dos::trim_blanks(form.label("lblFileName").caption()));
+    const std::string archive =
+        dos::to_upper_ascii(dos::trim_blanks(form.label("lblFileName").caption()));
     if (archive.empty()) return;
     std::vector<std::string> members;
-    for (const std::string& item : form.list_box("ZipList").items()) members.push_back(dos::trim_blanks(item));
+    for (const std::string& item : form.list_box("ZipList").items())
+        members.push_back(dos::trim_blanks(item));
     program.patches.listed[archive] = patch_members(members);
 }
 
-void choose_patch(forms::Form& form, ui::Program& program, const std::string& member, const std::string& archive) {
+void choose_patch(forms::Form& form, ui::Program& program, const std::string& member,
+                  const std::string& archive) {
     if (program.flags.MultiWad) {
         program.patches.multi[dos::to_upper_ascii(dos::trim_blanks(archive))] = member;
         return;
     }
-    program.patches.single = ui::PatchChoices::Single{form.label("lblWadBox").caption(),
-                                                      single_wad_archive(form, program), archive, member};
+    program.patches.single = ui::PatchChoices::Single{
+        form.label("lblWadBox").caption(), single_wad_archive(form, program), archive, member};
 }
 
 void drop_chosen_patches(ui::Program& program) {
@@ -74,7 +78,8 @@ std::vector<LaunchInputs::Patch> launch_patches(forms::Form& form, const ui::Pro
         single && single->wad_label == label && single->wad_archive == wad_archive) {
         patches.push_back({single->archive, single->member});
     } else if (names_a_wad(label)) {
-        if (const auto patch = listed_patch_for(program, wad_archive, label)) patches.push_back({wad_archive, *patch});
+        if (const auto patch = listed_patch_for(program, wad_archive, label))
+            patches.push_back({wad_archive, *patch});
     }
     return patches;
 }

@@ -8,8 +8,12 @@
 
 #include "rules/launch_plan.h"
 
-namespace zorpel::forms { class Form; }
-namespace zorpel::ui { class Program; }
+namespace zorpel::forms {
+class Form;
+}
+namespace zorpel::ui {
+class Program;
+}
 
 namespace zorpel::launcher {
 
@@ -20,7 +24,8 @@ void remember_listed_patches(forms::Form& form, ui::Program& program);
 // single-WAD mode it becomes the patch of the WAD the label shows (or of
 // the plain game); in multi-WAD mode every collected WAD of that archive
 // brings it.
-void choose_patch(forms::Form& form, ui::Program& program, const std::string& member, const std::string& archive);
+void choose_patch(forms::Form& form, ui::Program& program, const std::string& member,
+                  const std::string& archive);
 
 // Clear: the patches chosen by hand are dropped.
 void drop_chosen_patches(ui::Program& program);

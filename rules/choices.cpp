@@ -15,9 +15,13 @@ std::string on_one_line(std::string_view text) {
     return value;
 }
 
-std::string flag(bool on) { return on ? "1" : "0"; }
+std::string flag(bool on) {
+    return on ? "1" : "0";
+}
 
-std::string pair_text(const ChosenMember& chosen) { return chosen.archive + " " + chosen.member; }
+std::string pair_text(const ChosenMember& chosen) {
+    return chosen.archive + " " + chosen.member;
+}
 
 }  // namespace
 
@@ -122,7 +126,8 @@ ChoicesParse parse_choices(const std::vector<std::string>& lines) {
         {"wad.archive", text(c.wad_archive)},
         {"collected", member_pair([&c](ChosenMember m) { c.collected.push_back(std::move(m)); })},
         {"patch", member_pair([&c](ChosenMember m) { c.patch = std::move(m); })},
-        {"multi.patch", member_pair([&c](ChosenMember m) { c.multi_patches.push_back(std::move(m)); })},
+        {"multi.patch",
+         member_pair([&c](ChosenMember m) { c.multi_patches.push_back(std::move(m)); })},
         {"view", text(c.view_member)},
         {"demo", text(c.demo)},
         {"run", boolean(c.run_checked)},
@@ -181,7 +186,8 @@ ChoicesParse parse_choices(const std::vector<std::string>& lines) {
         const std::string& line = lines[i];
         if (line.empty()) continue;
         const auto eq = line.find('=');
-        const auto reader = eq == std::string::npos ? readers.end() : readers.find(line.substr(0, eq));
+        const auto reader =
+            eq == std::string::npos ? readers.end() : readers.find(line.substr(0, eq));
         if (reader == readers.end() || !reader->second(line.substr(eq + 1))) {
             result.problem = "line " + std::to_string(i + 1) + " reads \"" + line + "\"";
             return result;

@@ -30,7 +30,8 @@ struct ConfigureChoices {
     std::string skill;  // "1" to "5", or "" for none selected
     std::string doom_path, wad_path;
     int doom_version = 1;  // 1 DOOM, 2 DOOM II
-    bool music = true, sound_effects = true, no_monsters = false, respawn = false, auto_warp = false;
+    bool music = true, sound_effects = true, no_monsters = false, respawn = false,
+         auto_warp = false;
     std::string viewer, map_editor;
     std::string screen_lines;  // "25", "43" or "50"
     bool operator==(const ConfigureChoices&) const = default;
@@ -40,16 +41,17 @@ struct Choices {
     std::string directory;  // the directory box's path (its drive is the launcher's drive)
     std::string archive;    // the archive on show, "" for none
     bool multi_wad = false;
-    std::string wad;            // single-WAD mode: the WAD label's member, "" for "Just DOOM"
-    std::string wad_archive;    // ... and the archive it was taken from
-    std::vector<ChosenMember> collected;  // multi-WAD mode: the collected WADs in order
-    std::optional<ChosenMember> patch;    // single-WAD mode: the patch chosen by hand
+    std::string wad;          // single-WAD mode: the WAD label's member, "" for "Just DOOM"
+    std::string wad_archive;  // ... and the archive it was taken from
+    std::vector<ChosenMember> collected;      // multi-WAD mode: the collected WADs in order
+    std::optional<ChosenMember> patch;        // single-WAD mode: the patch chosen by hand
     std::vector<ChosenMember> multi_patches;  // multi-WAD mode: patches chosen by hand, by archive
     std::string view_member;
 
     std::string demo;  // txtLmpBox
     bool run_checked = false, record_checked = false;
-    bool run_demo = false, record_demo = false;  // the flags, which the check marks alone do not tell
+    bool run_demo = false,
+         record_demo = false;  // the flags, which the check marks alone do not tell
     std::string record_name;
     bool max_demo = false;
     std::string max_demo_size;

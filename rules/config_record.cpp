@@ -1,11 +1,12 @@
 #include "rules/config_record.h"
-#include "zorpel/dos/names.h"
 
 #include <cstdint>
 #include <fstream>
 #include <random>
 #include <system_error>
 #include <vector>
+
+#include "zorpel/dos/names.h"
 
 namespace zorpel::config {
 namespace fs = std::filesystem;
@@ -80,8 +81,8 @@ std::optional<std::vector<std::uint8_t>> read_file(const fs::path& file, std::st
     std::vector<std::uint8_t> bytes;
     std::array<char, 4096> buffer;
     while (bytes.size() < limit && in) {
-        const auto want =
-            static_cast<std::streamsize>(std::min<std::uintmax_t>(buffer.size(), limit - bytes.size()));
+        const auto want = static_cast<std::streamsize>(
+            std::min<std::uintmax_t>(buffer.size(), limit - bytes.size()));
         in.read(buffer.data(), want);
         bytes.insert(bytes.end(), buffer.data(), buffer.data() + in.gcount());
     }
@@ -110,7 +111,8 @@ std::string replace_file(const fs::path& target, std::span<const std::uint8_t> b
             fs::remove(temp, ec);
             return "the directory cannot be written to";
         }
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
         out.flush();
         out.close();
         if (out.fail()) {
@@ -156,7 +158,8 @@ ConfigRecord decode_record(std::span<const std::uint8_t> input) {
     r.raw(L::kReserved133, record.reserved_133);
     for (int i = 0; i < kProgramCount; ++i) {
         const auto row = static_cast<std::size_t>(i);
-        record.program_labels[row].set_bytes(r.text(L::kProgramLabels + L::kLabelWidth * row, L::kLabelWidth));
+        record.program_labels[row].set_bytes(
+            r.text(L::kProgramLabels + L::kLabelWidth * row, L::kLabelWidth));
         record.program_commands[row].set_bytes(
             r.text(L::kProgramCommands + L::kCommandWidth * row, L::kCommandWidth));
     }
@@ -224,7 +227,8 @@ std::optional<int> screen_lines_option(const ConfigRecord& record) {
 ProgramRow program_row(const ConfigRecord& record, int row) {
     if (row < 0 || row >= kProgramCount) return {};
     const auto i = static_cast<std::size_t>(row);
-    return {dos::trim_blanks(record.program_labels[i].value()), dos::trim_blanks(record.program_commands[i].value())};
+    return {dos::trim_blanks(record.program_labels[i].value()),
+            dos::trim_blanks(record.program_commands[i].value())};
 }
 
 DefaultValues default_values(std::string_view current_directory) {
@@ -264,9 +268,10 @@ LoadResult load_config(const fs::path& directory) {
     result.record = decode_record(*bytes);
     if (bytes->size() < kRecordSize) {
         result.status = LoadStatus::Short;
-        result.message = file->filename().string() + " is incomplete (" + std::to_string(bytes->size()) +
-                         " of " + std::to_string(kRecordSize) +
-                         " bytes). The settings it holds were read; saving the configuration keeps the old file as " +
+        result.message = file->filename().string() + " is incomplete (" +
+                         std::to_string(bytes->size()) + " of " + std::to_string(kRecordSize) +
+                         " bytes). The settings it holds were read; saving the configuration keeps "
+                         "the old file as " +
                          std::string(kBackupFileName) + ".";
         return result;
     }
@@ -287,8 +292,8 @@ SaveResult save_config(const fs::path& directory, const ConfigRecord& record) {
         std::string why;
         const std::optional<std::vector<std::uint8_t>> old = read_file(*existing, why);
         if (!old) {
-            result.error = "The configuration was not saved: the old " + name + " cannot be read (" + why +
-                           ") and is left as it is.";
+            result.error = "The configuration was not saved: the old " + name +
+                           " cannot be read (" + why + ") and is left as it is.";
             return result;
         }
         if (old->size() > kRecordSize) {
@@ -297,12 +302,13 @@ SaveResult save_config(const fs::path& directory, const ConfigRecord& record) {
         } else if (old->size() < kRecordSize && !old->empty()) {
             // An empty file holds nothing to keep; backing it up would only
             // replace an older backup that does.
-            const fs::path backup =
-                dos::find_host_ignoring_case(directory, kBackupFileName).value_or(directory / kBackupFileName);
+            const fs::path backup = dos::find_host_ignoring_case(directory, kBackupFileName)
+                                        .value_or(directory / kBackupFileName);
             const std::string failure = replace_file(backup, *old);
             if (!failure.empty()) {
-                result.error = "The configuration was not saved: the old " + name + " could not be kept as " +
-                               backup.filename().string() + " (" + failure + "); it is left as it was.";
+                result.error = "The configuration was not saved: the old " + name +
+                               " could not be kept as " + backup.filename().string() + " (" +
+                               failure + "); it is left as it was.";
                 return result;
             }
             result.backup = backup;
@@ -310,8 +316,9 @@ SaveResult save_config(const fs::path& directory, const ConfigRecord& record) {
     }
     const std::string failure = replace_file(result.file, contents);
     if (!failure.empty()) {
-        result.error = "The configuration was not saved (" + failure + "); " +
-                       (existing ? name + " is left as it was." : std::string("no file was written."));
+        result.error =
+            "The configuration was not saved (" + failure + "); " +
+            (existing ? name + " is left as it was." : std::string("no file was written."));
         return result;
     }
     result.ok = true;

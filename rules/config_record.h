@@ -28,7 +28,7 @@ inline constexpr int kProgramCount = 3;  // user-program rows 0-2
 // storing a text cuts it to the width and pads it with blanks.
 template <std::size_t Width>
 class TextField {
-public:
+  public:
     static constexpr std::size_t kWidth = Width;
 
     // Stores `text`: its first Width bytes, blank-padded.
@@ -58,7 +58,7 @@ public:
     }
     friend bool operator==(const TextField&, const TextField&) = default;
 
-private:
+  private:
     std::array<char, Width> bytes_{};
 };
 
@@ -86,22 +86,22 @@ inline constexpr std::size_t kReserved281 = 281, kReserved281Width = 150;
 // The record in memory. A default-constructed record is all zeros, the
 // state at program start.
 struct ConfigRecord {
-    TextField<offsets::kPathWidth> doom_path;   // directory of the DOOM executables
-    TextField<offsets::kPathWidth> wad_path;    // directory of WADs and ZIP archives
+    TextField<offsets::kPathWidth> doom_path;  // directory of the DOOM executables
+    TextField<offsets::kPathWidth> wad_path;   // directory of WADs and ZIP archives
     TextField<1> skill;                        // "1" to "5"
     bool music = false;                        // on = music plays
     bool sound_effects = false;                // on = effects play
     bool no_monsters = false;
     bool respawn = false;
-    TextField<24> viewer;                      // outside text viewer; blank = built-in
-    TextField<2> screen_lines;                 // "25", "43" or "50"
-    TextField<24> map_editor;                  // map editor command line; blank = none
+    TextField<24> viewer;       // outside text viewer; blank = built-in
+    TextField<2> screen_lines;  // "25", "43" or "50"
+    TextField<24> map_editor;   // map editor command line; blank = none
     std::array<std::uint8_t, offsets::kReserved107Width> reserved_107{};
     bool auto_warp = false;
     std::array<std::uint8_t, offsets::kReserved133Width> reserved_133{};
     std::array<TextField<offsets::kLabelWidth>, kProgramCount> program_labels;
     std::array<TextField<offsets::kCommandWidth>, kProgramCount> program_commands;
-    std::int16_t game_version = 0;             // 1 = DOOM, 2 = DOOM II
+    std::int16_t game_version = 0;  // 1 = DOOM, 2 = DOOM II
     std::array<std::uint8_t, offsets::kReserved281Width> reserved_281{};
 
     friend bool operator==(const ConfigRecord&, const ConfigRecord&) = default;
@@ -150,16 +150,16 @@ ProgramRow program_row(const ConfigRecord& record, int row);
 // What the defaults routine applies (it never touches the record)
 
 struct DefaultValues {
-    std::string doom_path;          // DoomPath and txtDoomPath: the current directory
-    std::string wad_path;           // WadPath and txtWadPath: the current directory
-    int skill_option = 3;           // optSkill_3 selected
-    std::string skill_text = "3";   // launcher cmboSkillLevel text
-    bool music = true;              // launcher chkMusic checked, Configure chkNoMusic unchecked
-    bool sound_effects = true;      // launcher chkEffects checked, Configure chkNoEffects unchecked
-    bool no_monsters = false;       // chkNoMonsters unchecked on both forms
-    bool respawn = false;           // chkRespawn unchecked on both forms
-    bool auto_warp = false;         // AutoWarp off (the check boxes are left alone)
-    int screen_lines_option = 25;   // optscr25 selected
+    std::string doom_path;         // DoomPath and txtDoomPath: the current directory
+    std::string wad_path;          // WadPath and txtWadPath: the current directory
+    int skill_option = 3;          // optSkill_3 selected
+    std::string skill_text = "3";  // launcher cmboSkillLevel text
+    bool music = true;             // launcher chkMusic checked, Configure chkNoMusic unchecked
+    bool sound_effects = true;     // launcher chkEffects checked, Configure chkNoEffects unchecked
+    bool no_monsters = false;      // chkNoMonsters unchecked on both forms
+    bool respawn = false;          // chkRespawn unchecked on both forms
+    bool auto_warp = false;        // AutoWarp off (the check boxes are left alone)
+    int screen_lines_option = 25;  // optscr25 selected
     std::string screen_lines = "25";  // ScreenLines
 };
 // `current_directory` is the DOS form of the current directory (drive and
@@ -183,10 +183,10 @@ enum class LoadStatus {
 
 struct LoadResult {
     LoadStatus status = LoadStatus::Missing;
-    ConfigRecord record;           // the record read (all zeros when missing or unreadable)
-    std::filesystem::path file;    // the file found; empty when missing
+    ConfigRecord record;         // the record read (all zeros when missing or unreadable)
+    std::filesystem::path file;  // the file found; empty when missing
     std::uintmax_t bytes_read = 0;
-    std::string message;           // Short, Empty and Unreadable: a text for the player
+    std::string message;  // Short, Empty and Unreadable: a text for the player
     bool file_present() const { return status != LoadStatus::Missing; }
 };
 

@@ -37,11 +37,15 @@ std::optional<LaunchRefusal> check_member(const std::string& member, const std::
     }
     if (!dos::is_valid_short_name(member)) {
         return LaunchRefusal{LaunchRefusalKind::BadName,
-                             "Can't launch with \"" + member + "\": not a DOS file name.", {}, false};
+                             "Can't launch with \"" + member + "\": not a DOS file name.",
+                             {},
+                             false};
     }
     if (!archive.empty() && !dos::is_valid_short_name(archive)) {
         return LaunchRefusal{LaunchRefusalKind::BadName,
-                             "Can't extract from \"" + archive + "\": not a DOS file name.", {}, false};
+                             "Can't extract from \"" + archive + "\": not a DOS file name.",
+                             {},
+                             false};
     }
     return std::nullopt;
 }
@@ -60,13 +64,14 @@ struct PlanBuilder {
         if ((refusal = check_member(member, archive))) return;
         MemberExtraction extraction{role, std::move(archive), std::move(member), {}};
         if (!extraction.archive.empty()) {
-            const auto command =
-                extract_member_command(plan.archive_directory, extraction.archive, extraction.member);
+            const auto command = extract_member_command(plan.archive_directory, extraction.archive,
+                                                        extraction.member);
             if (!command) {
                 refusal = LaunchRefusal{LaunchRefusalKind::BadName,
-                                        "Can't extract from the directory \"" + plan.archive_directory +
-                                            "\": not a DOS path.",
-                                        {}, false};
+                                        "Can't extract from the directory \"" +
+                                            plan.archive_directory + "\": not a DOS path.",
+                                        {},
+                                        false};
                 return;
             }
             extraction.command = *command;
@@ -79,8 +84,9 @@ struct PlanBuilder {
             plan.options = " -file ";
             for (std::size_t i = 0; i < in.lstWadSelection.size(); ++i) {
                 const std::string wad = dos::trim_blanks(in.lstWadSelection[i]);
-                const std::string archive =
-                    i < in.lstZipSelection.size() ? dos::trim_blanks(in.lstZipSelection[i]) : std::string();
+                const std::string archive = i < in.lstZipSelection.size()
+                                                ? dos::trim_blanks(in.lstZipSelection[i])
+                                                : std::string();
                 plan.options += wad;
                 names_end = plan.options.size();
                 plan.options += " ";
@@ -93,7 +99,8 @@ struct PlanBuilder {
         if (in.lblWadBox.substr(0, kJustDoom.size()) == kJustDoom || wad.empty()) return;
         plan.options = " -file " + wad;
         names_end = plan.options.size();
-        add_extraction(MemberRole::Wad, dos::trim_blanks(in.wad_archive.empty() ? in.lblFileName : in.wad_archive),
+        add_extraction(MemberRole::Wad,
+                       dos::trim_blanks(in.wad_archive.empty() ? in.lblFileName : in.wad_archive),
                        wad);
     }
 
@@ -104,7 +111,8 @@ struct PlanBuilder {
             const std::string member = dos::trim_blanks(patch.member);
             const std::string archive = dos::trim_blanks(patch.archive);
             if (member.empty()) continue;
-            const std::string key = dos::to_upper_ascii(archive) + "\\" + dos::to_upper_ascii(member);
+            const std::string key =
+                dos::to_upper_ascii(archive) + "\\" + dos::to_upper_ascii(member);
             if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
             seen.push_back(key);
             add_extraction(MemberRole::Patch, archive, member);
@@ -143,12 +151,15 @@ struct PlanBuilder {
         if (refusal || !in.RecordDemo) return;
         const std::string name = dos::trim_blanks(before_first_dot(in.txtRecordDemo));
         if (name.empty()) {
-            refusal = LaunchRefusal{LaunchRefusalKind::NeedDemoFilename, "Need Demo Filename.", {}, false};
+            refusal = LaunchRefusal{
+                LaunchRefusalKind::NeedDemoFilename, "Need Demo Filename.", {}, false};
             return;
         }
         if (!dos::is_valid_short_name(name)) {
             refusal = LaunchRefusal{LaunchRefusalKind::BadName,
-                                    "Can't record \"" + name + "\": not a DOS file name.", {}, false};
+                                    "Can't record \"" + name + "\": not a DOS file name.",
+                                    {},
+                                    false};
             return;
         }
         if (in.LoadGameOn) {
@@ -166,7 +177,8 @@ struct PlanBuilder {
     void saved_game() {
         if (refusal || !in.LoadGameOn) return;
         if (checked_slot_text().find("[EMPTY]") != std::string::npos) {
-            refusal = LaunchRefusal{LaunchRefusalKind::NoSavedGame, "There Is No Saved Game To Run.", {}, false};
+            refusal = LaunchRefusal{
+                LaunchRefusalKind::NoSavedGame, "There Is No Saved Game To Run.", {}, false};
             return;
         }
         if (in.RecordDemo) return;
@@ -232,8 +244,9 @@ LaunchPlanResult plan_launch(const LaunchInputs& inputs, const LaunchChecks& che
     std::string arguments = plan.options.empty() ? std::string() : plan.options.substr(1);
     if (arguments.size() > kMaxGameArgumentChars) {
         if (builder.names_end > kMaxGameArgumentChars + 1) {
-            LaunchPlanResult result = refuse(LaunchRefusalKind::CommandTooLong,
-                                             "Too Much To Launch: The Game Takes At Most 127 Characters Of Options.");
+            LaunchPlanResult result =
+                refuse(LaunchRefusalKind::CommandTooLong,
+                       "Too Much To Launch: The Game Takes At Most 127 Characters Of Options.");
             result.slot_taken = builder.slot_taken;
             return result;
         }
@@ -243,9 +256,11 @@ LaunchPlanResult plan_launch(const LaunchInputs& inputs, const LaunchChecks& che
     plan.arguments = std::move(arguments);
     plan.game_command = plan.arguments.empty() ? plan.program : plan.program + " " + plan.arguments;
     if (checks.game_executable_present && !checks.game_executable_present(plan.executable)) {
-        const std::string where = plan.work_directory.empty() ? "the current directory" : plan.work_directory;
-        LaunchPlanResult result = refuse(LaunchRefusalKind::GameExecutableMissing,
-                                         "Can't Find " + plan.executable + " In " + where + ".", {}, true);
+        const std::string where =
+            plan.work_directory.empty() ? "the current directory" : plan.work_directory;
+        LaunchPlanResult result =
+            refuse(LaunchRefusalKind::GameExecutableMissing,
+                   "Can't Find " + plan.executable + " In " + where + ".", {}, true);
         result.slot_taken = builder.slot_taken;
         return result;
     }
@@ -276,7 +291,8 @@ ExtractionReport extract_members(const LaunchPlan& plan, const ExtractionHooks& 
     return report;
 }
 
-std::vector<std::string> handoff_batch_lines(const LaunchPlan& plan, const std::vector<bool>& created) {
+std::vector<std::string> handoff_batch_lines(const LaunchPlan& plan,
+                                             const std::vector<bool>& created) {
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < plan.extractions.size() && i < created.size(); ++i) {
         if (created[i]) lines.push_back("del " + plan.extractions[i].member);

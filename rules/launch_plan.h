@@ -88,24 +88,24 @@ struct LaunchPlan {
     // extraction; the batch is written and the game started there. "" = the
     // current directory.
     std::string work_directory;
-    std::string archive_directory;  // the directory box's path
+    std::string archive_directory;              // the directory box's path
     std::vector<MemberExtraction> extractions;  // in launch order: WADs, patches, then the demo
-    std::string program;     // "doom" or "doom2"
+    std::string program;                        // "doom" or "doom2"
     std::string executable;  // "DOOM.EXE" or "DOOM2.EXE", looked up in the work directory
     std::string options;     // the option string, each option with its leading blank
     // What the game receives: the options without the first blank, cut to
     // 127 characters (arguments_cut tells when something was dropped).
     std::string arguments;
     bool arguments_cut = false;
-    std::string game_command;  // program, a blank and the arguments: the line started
+    std::string game_command;            // program, a blank and the arguments: the line started
     std::optional<int> saved_game_slot;  // the slot loaded or recorded from
-    std::string screen_lines;  // ScreenLines when it is a number, else ""
+    std::string screen_lines;            // ScreenLines when it is a number, else ""
 };
 
 enum class LaunchRefusalKind {
     NoGameVersion,          // DoomVersion neither 1 nor 2
-    IdFile,                  // DOOM.WAD, DOOM1.WAD or DOOM2.WAD would be extracted
-    BadName,                 // a name that is no DOS name would reach a command or batch line
+    IdFile,                 // DOOM.WAD, DOOM1.WAD or DOOM2.WAD would be extracted
+    BadName,                // a name that is no DOS name would reach a command or batch line
     NoSavedGame,            // Load Game on an empty slot
     NeedDemoFilename,       // Record on with no name
     GameExecutableMissing,  // the hook found no DOOM.EXE / DOOM2.EXE
@@ -161,7 +161,8 @@ struct ExtractionReport {
     // brought the file into being, so the batch deletes it after the game.
     std::vector<bool> created;
     std::optional<MemberExtraction> failed;  // the member that was not there afterwards
-    std::vector<std::string> removed;        // on failure: the files this launch had created, deleted again
+    std::vector<std::string>
+        removed;  // on failure: the files this launch had created, deleted again
 };
 
 // Extracts each member in order. A member counts as extracted when it lies
@@ -173,7 +174,8 @@ ExtractionReport extract_members(const LaunchPlan& plan, const ExtractionHooks& 
 // The launch contents of the hand-off batch: a "del" line for each file the
 // launch created (created[i] for plan.extractions[i], duplicates once), then
 // "mode con lines = " + ScreenLines, then "ZORPEL.BAT".
-std::vector<std::string> handoff_batch_lines(const LaunchPlan& plan, const std::vector<bool>& created);
+std::vector<std::string> handoff_batch_lines(const LaunchPlan& plan,
+                                             const std::vector<bool>& created);
 // The same lines, each ended by CR LF.
 std::string handoff_batch_text(const LaunchPlan& plan, const std::vector<bool>& created);
 

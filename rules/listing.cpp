@@ -139,7 +139,8 @@ MemberClass classify_member(std::string_view member_name) {
 }
 
 bool is_id_file(std::string_view member_name) {
-    return dos::iequals_ascii(member_name, "DOOM.WAD") || dos::iequals_ascii(member_name, "DOOM1.WAD") ||
+    return dos::iequals_ascii(member_name, "DOOM.WAD") ||
+           dos::iequals_ascii(member_name, "DOOM1.WAD") ||
            dos::iequals_ascii(member_name, "DOOM2.WAD");
 }
 
@@ -181,15 +182,20 @@ std::string join_dos_path(std::string_view directory, std::string_view name) {
     return joined;
 }
 
-std::optional<std::string> list_archive_command(std::string_view directory, std::string_view archive) {
+std::optional<std::string> list_archive_command(std::string_view directory,
+                                                std::string_view archive) {
     if (!is_dos_path(directory) || !dos::is_valid_short_name(archive)) return std::nullopt;
     return "pkunzip -v " + join_dos_path(directory, archive) + " >" + std::string(kListingFileName);
 }
 
-std::optional<std::string> extract_member_command(std::string_view directory, std::string_view archive,
+std::optional<std::string> extract_member_command(std::string_view directory,
+                                                  std::string_view archive,
                                                   std::string_view member) {
-    if (!is_dos_path(directory) || !dos::is_valid_short_name(archive) || !dos::is_valid_short_name(member)) return std::nullopt;
-    return "pkunzip -e -o " + join_dos_path(directory, archive) + " " + std::string(member) + ">NUL";
+    if (!is_dos_path(directory) || !dos::is_valid_short_name(archive) ||
+        !dos::is_valid_short_name(member))
+        return std::nullopt;
+    return "pkunzip -e -o " + join_dos_path(directory, archive) + " " + std::string(member) +
+           ">NUL";
 }
 
 }  // namespace zorpel::launcher

@@ -27,8 +27,8 @@ struct Listing {
     // The comment of the last "Searching" line; nullopt when the listing had
     // none, so the form keeps the comment it shows.
     std::optional<std::string> comment;
-    bool block_found = false;     // a separator opened a member block
-    bool block_closed = false;    // ... and a second separator closed it
+    bool block_found = false;         // a separator opened a member block
+    bool block_closed = false;        // ... and a second separator closed it
     std::size_t members_dropped = 0;  // member lines beyond the line table
 };
 
@@ -44,8 +44,8 @@ enum class ListingFileStatus {
 
 struct ListingFileResult {
     ListingFileStatus status = ListingFileStatus::Read;
-    Listing listing;     // empty unless status is read
-    std::string error;   // for missing/unreadable: a sentence for the player
+    Listing listing;    // empty unless status is read
+    std::string error;  // for missing/unreadable: a sentence for the player
 };
 
 // What the launcher tells the player after a listing, if anything: the
@@ -67,7 +67,8 @@ MemberClass classify_member(std::string_view member_name);
 // "DOOM.WAD", "DOOM1.WAD", "DOOM2.WAD" in any case: never extracted.
 // The message box shown when one is chosen (LF CR line breaks).
 inline constexpr std::string_view kIdFilesMessage =
-    "\n\rHey! Ain't no way we're messing with id's files!\n\r\n\r        Let's not anger the gods, ok?";
+    "\n\rHey! Ain't no way we're messing with id's files!\n\r\n\r        Let's not anger the gods, "
+    "ok?";
 inline constexpr std::string_view kIdFilesTitle = "What Are You?  CRAZY??";
 bool is_id_file(std::string_view member_name);
 

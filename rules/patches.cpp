@@ -6,7 +6,9 @@
 namespace zorpel::launcher {
 namespace {
 
-std::string base_name(std::string_view name) { return dos::to_upper_ascii(name.substr(0, name.find('.'))); }
+std::string base_name(std::string_view name) {
+    return dos::to_upper_ascii(name.substr(0, name.find('.')));
+}
 
 }  // namespace
 
@@ -24,7 +26,8 @@ std::vector<std::string> patch_members(const std::vector<std::string>& members) 
     return patches;
 }
 
-std::optional<std::string> patch_for_wad(std::string_view wad, const std::vector<std::string>& archive_patches) {
+std::optional<std::string> patch_for_wad(std::string_view wad,
+                                         const std::vector<std::string>& archive_patches) {
     const std::string wanted = base_name(wad);
     for (const std::string& patch : archive_patches) {
         if (!wanted.empty() && base_name(patch) == wanted) return patch;

@@ -18,6 +18,7 @@ std::vector<std::string> patch_members(const std::vector<std::string>& members);
 // The patch that goes with `wad` from its archive's patches: the one whose
 // base name (before the first ".") is the WAD's, ignoring case; otherwise
 // the archive's only patch; otherwise none.
-std::optional<std::string> patch_for_wad(std::string_view wad, const std::vector<std::string>& archive_patches);
+std::optional<std::string> patch_for_wad(std::string_view wad,
+                                         const std::vector<std::string>& archive_patches);
 
 }  // namespace zorpel::launcher

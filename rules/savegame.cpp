@@ -129,7 +129,8 @@ std::string too_short_text(std::uintmax_t size, std::size_t needed) {
 }
 
 // Reads up to `count` bytes from byte 0.
-std::optional<std::string> read_prefix(const fs::path& file, std::size_t count, std::string& error) {
+std::optional<std::string> read_prefix(const fs::path& file, std::size_t count,
+                                       std::string& error) {
     // Only regular files: a directory cannot be read, and a device or pipe
     // of that name could block the program.
     std::error_code ec;
@@ -194,8 +195,9 @@ SavedGameListing list_saved_games(const fs::path& directory) {
         listing.files.push_back(std::move(file));
     }
     if (ec) listing.error = error_text(ec);
-    std::sort(listing.files.begin(), listing.files.end(),
-              [](const SavedGameFile& a, const SavedGameFile& b) { return a.file_name < b.file_name; });
+    std::sort(
+        listing.files.begin(), listing.files.end(),
+        [](const SavedGameFile& a, const SavedGameFile& b) { return a.file_name < b.file_name; });
     return listing;
 }
 
@@ -278,7 +280,8 @@ WriteResult write_saved_game(const fs::path& file, const SavedGame& game) {
     std::string original(size, '\0');
     io.read(original.data(), static_cast<std::streamsize>(size));
     if (static_cast<std::size_t>(io.gcount()) < size) {
-        result.error = too_short_text(static_cast<std::uintmax_t>(io.gcount()), size) + ": nothing written";
+        result.error =
+            too_short_text(static_cast<std::uintmax_t>(io.gcount()), size) + ": nothing written";
         return result;
     }
     io.clear();

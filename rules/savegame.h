@@ -23,7 +23,7 @@ namespace zorpel::savedit {
 // ---------------------------------------------------------------------------
 // File names and the slot listing
 
-inline constexpr int kSlotCount = 6;               // slots 0-5 of the dialogs' lists
+inline constexpr int kSlotCount = 6;  // slots 0-5 of the dialogs' lists
 inline constexpr std::size_t kDescriptionSize = 24;
 
 // The slot of a saved-game file name: the name must be "doomsav" + one
@@ -35,13 +35,13 @@ inline constexpr std::size_t kDescriptionSize = 24;
 std::optional<int> slot_of(std::string_view file_name);
 
 struct SavedGameFile {
-    int slot = 0;                      // 0-9, see slot_of
-    std::string file_name;             // the name as it stands in the directory
-    std::filesystem::path path;        // directory / file_name
-    std::string description;           // the first 24 bytes as stored (NULs kept);
-                                       // fewer when the file is shorter
-    std::string error;                 // non-empty when the file could not be read
-                                       // (description is then empty)
+    int slot = 0;                // 0-9, see slot_of
+    std::string file_name;       // the name as it stands in the directory
+    std::filesystem::path path;  // directory / file_name
+    std::string description;     // the first 24 bytes as stored (NULs kept);
+                                 // fewer when the file is shorter
+    std::string error;           // non-empty when the file could not be read
+                                 // (description is then empty)
 };
 
 struct SavedGameListing {
@@ -82,8 +82,8 @@ struct SavedGame {
 
 struct ReadResult {
     bool ok = false;
-    SavedGame game;      // valid when ok
-    std::string error;   // when !ok: the error text, e.g. "File not found"
+    SavedGame game;     // valid when ok
+    std::string error;  // when !ok: the error text, e.g. "File not found"
 };
 
 // Reads the editable block. Fails with an error text when the file cannot

@@ -90,7 +90,8 @@ LevelMarkerResult find_level_marker(const std::filesystem::path& wad_file, Level
     std::vector<char> chunk;
     in.seekg(static_cast<std::streamoff>(directory_offset));
     for (std::uint64_t first = 0; first < whole_entries; first += kScanChunkEntries) {
-        const std::uint64_t count = std::min<std::uint64_t>(kScanChunkEntries, whole_entries - first);
+        const std::uint64_t count =
+            std::min<std::uint64_t>(kScanChunkEntries, whole_entries - first);
         chunk.resize(static_cast<std::size_t>(count * kWadEntryBytes));
         if (!in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()))) {
             return failure(WadError::ReadFailed, "Can't read " + shown + ".");
@@ -138,15 +139,17 @@ SaveResult save_level_marker(const std::filesystem::path& wad_file, std::string_
     if (found.marker.map) {
         // A MAP marker stays one: "MAP" and two digits, never E?M?.
         const std::string_view digits = trim_blanks_view(mission_text);
-        const bool numeric = !digits.empty() && digits.size() <= 2 &&
-                             std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+        const bool numeric =
+            !digits.empty() && digits.size() <= 2 &&
+            std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
         const int map = numeric ? std::stoi(std::string(digits)) : 0;
         if (map < 1 || map > 32) {
             result.error = WadError::BadMapNumber;
             result.message = std::string(kBadMapNumberMessage);
             return result;
         }
-        new_bytes = {'M', 'A', 'P', static_cast<char>('0' + map / 10), static_cast<char>('0' + map % 10)};
+        new_bytes = {'M', 'A', 'P', static_cast<char>('0' + map / 10),
+                     static_cast<char>('0' + map % 10)};
     } else {
         new_bytes = {'E', episode_text.empty() ? ' ' : episode_text.front(), 'M',
                      mission_text.empty() ? ' ' : mission_text.front()};

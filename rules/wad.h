@@ -14,8 +14,8 @@ inline constexpr std::uint64_t kWadEntryBytes = 16;
 
 enum class WadError {
     None,
-    CannotOpen,             // missing, unreadable, or (for a save) not writable
-    TooShortForHeader,    // fewer than 12 bytes
+    CannotOpen,            // missing, unreadable, or (for a save) not writable
+    TooShortForHeader,     // fewer than 12 bytes
     DirectoryOutsideFile,  // directory offset past the end of the file
     NoLevelMarker,         // no level marker of the game before the end of the file
     BadMapNumber,          // a MAPnn marker saved with a mission that is no map 1 to 32
@@ -32,7 +32,9 @@ inline constexpr std::string_view kBadMapNumberMessage =
 // Which game's level markers a scan looks for: DOOM's E?M? or, for DOOM
 // II, MAPnn first and E?M? when the WAD holds no MAPnn.
 enum class LevelGame { Doom, Doom2 };
-inline LevelGame level_game(int doom_version) { return doom_version == 2 ? LevelGame::Doom2 : LevelGame::Doom; }
+inline LevelGame level_game(int doom_version) {
+    return doom_version == 2 ? LevelGame::Doom2 : LevelGame::Doom;
+}
 
 struct LevelMarker {
     std::uint64_t entry_offset = 0;  // file offset of the 16-byte directory entry
@@ -62,7 +64,8 @@ int map_marker_number(std::string_view name8);
 // scan ends at the end of the file (a partial last entry is not read).
 // For DOOM II the first MAPnn entry is taken; a WAD without one falls back
 // to its first E?M? entry. For DOOM only E?M? entries count.
-LevelMarkerResult find_level_marker(const std::filesystem::path& wad_file, LevelGame game = LevelGame::Doom);
+LevelMarkerResult find_level_marker(const std::filesystem::path& wad_file,
+                                    LevelGame game = LevelGame::Doom);
 
 // The warp target of a marker: the episode and mission box texts; for a
 // MAPnn marker the episode is empty (its box is left alone) and the mission

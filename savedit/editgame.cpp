@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/infobox.h"
 #include "rules/number_text.h"
 #include "rules/savegame.h"
 #include "ui/form_names.h"
+#include "ui/infobox.h"
 #include "ui/program.h"
 #include "zorpel/dos/names.h"
 #include "zorpel/forms/application.h"
@@ -31,6 +31,7 @@ const forms::Layout& editgame_layout() {
     using forms::kInherit;
     using forms::kNoTab;
     using forms::kNotArray;
+    // clang-format off
     static constexpr forms::ControlSpec kControls[] = {
       // name                  kind      parent            row col   h   w caption                           tab flags          border       back      fore      index interval_ms max
         {"lblGameToEdit",      Label,    "",                0, 28,  1, 14, "\x19Game To Edit\x19",           51, 0,             None,   kInherit,        4, kNotArray,   0},  // a down arrow on each side
@@ -109,6 +110,7 @@ const forms::Layout& editgame_layout() {
         {"spnInvisibility",    Spin,     "Frame6",         13, 17,  2,  1, "",                               57, 0,             None,   kInherit, kInherit, kNotArray,  50,  10},
         {"chkComputerMap",     CheckBox, "Frame6",         16,  1,  1, 17, "Computer Map",                   28, 0,             None,   kInherit, kInherit, kNotArray,   0},
     };
+    // clang-format on
     static constexpr forms::Layout kLayout{
         .form = {"Editgame", forms::FormKind::Dialog, "Edit Game", 2, 3, 44, 72, 3, 0, Single},
         .controls = kControls,
@@ -124,8 +126,14 @@ namespace {
 using forms::Form;
 
 constexpr std::string_view kEmptySlot = "       [EMPTY]        ";
-constexpr std::string_view kCaptionIdle = "\x19" "Game To Edit" "\x19";
-constexpr std::string_view kCaptionEditing = "\x19" " EDITING " "\x19";
+constexpr std::string_view kCaptionIdle =
+    "\x19"
+    "Game To Edit"
+    "\x19";
+constexpr std::string_view kCaptionEditing =
+    "\x19"
+    " EDITING "
+    "\x19";
 
 constexpr int kBlack = 0, kBlue = 1, kRed = 4, kYellow = 14;
 
@@ -136,7 +144,7 @@ struct EditState {
     // when another dialog has made some other directory current since.
     std::filesystem::path directory;
     bool NoGameLoaded = false;
-    SavedGame loaded;     // the block of the last LOAD (Layout::None before any)
+    SavedGame loaded;      // the block of the last LOAD (Layout::None before any)
     int loaded_slot = -1;  // the slot that block came from
     int god_colour = 0;    // Timer1's caption colour counter
 };
@@ -146,8 +154,12 @@ struct KeyBox {
     int colour;
 };
 constexpr std::array<KeyBox, 6> kKeys{{
-    {"chkBlueKey", kBlue},       {"chkYellowKey", kYellow},       {"chkRedKey", kRed},
-    {"chkBlueSkeleton", kBlue},  {"chkYellowSkeleton", kYellow},  {"chkRedSkeleton", kRed},
+    {"chkBlueKey", kBlue},
+    {"chkYellowKey", kYellow},
+    {"chkRedKey", kRed},
+    {"chkBlueSkeleton", kBlue},
+    {"chkYellowSkeleton", kYellow},
+    {"chkRedSkeleton", kRed},
 }};
 
 // Each spin and the text box its SpinEvent rewrites.
@@ -179,19 +191,24 @@ std::string_view spin_of(std::string_view box) {
     return {};
 }
 
-double value_of(Form& form, std::string_view box) { return numeric_value(form.text_box(box).text()); }
+double value_of(Form& form, std::string_view box) {
+    return numeric_value(form.text_box(box).text());
+}
 
 // The rounded value of a text as a spin takes it: kept inside 16 bits, which
 // the spin then clamps into its own range.
 int spin_value_of(std::string_view text) {
-    return static_cast<int>(std::clamp<long long>(round_half_even(numeric_value(text)), -32768, 32767));
+    return static_cast<int>(
+        std::clamp<long long>(round_half_even(numeric_value(text)), -32768, 32767));
 }
 
 void set_spin_from_box(Form& form, std::string_view box) {
     form.spin(spin_of(box)).set_value(spin_value_of(form.text_box(box).text()));
 }
 
-void set_check(Form& form, std::string_view box, bool ticked) { form.check_box(box).set_value(ticked ? 1 : 0); }
+void set_check(Form& form, std::string_view box, bool ticked) {
+    form.check_box(box).set_value(ticked ? 1 : 0);
+}
 
 void colour_key(Form& form, const KeyBox& key) {
     auto& box = form.check_box(key.box);
@@ -257,7 +274,9 @@ int selected_slot(Form& form, const EditState& state) {
 // --- LOAD
 
 void show_status(Form& form, const SavedGame& game, const PlayerStatus& s) {
-    auto text = [&form](std::string_view box, std::string value) { form.text_box(box).set_text(value); };
+    auto text = [&form](std::string_view box, std::string value) {
+        form.text_box(box).set_text(value);
+    };
     auto spin = [&form](std::string_view name, int value) { form.spin(name).set_value(value); };
     if (game.layout == Layout::V12) form.label("lblGameVersion").set_caption("1.2");
     text("txtHealth", number_text(s.health));
@@ -267,7 +286,7 @@ void show_status(Form& form, const SavedGame& game, const PlayerStatus& s) {
         set_check(form, "chkGodMode", s.god_mode);
         form.timer("Timer1").set_enabled(s.god_mode);
     }
-    const std::array<bool, 6> keys{s.blue_key, s.yellow_key, s.red_key,
+    const std::array<bool, 6> keys{s.blue_key,      s.yellow_key,      s.red_key,
                                    s.blue_skeleton, s.yellow_skeleton, s.red_skeleton};
     for (std::size_t i = 0; i < kKeys.size(); ++i) {
         set_check(form, kKeys[i].box, keys[i]);
@@ -323,8 +342,9 @@ void load_game(Form& form, ui::Program& program, EditState& state) {
     const std::string name = dos::to_upper_ascii(file);  // the DOS name, as the player sees it
     ReadResult read = read_saved_game(state.directory / file);
     if (!read.ok) {
-        app.msg_box(read.error + std::string(forms::msgbox::kLineBreak) + "Can't open specified file", forms::msgbox::kOkOnly,
-                    "OpenFile");
+        app.msg_box(
+            read.error + std::string(forms::msgbox::kLineBreak) + "Can't open specified file",
+            forms::msgbox::kOkOnly, "OpenFile");
         app.msg_box("trying to open: " + name, forms::msgbox::kOkOnly, "OpenFile");
         app.msg_box("Big Failure getting " + name);
         // Nothing of the old block may be written over any file now.
@@ -343,8 +363,12 @@ void load_game(Form& form, ui::Program& program, EditState& state) {
 // --- SAVE
 
 PlayerStatus status_from_dialog(Form& form) {
-    auto number = [&form](std::string_view box) { return stored_number_from_text(form.text_box(box).text()); };
-    auto time = [&form](std::string_view box) { return stored_time_from_text(form.text_box(box).text()); };
+    auto number = [&form](std::string_view box) {
+        return stored_number_from_text(form.text_box(box).text());
+    };
+    auto time = [&form](std::string_view box) {
+        return stored_time_from_text(form.text_box(box).text());
+    };
     auto ticked = [&form](std::string_view box) { return form.check_box(box).value() == 1; };
     PlayerStatus s;
     s.health = number("txtHealth");
@@ -403,9 +427,10 @@ void save_game(Form& form, ui::Program& program, EditState& state) {
     const std::string& file = state.slot_files[static_cast<std::size_t>(slot)];
     const std::string name = dos::to_upper_ascii(file);  // the DOS name, as the player sees it
     if (slot != state.loaded_slot) {
-        const std::string from = dos::to_upper_ascii(state.slot_files[static_cast<std::size_t>(state.loaded_slot)]);
-        const std::string question = "Replace the saved game in " + name + " with the game loaded from " +
-                                     from + "?";
+        const std::string from =
+            dos::to_upper_ascii(state.slot_files[static_cast<std::size_t>(state.loaded_slot)]);
+        const std::string question =
+            "Replace the saved game in " + name + " with the game loaded from " + from + "?";
         if (app.msg_box(question, forms::msgbox::kYesNo) != forms::msgbox::kYes) return;
     }
     const WriteResult written = write_saved_game(state.directory / file, *encoded);
@@ -430,7 +455,9 @@ void save_game(Form& form, ui::Program& program, EditState& state) {
 // --- Go Crazy
 
 void go_crazy(Form& form, ui::Program& program) {
-    auto text = [&form](std::string_view box, std::string_view value) { form.text_box(box).set_text(value); };
+    auto text = [&form](std::string_view box, std::string_view value) {
+        form.text_box(box).set_text(value);
+    };
     text("txtHealth", "199");
     text("txtArmor", "999");
     for (const auto& key : kKeys) {
@@ -447,8 +474,9 @@ void go_crazy(Form& form, ui::Program& program) {
     text("txtRadiationSuit", "5");
     text("txtLightVisor", "5");
     set_check(form, "chkComputerMap", true);
-    for (std::string_view box : {"txtBulletsRemain", "txtBulletsMax", "txtShellsRemain", "txtShellsMax",
-                                 "txtRocketsRemain", "txtRocketsMax", "txtCellsRemain", "txtCellsMax"})
+    for (std::string_view box :
+         {"txtBulletsRemain", "txtBulletsMax", "txtShellsRemain", "txtShellsMax",
+          "txtRocketsRemain", "txtRocketsMax", "txtCellsRemain", "txtCellsMax"})
         text(box, "600");
 }
 
@@ -490,8 +518,9 @@ void install_box_rules(Form& form) {
     }
     for (std::string_view spin : {"spnBulletsLeft", "spnBulletsMax"})
         form.spin(spin).on_lost_focus = [&form] { check_bullets(form); };
-    for (std::string_view box : {"txtShellsRemain", "txtShellsMax", "txtRocketsRemain", "txtRocketsMax",
-                                 "txtCellsRemain", "txtCellsMax", "txtRadiationSuit", "txtBerserk"})
+    for (std::string_view box :
+         {"txtShellsRemain", "txtShellsMax", "txtRocketsRemain", "txtRocketsMax", "txtCellsRemain",
+          "txtCellsMax", "txtRadiationSuit", "txtBerserk"})
         form.text_box(box).on_lost_focus = [&form, box] { set_spin_from_box(form, box); };
     for (std::string_view box : {"txtInvulnerability", "txtInvisibility", "txtLightVisor"})
         form.text_box(box).on_change = [&form, box] { set_spin_from_box(form, box); };
@@ -519,14 +548,19 @@ void install_editgame(forms::Form& form, ui::Program& program) {
     forms::Application& app = program.app;
 
     form.on_load = [&form, &program, state] { list_saved_games_into(form, program, *state); };
-    form.button("cmdLoadGame").on_click = [&form, &program, state] { load_game(form, program, *state); };
-    form.button("cmdSaveGame").on_click = [&form, &program, state] { save_game(form, program, *state); };
+    form.button("cmdLoadGame").on_click = [&form, &program, state] {
+        load_game(form, program, *state);
+    };
+    form.button("cmdSaveGame").on_click = [&form, &program, state] {
+        save_game(form, program, *state);
+    };
     form.button("cmdGoCrazy").on_click = [&form, &program] { go_crazy(form, program); };
     // EXIT is also the dialog's Esc: the player can always leave it.
     form.button("cmdExitEdit").set_cancel(true);
     form.button("cmdExitEdit").on_click = [&form, &app] {
         if (forms::Form* launcher = app.find_form(ui::kLauncherForm))
-            launcher->combo_box("cmboSavedGame").set_list_index(form.combo_box("cmboSavedGames").list_index());
+            launcher->combo_box("cmboSavedGame")
+                .set_list_index(form.combo_box("cmboSavedGames").list_index());
         form.hide();
     };
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "ui/infobox.h"
 #include "rules/listing.h"
 #include "ui/form_names.h"
+#include "ui/infobox.h"
 #include "ui/program.h"
 #include "zorpel/dos/files.h"
 #include "zorpel/dos/names.h"
@@ -15,8 +15,9 @@ namespace zorpel::launcher {
 
 namespace {
 
-
-forms::Form& launcher_form(ui::Program& program) { return program.app.form(ui::kLauncherForm); }
+forms::Form& launcher_form(ui::Program& program) {
+    return program.app.form(ui::kLauncherForm);
+}
 
 void empty_list(forms::ListBox& list) {
     while (list.list_count() > 0) list.remove_item(0);

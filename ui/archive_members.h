@@ -10,7 +10,9 @@
 
 #include <string_view>
 
-namespace zorpel::ui { class Program; }
+namespace zorpel::ui {
+class Program;
+}
 
 namespace zorpel::launcher {
 

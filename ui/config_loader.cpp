@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "ui/program_menu.h"
 #include "ui/form_names.h"
 #include "ui/program.h"
+#include "ui/program_menu.h"
 #include "zorpel/dos/names.h"
 #include "zorpel/forms/application.h"
 #include "zorpel/forms/form.h"
@@ -15,21 +15,25 @@ namespace zorpel::config {
 namespace {
 
 using ui::kConfigForm;
-using ui::kLauncherForm;
-using ui::kProgramsForm;
-using ui::kMainForm;
 using ui::kEditGameForm;
+using ui::kLauncherForm;
+using ui::kMainForm;
+using ui::kProgramsForm;
 
 // Each lookup goes through Application::form, which loads the form the
 // first time it is touched: the order of the steps decides the order in
 // which the forms load.
-forms::Form& form(ui::Program& program, std::string_view name) { return program.app.form(name); }
+forms::Form& form(ui::Program& program, std::string_view name) {
+    return program.app.form(name);
+}
 
 void set_checked(forms::Form& form, std::string_view name, bool checked) {
     form.check_box(name).set_value(checked ? 1 : 0);
 }
 
-void select(forms::Form& form, std::string_view name) { form.option_button(name).set_value(1); }
+void select(forms::Form& form, std::string_view name) {
+    form.option_button(name).set_value(1);
+}
 
 }  // namespace
 
@@ -46,7 +50,8 @@ void apply_configuration(ui::Program& program, const ConfigRecord& record) {
 
     // 5: the game version; anything but 2 reads as DOOM.
     values.DoomVersion = loaded.doom_version;
-    select(form(program, kConfigForm), values.DoomVersion == 2 ? "optDoomVersion2" : "optDoomVersion1");
+    select(form(program, kConfigForm),
+           values.DoomVersion == 2 ? "optDoomVersion2" : "optDoomVersion1");
 
     // 6: the skill character goes into the launcher's box whatever it is;
     // only "1" to "5" select an option.
@@ -142,9 +147,7 @@ LoaderReport load_configuration(ui::Program& program) {
     if (!directory.empty()) result = load_config(directory);
 
     switch (result.status) {
-        case LoadStatus::Missing:
-            apply_defaults(program);
-            break;
+        case LoadStatus::Missing: apply_defaults(program); break;
         case LoadStatus::Loaded:
             // 2-16.
             apply_configuration(program, result.record);

@@ -4,9 +4,13 @@
 
 namespace zorpel::ui {
 
-std::vector<char> DosFileSystemView::drives() const { return dos::list_drives(state_); }
+std::vector<char> DosFileSystemView::drives() const {
+    return dos::list_drives(state_);
+}
 
-char DosFileSystemView::current_drive() const { return state_.current_drive(); }
+char DosFileSystemView::current_drive() const {
+    return state_.current_drive();
+}
 
 std::optional<std::string> DosFileSystemView::current_dir(char drive) const {
     auto dir = state_.current_directory(drive);

@@ -8,7 +8,7 @@
 namespace zorpel::ui {
 
 class DosFileSystemView final : public forms::FileSystemView {
-public:
+  public:
     explicit DosFileSystemView(const dos::DosState& state) : state_(state) {}
 
     std::vector<char> drives() const override;
@@ -19,7 +19,7 @@ public:
     std::vector<std::string> list_files(std::string_view dos_dir,
                                         std::string_view pattern) const override;
 
-private:
+  private:
     const dos::DosState& state_;
 };
 

@@ -12,10 +12,12 @@ const forms::Layout& infobox_layout() {
     using namespace forms::style;
     using forms::kInherit;
     using forms::kNoTab;
+    // clang-format off
     static constexpr forms::ControlSpec kControls[] = {
       // name          kind   parent row col  h   w caption                 tab flags border back fore
         {"lblMessage", Label, "", 1, 4, 1, 24, "Hang on a sec...", kNoTab, 0, None, 4, 7},
     };
+    // clang-format on
     static constexpr forms::Layout kLayout{
         .form = {"Infobox", forms::FormKind::Dialog, "", 19, 23, 5, 33, 4, 7, Single},
         .controls = kControls,
@@ -50,6 +52,8 @@ WaitBox::WaitBox(forms::Application& app, std::string_view caption) : app_(app) 
     show_wait_box(app_, caption);
 }
 
-WaitBox::~WaitBox() { hide_wait_box(app_); }
+WaitBox::~WaitBox() {
+    hide_wait_box(app_);
+}
 
 }  // namespace zorpel::dialogs

@@ -5,7 +5,9 @@
 
 #include "zorpel/forms/layout.h"
 
-namespace zorpel::forms { class Application; }
+namespace zorpel::forms {
+class Application;
+}
 
 namespace zorpel::dialogs {
 
@@ -22,13 +24,13 @@ void hide_wait_box(forms::Application& app);
 // The wait box for as long as this object lives: shown with `caption` on
 // construction, hidden on destruction, also when the work throws.
 class WaitBox {
-public:
+  public:
     WaitBox(forms::Application& app, std::string_view caption);
     ~WaitBox();
     WaitBox(const WaitBox&) = delete;
     WaitBox& operator=(const WaitBox&) = delete;
 
-private:
+  private:
     forms::Application& app_;
 };
 

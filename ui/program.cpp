@@ -31,7 +31,7 @@ std::string comspec_setting() {
 // like the rest of its output: on a real terminal it would land on the
 // program's screen and stay there.
 class QuietErrorOutput {
-public:
+  public:
     explicit QuietErrorOutput(bool quiet) {
         if (!quiet) return;
         std::fflush(stderr);
@@ -49,7 +49,7 @@ public:
     QuietErrorOutput(const QuietErrorOutput&) = delete;
     QuietErrorOutput& operator=(const QuietErrorOutput&) = delete;
 
-private:
+  private:
     int saved_ = -1;
 };
 
@@ -74,12 +74,13 @@ CommandRunner interpreter_runner(dos::DosState& dos, std::string_view comspec) {
         };
     }
     const std::size_t last = comspec.find_last_not_of(" \t");
-    return [&dos, comspec = std::string(comspec.substr(first, last - first + 1))](std::string_view line) {
+    return [&dos,
+            comspec = std::string(comspec.substr(first, last - first + 1))](std::string_view line) {
         const auto code = command::run_through_comspec(dos, comspec, line);
         if (code) return *code;
         std::string text = "Bad command or file name" + kLineBreak + kLineBreak +
-                           "The command interpreter that COMSPEC names cannot be started (" + code.message() +
-                           ")." + kLineBreak;
+                           "The command interpreter that COMSPEC names cannot be started (" +
+                           code.message() + ")." + kLineBreak;
         text += trimmed_empty(line) ? std::string("The DOS prompt was not opened.")
                                     : "Not run: " + std::string(line);
         throw CommandNotRun(text);

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <stdexcept>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,7 +74,7 @@ using CommandRunner = std::function<int(std::string_view line)>;
 // Thrown by a runner whose command interpreter cannot be started; the text
 // says why, for the player.
 class CommandNotRun : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -85,7 +85,7 @@ public:
 CommandRunner interpreter_runner(dos::DosState& dos, std::string_view comspec);
 
 class Program {
-public:
+  public:
     Program(forms::Application& app, dos::DosState& dos);
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -150,7 +150,7 @@ public:
     // files named without a path live (empty when the drive is gone).
     std::filesystem::path current_host_directory() const;
 
-private:
+  private:
     std::vector<std::string> commands_run_;
 };
 

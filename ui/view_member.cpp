@@ -23,7 +23,9 @@ constexpr std::string_view kTooBig = "Ooops... File is too big to view with inte
 constexpr std::string_view kOpenFileTitle = "OpenFile";
 constexpr char kCtrlZ = '\x1a';  // the old end-of-file mark
 
-forms::Form& viewer_form(ui::Program& program) { return program.app.form(ui::kViewerForm); }
+forms::Form& viewer_form(ui::Program& program) {
+    return program.app.form(ui::kViewerForm);
+}
 
 std::string upper_tail(std::string_view text, std::size_t count) {
     return dos::to_upper_ascii(text.substr(text.size() < count ? 0 : text.size() - count));
@@ -41,9 +43,11 @@ std::string view_text(const dos::Bytes& bytes) {
 
 // The error branch of the loader: what failed, and on which file.
 bool report_open_error(ui::Program& program, dos::DosError error, std::string_view file) {
-    program.app.msg_box(std::string(dos::describe(error)) + std::string(forms::msgbox::kLineBreak) + "Can't open specified file",
+    program.app.msg_box(std::string(dos::describe(error)) + std::string(forms::msgbox::kLineBreak) +
+                            "Can't open specified file",
                         forms::msgbox::kOkOnly, kOpenFileTitle);
-    program.app.msg_box("trying to open: " + std::string(file), forms::msgbox::kOkOnly, kOpenFileTitle);
+    program.app.msg_box("trying to open: " + std::string(file), forms::msgbox::kOkOnly,
+                        kOpenFileTitle);
     return false;
 }
 
@@ -104,7 +108,8 @@ bool LoadViewerText(ui::Program& program, std::string_view file) {
 
 void ViewMember(ui::Program& program) {
     program.values.Viewer = viewer_setting(program.record.viewer.bytes());
-    const std::string viewer = program.values.Viewer.empty() ? std::string(kBuiltInViewer) : program.values.Viewer;
+    const std::string viewer =
+        program.values.Viewer.empty() ? std::string(kBuiltInViewer) : program.values.Viewer;
     const std::string member = program.app.form(ui::kLauncherForm).label("lblViewBox").caption();
     if (member.empty()) {
         program.app.msg_box(kNoFile);

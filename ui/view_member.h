@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace zorpel::ui { class Program; }
+namespace zorpel::ui {
+class Program;
+}
 
 namespace zorpel::dialogs {
 

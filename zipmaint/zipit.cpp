@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/infobox.h"
 #include "rules/listing.h"
 #include "ui/form_names.h"
+#include "ui/infobox.h"
 #include "ui/program.h"
 #include "zorpel/dos/files.h"
 #include "zorpel/dos/names.h"
@@ -26,6 +26,7 @@ const forms::Layout& zipit_layout() {
     using namespace forms::style;
     using forms::kInherit;
     using forms::kNoTab;
+    // clang-format off
     static constexpr forms::ControlSpec kControls[] = {
       // name                kind       parent    row col   h   w caption           tab flags                    border       back     fore
         {"drvZipDrive",      DriveList, "",        2,  3,  1, 15, "",                0, 0,                       None,   kInherit, kInherit},
@@ -49,6 +50,7 @@ const forms::Layout& zipit_layout() {
         {"cmdEditComments",  Button,    "",       29, 20,  3, 12, "&Edit Cmts",     18, kDisabled,               None,   kInherit, kInherit},
         {"cmdSaveComments",  Button,    "",        3, 31,  3,  8, "&SAVE",          19, kHidden,                 None,   kInherit, kInherit},
     };
+    // clang-format on
     static constexpr forms::Layout kLayout{
         .form = {"Zipit", forms::FormKind::Dialog, "Zip Files", 2, 13, 43, 54, 7, 0, Single},
         .controls = kControls,
@@ -71,8 +73,8 @@ constexpr std::string_view kCommentFile = "comment.txt";
 // What the dialog keeps between its handlers for as long as it is loaded
 // (the program loads it once, at start-up).
 struct ZipState {
-    bool MoveFiles = false;    // follows chkMove
-    std::string ZipStartDir;   // current drive and directory when the dialog loaded
+    bool MoveFiles = false;   // follows chkMove
+    std::string ZipStartDir;  // current drive and directory when the dialog loaded
     // The directory each name of lstFilesToZip was taken from.
     std::map<std::string, std::string> source_dir;
 };
@@ -105,7 +107,8 @@ bool same_directory(std::string_view a, std::string_view b) {
 // file lies in the current directory, where the command runs, else with its
 // directory, so that the command reaches the file the player chose.
 std::string command_name(ui::Program& program, std::string_view dir, std::string_view name) {
-    if (dir.empty() || same_directory(dir, program.dos.current_directory())) return std::string(name);
+    if (dir.empty() || same_directory(dir, program.dos.current_directory()))
+        return std::string(name);
     return launcher::join_dos_path(dir, name);
 }
 
@@ -238,7 +241,8 @@ void zip_it(forms::Form& form, ui::Program& program, ZipState& state) {
     command += wad_path.empty() ? "\\" + name : launcher::join_dos_path(wad_path, name);
     for (const std::string& entry : list.items()) {
         const auto from = state.source_dir.find(entry);
-        command += " " + command_name(program, from == state.source_dir.end() ? "" : from->second, entry);
+        command +=
+            " " + command_name(program, from == state.source_dir.end() ? "" : from->second, entry);
     }
     command += " >NUL";
     if (with_comment) command += " <COMMENT.TXT";
@@ -285,7 +289,8 @@ void save_comments(forms::Form& form, ui::Program& program) {
         if (!selected_archive(form, program)) return;
         if (!write_comment_file(program, comment)) return;
         const std::string archive = command_name(program, files.path(), files.file_name());
-        const int exit_code = run_redirected(program, "pkzip -z " + archive + " > NUL <comment.txt");
+        const int exit_code =
+            run_redirected(program, "pkzip -z " + archive + " > NUL <comment.txt");
         (void)dos::remove_file(program.dos, kCommentFile);
         if (exit_code != 0) {
             if (exit_code > 0)
@@ -346,7 +351,9 @@ void install_zipit(forms::Form& form, ui::Program& program) {
     form.button("cmdZip").on_click = [&form, &program, state] { zip_it(form, program, *state); };
     form.button("cmdEditComments").on_click = [&form, &program] { edit_comments(form, program); };
     form.button("cmdSaveComments").on_click = [&form, &program] { save_comments(form, program); };
-    form.text_box("txtZipComments").on_lost_focus = [&form] { form.button("cmdZip").set_caption("ZIP IT"); };
+    form.text_box("txtZipComments").on_lost_focus = [&form] {
+        form.button("cmdZip").set_caption("ZIP IT");
+    };
     form.button("cmdDeleteFile").on_click = [&form, &program] { delete_file(form, program); };
     // Esc closes the dialog too, from any of its controls.
     forms::Button& close = form.button("cmdClose");

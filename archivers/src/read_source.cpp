@@ -17,117 +17,119 @@ namespace {
 constexpr std::size_t kBlockSize = std::size_t{1} << 18;
 
 struct ReadSource {
-  int fd = -1;
-  zip_uint64_t size = 0;
-  std::time_t mtime = 0;
-  zip_uint64_t position = 0;
-  // The block of the file that `block` holds: [block_start, block_start + block_length).
-  std::unique_ptr<zip_uint8_t[]> block;
-  zip_uint64_t block_start = 0;
-  std::size_t block_length = 0;
-  zip_error_t error{};
+    int fd = -1;
+    zip_uint64_t size = 0;
+    std::time_t mtime = 0;
+    zip_uint64_t position = 0;
+    // The block of the file that `block` holds: [block_start, block_start + block_length).
+    std::unique_ptr<zip_uint8_t[]> block;
+    zip_uint64_t block_start = 0;
+    std::size_t block_length = 0;
+    zip_error_t error{};
 
-  ~ReadSource() {
-    if (fd >= 0) ::close(fd);
-    zip_error_fini(&error);
-  }
+    ~ReadSource() {
+        if (fd >= 0) ::close(fd);
+        zip_error_fini(&error);
+    }
 
-  // Reads up to `length` bytes at `offset` into `out`; -1 with errno on failure.
-  zip_int64_t pread_all(zip_uint8_t* out, std::size_t length, zip_uint64_t offset) {
-    std::size_t done = 0;
-    while (done < length) {
-      const ssize_t got = ::pread(fd, out + done, length - done, static_cast<off_t>(offset + done));
-      if (got < 0) {
-        if (errno == EINTR) continue;
+    // Reads up to `length` bytes at `offset` into `out`; -1 with errno on failure.
+    zip_int64_t pread_all(zip_uint8_t* out, std::size_t length, zip_uint64_t offset) {
+        std::size_t done = 0;
+        while (done < length) {
+            const ssize_t got =
+                ::pread(fd, out + done, length - done, static_cast<off_t>(offset + done));
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                return -1;
+            }
+            if (got == 0) break;
+            done += static_cast<std::size_t>(got);
+        }
+        return static_cast<zip_int64_t>(done);
+    }
+
+    zip_int64_t read(zip_uint8_t* out, zip_uint64_t wanted) {
+        if (position >= size) return 0;
+        const std::size_t length = static_cast<std::size_t>(std::min(wanted, size - position));
+        if (length >= kBlockSize) {
+            // A large request goes straight into the caller's buffer.
+            const zip_int64_t got = pread_all(out, length, position);
+            if (got < 0) return fail(ZIP_ER_READ);
+            position += static_cast<zip_uint64_t>(got);
+            return got;
+        }
+        std::size_t done = 0;
+        while (done < length) {
+            if (position < block_start || position >= block_start + block_length) {
+                if (!block) block.reset(new zip_uint8_t[kBlockSize]);
+                const zip_int64_t got = pread_all(block.get(), kBlockSize, position);
+                if (got < 0) return fail(ZIP_ER_READ);
+                block_start = position;
+                block_length = static_cast<std::size_t>(got);
+                if (got == 0) break;  // the file became shorter since it was opened
+            }
+            const std::size_t from = static_cast<std::size_t>(position - block_start);
+            const std::size_t take = std::min(length - done, block_length - from);
+            std::memcpy(out + done, block.get() + from, take);
+            done += take;
+            position += take;
+        }
+        return static_cast<zip_int64_t>(done);
+    }
+
+    zip_int64_t fail(int code) {
+        zip_error_set(&error, code, errno);
         return -1;
-      }
-      if (got == 0) break;
-      done += static_cast<std::size_t>(got);
     }
-    return static_cast<zip_int64_t>(done);
-  }
-
-  zip_int64_t read(zip_uint8_t* out, zip_uint64_t wanted) {
-    if (position >= size) return 0;
-    const std::size_t length = static_cast<std::size_t>(std::min(wanted, size - position));
-    if (length >= kBlockSize) {
-      // A large request goes straight into the caller's buffer.
-      const zip_int64_t got = pread_all(out, length, position);
-      if (got < 0) return fail(ZIP_ER_READ);
-      position += static_cast<zip_uint64_t>(got);
-      return got;
-    }
-    std::size_t done = 0;
-    while (done < length) {
-      if (position < block_start || position >= block_start + block_length) {
-        if (!block) block.reset(new zip_uint8_t[kBlockSize]);
-        const zip_int64_t got = pread_all(block.get(), kBlockSize, position);
-        if (got < 0) return fail(ZIP_ER_READ);
-        block_start = position;
-        block_length = static_cast<std::size_t>(got);
-        if (got == 0) break;  // the file became shorter since it was opened
-      }
-      const std::size_t from = static_cast<std::size_t>(position - block_start);
-      const std::size_t take = std::min(length - done, block_length - from);
-      std::memcpy(out + done, block.get() + from, take);
-      done += take;
-      position += take;
-    }
-    return static_cast<zip_int64_t>(done);
-  }
-
-  zip_int64_t fail(int code) {
-    zip_error_set(&error, code, errno);
-    return -1;
-  }
 };
 
 zip_int64_t callback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
-  ReadSource& source = *static_cast<ReadSource*>(state);
-  switch (command) {
-    case ZIP_SOURCE_OPEN: source.position = 0; return 0;
-    case ZIP_SOURCE_READ: return source.read(static_cast<zip_uint8_t*>(data), length);
-    case ZIP_SOURCE_CLOSE: return 0;
-    case ZIP_SOURCE_STAT: {
-      zip_stat_t* stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &source.error);
-      if (stat == nullptr) return -1;
-      zip_stat_init(stat);
-      stat->size = source.size;
-      stat->mtime = source.mtime;
-      stat->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
-      return sizeof(zip_stat_t);
+    ReadSource& source = *static_cast<ReadSource*>(state);
+    switch (command) {
+        case ZIP_SOURCE_OPEN: source.position = 0; return 0;
+        case ZIP_SOURCE_READ: return source.read(static_cast<zip_uint8_t*>(data), length);
+        case ZIP_SOURCE_CLOSE: return 0;
+        case ZIP_SOURCE_STAT: {
+            zip_stat_t* stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &source.error);
+            if (stat == nullptr) return -1;
+            zip_stat_init(stat);
+            stat->size = source.size;
+            stat->mtime = source.mtime;
+            stat->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_ERROR: return zip_error_to_data(&source.error, data, length);
+        case ZIP_SOURCE_FREE: delete &source; return 0;
+        case ZIP_SOURCE_SEEK: {
+            const zip_int64_t to = zip_source_seek_compute_offset(source.position, source.size,
+                                                                  data, length, &source.error);
+            if (to < 0) return -1;
+            source.position = static_cast<zip_uint64_t>(to);
+            return 0;
+        }
+        case ZIP_SOURCE_TELL: return static_cast<zip_int64_t>(source.position);
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(
+                ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+                ZIP_SOURCE_SUPPORTS, -1);
+        default: zip_error_set(&source.error, ZIP_ER_OPNOTSUPP, 0); return -1;
     }
-    case ZIP_SOURCE_ERROR: return zip_error_to_data(&source.error, data, length);
-    case ZIP_SOURCE_FREE: delete &source; return 0;
-    case ZIP_SOURCE_SEEK: {
-      const zip_int64_t to =
-          zip_source_seek_compute_offset(source.position, source.size, data, length, &source.error);
-      if (to < 0) return -1;
-      source.position = static_cast<zip_uint64_t>(to);
-      return 0;
-    }
-    case ZIP_SOURCE_TELL: return static_cast<zip_int64_t>(source.position);
-    case ZIP_SOURCE_SUPPORTS:
-      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                            ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
-                                            ZIP_SOURCE_SUPPORTS, -1);
-    default: zip_error_set(&source.error, ZIP_ER_OPNOTSUPP, 0); return -1;
-  }
 }
 
 }  // namespace
 
 zip_source_t* open_read_source(const std::filesystem::path& path) {
-  auto source = std::make_unique<ReadSource>();
-  zip_error_init(&source->error);
-  source->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat info {};
-  if (source->fd < 0 || ::fstat(source->fd, &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
-  source->size = static_cast<zip_uint64_t>(info.st_size);
-  source->mtime = info.st_mtime;
-  zip_source_t* made = zip_source_function_create(callback, source.get(), nullptr);
-  if (made != nullptr) source.release();  // freed by ZIP_SOURCE_FREE
-  return made;
+    auto source = std::make_unique<ReadSource>();
+    zip_error_init(&source->error);
+    source->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (source->fd < 0 || ::fstat(source->fd, &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+    source->size = static_cast<zip_uint64_t>(info.st_size);
+    source->mtime = info.st_mtime;
+    zip_source_t* made = zip_source_function_create(callback, source.get(), nullptr);
+    if (made != nullptr) source.release();  // freed by ZIP_SOURCE_FREE
+    return made;
 }
 
 }  // namespace zorpel::archive

@@ -11,8 +11,8 @@ namespace zorpel::archive {
 // Creates a new temporary file in `directory` with `mode` (less the umask),
 // named from `tool` ("pkunzip"), and registers it for removal on a signal.
 // Returns the open descriptor (-1 with errno on failure) and sets `path`.
-int create_temporary_file(const std::filesystem::path& directory, std::string_view tool, mode_t mode,
-                          std::filesystem::path& path);
+int create_temporary_file(const std::filesystem::path& directory, std::string_view tool,
+                          mode_t mode, std::filesystem::path& path);
 
 // The file is gone or has its final name: no longer removed on a signal.
 void forget_temporary_file(const std::filesystem::path& path);

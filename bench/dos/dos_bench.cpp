@@ -20,7 +20,8 @@ struct BigDirectory {
         fs::create_directories(root / "Wads");
         for (int i = 0; i < files; ++i) {
             // Half long names (aliases), half 8.3 names.
-            std::string name = i % 2 ? "Level Pack Number " + std::to_string(i) + ".zip" : "LVL" + std::to_string(i) + ".ZIP";
+            std::string name = i % 2 ? "Level Pack Number " + std::to_string(i) + ".zip"
+                                     : "LVL" + std::to_string(i) + ".ZIP";
             std::ofstream(root / "Wads" / name) << "x";
         }
     }
@@ -41,7 +42,8 @@ void BM_ResolveCached(benchmark::State& bench) {
     table.mount('C', dir.root);
     DosState state(table);
     // Let the directory's time stamp age past the cache's racy window.
-    fs::last_write_time(dir.root / "Wads", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    fs::last_write_time(dir.root / "Wads",
+                        fs::file_time_type::clock::now() - std::chrono::hours(1));
     for (auto _ : bench) benchmark::DoNotOptimize(state.resolve("C:\\WADS\\LEVELP~9.ZIP"));
 }
 BENCHMARK(BM_ResolveCached)->Arg(100)->Arg(2000);
@@ -51,14 +53,16 @@ void BM_FindZip(benchmark::State& bench) {
     DriveTable table;
     table.mount('C', dir.root);
     DosState state(table);
-    fs::last_write_time(dir.root / "Wads", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    fs::last_write_time(dir.root / "Wads",
+                        fs::file_time_type::clock::now() - std::chrono::hours(1));
     for (auto _ : bench) benchmark::DoNotOptimize(find(state, "C:\\WADS\\*.ZIP"));
 }
 BENCHMARK(BM_FindZip)->Arg(100)->Arg(2000);
 
 void BM_ParseMusic(benchmark::State& bench) {
     for (auto _ : bench)
-        benchmark::DoNotOptimize(parse_music_macro("MB T180 O3 L8 C D E F G A B > C4 P8 < G E C4. MN L16 CDEFGAB"));
+        benchmark::DoNotOptimize(
+            parse_music_macro("MB T180 O3 L8 C D E F G A B > C4 P8 < G E C4. MN L16 CDEFGAB"));
 }
 BENCHMARK(BM_ParseMusic);
 

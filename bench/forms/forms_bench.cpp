@@ -24,13 +24,15 @@ using terminal::Key;
 struct FullScreen {
     std::deque<std::string> names;
     std::vector<ControlSpec> rows;
-    std::array<MenuSpec, 3> menus{MenuSpec{"mnuFile", "", "&File"}, MenuSpec{"mnuFileExit", "mnuFile", "E&xit"},
+    std::array<MenuSpec, 3> menus{MenuSpec{"mnuFile", "", "&File"},
+                                  MenuSpec{"mnuFileExit", "mnuFile", "E&xit"},
                                   MenuSpec{"mnuHelp", "", "&Help"}};
     Headless h;
 
     std::string_view keep(std::string s) { return names.emplace_back(std::move(s)); }
     void add(std::string_view name, ControlKind kind, int r, int c, int height, int width,
-             std::string_view caption, int tab, std::uint32_t flags = 0, Border border = Border::None) {
+             std::string_view caption, int tab, std::uint32_t flags = 0,
+             Border border = Border::None) {
         ControlSpec s{name, kind, "", r, c, height, width, caption, tab, flags, border};
         rows.push_back(s);
     }
@@ -40,7 +42,8 @@ struct FullScreen {
         for (int col = 0; col < 4; ++col)
             for (int row = 0; row < 12; ++row) {
                 const std::string id = std::to_string(col) + "_" + std::to_string(row);
-                add(keep("lbl" + id), ControlKind::Label, row * 2, col * 19, 1, 6, keep("F" + id), kNoTab);
+                add(keep("lbl" + id), ControlKind::Label, row * 2, col * 19, 1, 6, keep("F" + id),
+                    kNoTab);
                 add(keep("txt" + id), ControlKind::TextBox, row * 2, col * 19 + 6, 1, 12,
                     keep("value " + id), tab++);
                 add(keep("chk" + id), ControlKind::CheckBox, row * 2 + 1, col * 19 + 6, 1, 12,
@@ -48,19 +51,21 @@ struct FullScreen {
             }
         add("lstLeft", ControlKind::ListBox, 24, 0, 18, 24, "", tab++, style::kSorted);
         add("lstRight", ControlKind::ListBox, 24, 25, 18, 24, "", tab++);
-        add("txtNotes", ControlKind::TextBox, 24, 50, 18, 28, "", tab++, style::kMultiLine | style::kScrollBar,
-            Border::Single);
+        add("txtNotes", ControlKind::TextBox, 24, 50, 18, 28, "", tab++,
+            style::kMultiLine | style::kScrollBar, Border::Single);
         add("cmdOK", ControlKind::Button, 43, 2, 3, 10, "&OK", tab++);
         add("cmdCancel", ControlKind::Button, 43, 14, 3, 10, "Cancel", tab++, style::kCancel);
         add("lblStatus", ControlKind::Label, 43, 30, 3, 40, "Ready", kNoTab, 0, Border::Single);
 
-        h.app.register_form(Layout{FormSpec{"Main", FormKind::Main, "Bench", 0, 0, 50, 80, 1, 15}, {}, menus});
-        h.app.register_form(Layout{FormSpec{"Full", FormKind::Dialog, "Everything", 1, 0, 49, 80, 7, 0}, rows},
-                            [](Form& f) {
-                                f.text_box("txt0_0").on_change = [&f] {
-                                    f.label("lblStatus").set_caption(f.text_box("txt0_0").text());
-                                };
-                            });
+        h.app.register_form(
+            Layout{FormSpec{"Main", FormKind::Main, "Bench", 0, 0, 50, 80, 1, 15}, {}, menus});
+        h.app.register_form(
+            Layout{FormSpec{"Full", FormKind::Dialog, "Everything", 1, 0, 49, 80, 7, 0}, rows},
+            [](Form& f) {
+                f.text_box("txt0_0").on_change = [&f] {
+                    f.label("lblStatus").set_caption(f.text_box("txt0_0").text());
+                };
+            });
         h.app.form("Main").show();
         Form& full = h.app.form("Full");
         for (int i = 0; i < 200; ++i) {
@@ -76,10 +81,11 @@ struct FullScreen {
     Form& full() { return h.app.form("Full"); }
 };
 
-void report_cells(benchmark::State& state, const terminal::HeadlessDriver& driver, std::size_t cells_before,
-                  std::size_t presents_before) {
+void report_cells(benchmark::State& state, const terminal::HeadlessDriver& driver,
+                  std::size_t cells_before, std::size_t presents_before) {
     const double n = static_cast<double>(state.iterations());
-    state.counters["cells_sent"] = static_cast<double>(driver.cells_sent_total() - cells_before) / n;
+    state.counters["cells_sent"] =
+        static_cast<double>(driver.cells_sent_total() - cells_before) / n;
     state.counters["presents"] = static_cast<double>(driver.present_count() - presents_before) / n;
 }
 

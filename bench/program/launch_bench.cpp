@@ -42,7 +42,8 @@ std::string wad_bytes(std::size_t size) {
     std::string bytes = "PWAD";
     bytes.append(8, '\0');
     std::uint32_t state = 12345;
-    static const char* const words[] = {"THINGS\0\0", "LINEDEFS", "SECTORS\0", "\x10\x00\x20\x00", "VERTEXES"};
+    static const char* const words[] = {"THINGS\0\0", "LINEDEFS", "SECTORS\0", "\x10\x00\x20\x00",
+                                        "VERTEXES"};
     while (bytes.size() < size) {
         state = state * 1103515245u + 12345u;
         bytes += words[(state >> 16) % 5];
@@ -71,7 +72,7 @@ dos::DriveTable drive_c(const fs::path& root) {
 // One program over a drive C: with C:\DOOM (DOOM.EXE, current) and C:\WADS
 // holding BIG.ZIP (BIG.WAD, 20 MB) and HUNDRED.ZIP (100 members).
 class Bench {
-public:
+  public:
     Bench() : root_(make_root()), dos_(drive_c(root_)), program_(headless_.app, dos_) {
         fs::create_directories(root_ / "DOOM");
         write_file(root_ / "DOOM/DOOM.EXE", "#!/bin/sh\nexit 0\n");
@@ -81,7 +82,8 @@ public:
         shell("cd '" + stage.string() + "' && zip -q -X ../WADS/BIG.ZIP BIG.WAD && rm BIG.WAD");
         std::string names;
         for (int i = 0; i < 100; ++i) {
-            const std::string name = "MEMBER" + std::to_string(100 + i).substr(1) + (i % 3 ? ".TXT" : ".WAD");
+            const std::string name =
+                "MEMBER" + std::to_string(100 + i).substr(1) + (i % 3 ? ".TXT" : ".WAD");
             write_file(stage / name, "member " + std::to_string(i) + "\r\n");
             names += " " + name;
         }
@@ -132,11 +134,12 @@ public:
     ui::Program program_;
     int games_ = 0;
 
-private:
+  private:
     static fs::path make_root() {
         std::random_device random;
-        fs::path root = fs::temp_directory_path() /
-                        ("zorpel-launch-bench-" + std::to_string(::getpid()) + "-" + std::to_string(random()));
+        fs::path root =
+            fs::temp_directory_path() /
+            ("zorpel-launch-bench-" + std::to_string(::getpid()) + "-" + std::to_string(random()));
         fs::create_directories(root / "WADS");
         return root;
     }
@@ -152,8 +155,10 @@ void BM_LaunchToGameStart(benchmark::State& state) {
     b.choose_big_wad();
     const int before = b.games_;
     for (auto _ : state) b.launch();
-    if (b.games_ - before != static_cast<int>(state.iterations())) state.SkipWithError("the game was not started");
-    if (fs::file_size(b.root_ / "DOOM/BIG.WAD") != kBigWadBytes) state.SkipWithError("BIG.WAD not extracted whole");
+    if (b.games_ - before != static_cast<int>(state.iterations()))
+        state.SkipWithError("the game was not started");
+    if (fs::file_size(b.root_ / "DOOM/BIG.WAD") != kBigWadBytes)
+        state.SkipWithError("BIG.WAD not extracted whole");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBigWadBytes));
 }
 BENCHMARK(BM_LaunchToGameStart)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -162,8 +167,8 @@ void BM_UnzipSameMember(benchmark::State& state) {
     Bench& b = bench();
     const fs::path out = b.root_ / "unzip-out";
     fs::create_directories(out);
-    const std::string command =
-        "unzip -o -qq '" + (b.root_ / "WADS/BIG.ZIP").string() + "' BIG.WAD -d '" + out.string() + "'";
+    const std::string command = "unzip -o -qq '" + (b.root_ / "WADS/BIG.ZIP").string() +
+                                "' BIG.WAD -d '" + out.string() + "'";
     for (auto _ : state) {
         fs::remove(out / "BIG.WAD");
         shell(command);
@@ -182,13 +187,15 @@ void BM_ListAndParse100(benchmark::State& state) {
     for (auto _ : state) {
         if (launcher::ListArchive(b.program_, "HUNDRED.ZIP")) launcher::ParseListing(b.program_);
     }
-    if (z.list_box("ZipList").list_count() != 100) state.SkipWithError("the listing did not give 100 members");
+    if (z.list_box("ZipList").list_count() != 100)
+        state.SkipWithError("the listing did not give 100 members");
 }
 BENCHMARK(BM_ListAndParse100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_UnzipList100(benchmark::State& state) {
     Bench& b = bench();
-    const std::string command = "unzip -v '" + (b.root_ / "WADS/HUNDRED.ZIP").string() + "' >/dev/null";
+    const std::string command =
+        "unzip -v '" + (b.root_ / "WADS/HUNDRED.ZIP").string() + "' >/dev/null";
     for (auto _ : state) shell(command);
 }
 BENCHMARK(BM_UnzipList100)->Unit(benchmark::kMillisecond)->UseRealTime();

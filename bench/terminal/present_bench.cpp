@@ -25,8 +25,9 @@ cells::CellGrid busy_screen() {
     cells::CellGrid grid;
     for (int r = 0; r < grid.rows(); ++r)
         for (int c = 0; c < grid.cols(); ++c)
-            grid.put(r, c, {static_cast<std::uint8_t>(0x20 + (r * 7 + c) % 0xdf),
-                            static_cast<std::uint8_t>((r + c) & 0x7f)});
+            grid.put(r, c,
+                     {static_cast<std::uint8_t>(0x20 + (r * 7 + c) % 0xdf),
+                      static_cast<std::uint8_t>((r + c) & 0x7f)});
     return grid;
 }
 
@@ -59,7 +60,7 @@ BENCHMARK(BM_HeadlessPresentOneChange);
 
 // A pseudo-terminal nobody looks at; its output is read and thrown away.
 class NullTerminal {
-public:
+  public:
     explicit NullTerminal(int rows = 50, int cols = 80) {
         master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
         ::grantpt(master_);
@@ -98,7 +99,7 @@ public:
         return last;
     }
 
-private:
+  private:
     std::atomic<std::size_t> bytes_{0};
     int master_ = -1;
     int slave_ = -1;
@@ -176,7 +177,8 @@ void BM_CursesWindowMovesOneLine(benchmark::State& state) {
         b.show();
     }
     const std::size_t sent = b.tty.bytes() - before;
-    state.counters["bytes_per_move"] = static_cast<double>(sent) / static_cast<double>(state.iterations());
+    state.counters["bytes_per_move"] =
+        static_cast<double>(sent) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_CursesWindowMovesOneLine);
 
@@ -184,7 +186,8 @@ void BM_CursesWindowRedrawsOneLine(benchmark::State& state) {
     WindowBench b;
     const std::size_t before = b.tty.bytes();
     cells::CellGrid other = busy_screen();
-    for (int c = 0; c < 80; ++c) other.put(33, c, {static_cast<std::uint8_t>('A' + c % 26), other.at(33, c).attr});
+    for (int c = 0; c < 80; ++c)
+        other.put(33, c, {static_cast<std::uint8_t>('A' + c % 26), other.at(33, c).attr});
     const cells::CellGrid original = b.screen;
     std::int64_t i = 0;
     for (auto _ : state) {
@@ -192,7 +195,8 @@ void BM_CursesWindowRedrawsOneLine(benchmark::State& state) {
         b.show();
     }
     const std::size_t sent = b.tty.bytes() - before;
-    state.counters["bytes_per_line"] = static_cast<double>(sent) / static_cast<double>(state.iterations());
+    state.counters["bytes_per_line"] =
+        static_cast<double>(sent) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_CursesWindowRedrawsOneLine);
 

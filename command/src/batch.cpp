@@ -13,7 +13,8 @@ constexpr int kMaxCallDepth = 32;
 
 }  // namespace
 
-std::optional<Interpreter::Impl::Batch> Interpreter::Impl::load_batch(const fs::path& host_path, std::vector<std::string> arguments) {
+std::optional<Interpreter::Impl::Batch> Interpreter::Impl::load_batch(
+    const fs::path& host_path, std::vector<std::string> arguments) {
     std::ifstream in(host_path, std::ios::binary);
     if (!in) return std::nullopt;
     Batch batch{host_path, {}, std::move(arguments)};

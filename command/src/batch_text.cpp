@@ -3,7 +3,8 @@
 namespace zorpel::command {
 
 std::vector<std::string> batch_lines(std::string_view text) {
-    if (const std::size_t eof = text.find('\x1a'); eof != std::string_view::npos) text = text.substr(0, eof);
+    if (const std::size_t eof = text.find('\x1a'); eof != std::string_view::npos)
+        text = text.substr(0, eof);
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -29,7 +30,8 @@ std::string shown_safely(std::string_view line) {
         const auto c = static_cast<unsigned char>(line[i]);
         if ((c < 0x20 && c != '\t') || c == 0x7f) {
             caret(c);
-        } else if (c == 0xc2 && i + 1 < line.size() && static_cast<unsigned char>(line[i + 1]) >= 0x80 &&
+        } else if (c == 0xc2 && i + 1 < line.size() &&
+                   static_cast<unsigned char>(line[i + 1]) >= 0x80 &&
                    static_cast<unsigned char>(line[i + 1]) <= 0x9f) {
             shown += "M-";
             caret(static_cast<unsigned char>(line[++i]) - 0x80);

@@ -25,6 +25,7 @@ std::string error_text(const dos::Failure& failure) {
 
 // The built-ins, with how the line dispatcher treats each.
 const std::span<const Interpreter::Impl::BuiltinEntry> Interpreter::Impl::kBuiltins = [] {
+    // clang-format off
     static const BuiltinEntry table[] = {
         {"REM", &Impl::do_rem, kRawLine},
         {"IF", &Impl::do_if, kRawLine},
@@ -38,6 +39,7 @@ const std::span<const Interpreter::Impl::BuiltinEntry> Interpreter::Impl::kBuilt
         {"CHDIR", &Impl::do_cd, kNameEndsAtDelimiter},
         {"EXIT", &Impl::do_exit, kNoFlags},
     };
+    // clang-format on
     return std::span<const BuiltinEntry>(table);
 }();
 
@@ -48,7 +50,8 @@ const Interpreter::Impl::BuiltinEntry* Interpreter::Impl::find_builtin(std::stri
 }
 
 // DOS reads a built-in's name up to a delimiter: "ECHO." and "CD..".
-const Interpreter::Impl::BuiltinEntry* Interpreter::Impl::find_builtin_at_delimiter(std::string_view word) {
+const Interpreter::Impl::BuiltinEntry* Interpreter::Impl::find_builtin_at_delimiter(
+    std::string_view word) {
     for (const BuiltinEntry& entry : kBuiltins) {
         const std::string_view name = entry.name;
         if ((entry.flags & kNameEndsAtDelimiter) && word.size() > name.size() &&
@@ -87,7 +90,9 @@ void Interpreter::Impl::do_echo(std::string_view rest, const Output& out, bool) 
     out.line(text);
 }
 
-void Interpreter::Impl::do_cls(std::string_view, const Output&, bool) { options.clear_screen(); }
+void Interpreter::Impl::do_cls(std::string_view, const Output&, bool) {
+    options.clear_screen();
+}
 
 void Interpreter::Impl::do_exit(std::string_view rest, const Output&, bool) {
     exit_requested = true;
@@ -129,7 +134,8 @@ void Interpreter::Impl::do_mode(std::string_view rest, const Output& out, bool) 
     std::string text = dos::to_upper_ascii(rest);
     std::vector<std::string> words = split_blanks(text);
     std::size_t lines_at = text.find("LINES");
-    if (words.empty() || (words[0] != "CON" && words[0] != "CON:") || lines_at == std::string::npos) {
+    if (words.empty() || (words[0] != "CON" && words[0] != "CON:") ||
+        lines_at == std::string::npos) {
         out.line("Invalid parameter");
         exit_code = 1;
         return;
@@ -170,8 +176,7 @@ void Interpreter::Impl::do_cd(std::string_view rest, const Output& out, bool) {
         return;
     }
     if (auto changed = state.change_directory(target); !changed) {
-        out.line(changed.error() == DosError::InvalidDrive ? "Invalid drive"
-                                                            : "Invalid directory");
+        out.line(changed.error() == DosError::InvalidDrive ? "Invalid drive" : "Invalid directory");
         exit_code = 1;
     }
 }

@@ -12,7 +12,8 @@
 #include "zorpel/dos/state.h"
 
 namespace {
-constexpr zorpel::cli::ProgramInfo kInfo{"zorpel-command",
+constexpr zorpel::cli::ProgramInfo kInfo{
+    "zorpel-command",
     "Usage: zorpel-command /C LINE...      run one command line and end\n"
     "       zorpel-command BATCH [ARGS...]  run a batch file (a DOS or host path)\n"
     "       zorpel-command                  an interactive shell in the current\n"
@@ -33,7 +34,8 @@ int main(int argc, char** argv) {
     dos::DosState state = dos::DosState::from_environment();
     command::Interpreter interpreter(state);
     int code = 0;
-    if (!args.empty() && args[0].size() >= 2 && args[0][0] == '/' && (args[0][1] == 'C' || args[0][1] == 'c')) {
+    if (!args.empty() && args[0].size() >= 2 && args[0][0] == '/' &&
+        (args[0][1] == 'C' || args[0][1] == 'c')) {
         std::string line = args[0].substr(2);  // "/Cdir" is "/C dir"
         for (std::size_t i = 1; i < args.size(); ++i) {
             if (!line.empty()) line += ' ';
@@ -46,6 +48,7 @@ int main(int argc, char** argv) {
     } else {
         code = interpreter.run_line("");
     }
-    if (auto handed = state.hand_back(); !handed) std::cerr << "zorpel-command: " << handed.message() << "\n";
+    if (auto handed = state.hand_back(); !handed)
+        std::cerr << "zorpel-command: " << handed.message() << "\n";
     return code;
 }

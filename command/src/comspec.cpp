@@ -46,7 +46,8 @@ std::vector<std::string> child_environment(const std::map<std::string, std::stri
         env.push_back(key + "=" + value);
     }
     env.push_back(std::string(dos::kStateVariable) + "=" + state.serialise());
-    if (!state_file.empty()) env.push_back(std::string(dos::kStateFileVariable) + "=" + state_file.string());
+    if (!state_file.empty())
+        env.push_back(std::string(dos::kStateFileVariable) + "=" + state_file.string());
     env.push_back("PWD=" + here.string());
     return env;
 }
@@ -69,7 +70,8 @@ dos::Result<fs::path> find_comspec(const dos::DosState& state, std::string_view 
     } else {
         auto resolved = state.resolve(comspec, dos::Lookup::Existing);
         if (!resolved) return resolved.failure();
-        if (resolved->device != dos::Device::None) return Failure{DosError::NotExecutable, shown + " is a device"};
+        if (resolved->device != dos::Device::None)
+            return Failure{DosError::NotExecutable, shown + " is a device"};
         if (resolved->is_directory) return Failure{DosError::IsADirectory, shown};
         host = resolved->host_path;
     }
@@ -77,13 +79,15 @@ dos::Result<fs::path> find_comspec(const dos::DosState& state, std::string_view 
         case dos::ProgramKind::Native:
         case dos::ProgramKind::DosBinary: return host;
         case dos::ProgramKind::Batch:
-            return Failure{DosError::NotExecutable, shown + " is a batch file, not a command interpreter"};
+            return Failure{DosError::NotExecutable,
+                           shown + " is a batch file, not a command interpreter"};
         case dos::ProgramKind::Unusable: break;
     }
     return Failure{DosError::NotExecutable, shown + " is not executable"};
 }
 
-dos::Result<int> run_through_comspec(dos::DosState& state, std::string_view comspec, std::string_view line,
+dos::Result<int> run_through_comspec(dos::DosState& state, std::string_view comspec,
+                                     std::string_view line,
                                      const std::map<std::string, std::string>* environment) {
     auto program = find_comspec(state, comspec);
     if (!program) return program.failure();
@@ -102,10 +106,10 @@ dos::Result<int> run_through_comspec(dos::DosState& state, std::string_view coms
     if (state_fd >= 0) ::close(state_fd);
     const fs::path state_path = state_fd >= 0 ? fs::path(state_file) : fs::path();
 
-    const std::map<std::string, std::string> own = environment ? std::map<std::string, std::string>{}
-                                                               : process_environment();
-    const std::vector<std::string> env = child_environment(environment ? *environment : own, state,
-                                                           state_path, *here);
+    const std::map<std::string, std::string> own =
+        environment ? std::map<std::string, std::string>{} : process_environment();
+    const std::vector<std::string> env =
+        child_environment(environment ? *environment : own, state, state_path, *here);
     dos::SpawnOptions options;
     options.working_dir = *here;
     options.environment = &env;

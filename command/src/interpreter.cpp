@@ -32,7 +32,8 @@ Interpreter::Impl::Impl(dos::DosState& state, InterpreterOptions options)
         };
     if (!this->options.program_dirs) {
         fs::path own = own_binary_dir();
-        this->options.program_dirs = own.empty() ? std::vector<fs::path>{} : std::vector<fs::path>{own};
+        this->options.program_dirs =
+            own.empty() ? std::vector<fs::path>{} : std::vector<fs::path>{own};
     }
     environment = this->options.environment ? *this->options.environment : process_environment();
 }
@@ -51,8 +52,14 @@ int Interpreter::run_line(std::string_view line) {
     return impl_->exit_code;
 }
 
-std::map<std::string, std::string>& Interpreter::environment() { return impl_->environment; }
-bool Interpreter::echo_on() const { return impl_->echo; }
-int Interpreter::last_exit_code() const { return impl_->exit_code; }
+std::map<std::string, std::string>& Interpreter::environment() {
+    return impl_->environment;
+}
+bool Interpreter::echo_on() const {
+    return impl_->echo;
+}
+int Interpreter::last_exit_code() const {
+    return impl_->exit_code;
+}
 
 }  // namespace zorpel::command

@@ -25,7 +25,9 @@ namespace zorpel::command {
 
 namespace fs = std::filesystem;
 
-inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
+inline bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 inline std::string_view trim_left(std::string_view text) {
     while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
@@ -50,8 +52,9 @@ std::string error_text(const dos::Failure& failure);
 
 // Where a built-in's output goes: the console sink or a redirected file.
 class Output {
-public:
-    Output(const std::function<void(std::string_view)>& console, int fd) : console_(console), fd_(fd) {}
+  public:
+    Output(const std::function<void(std::string_view)>& console, int fd)
+        : console_(console), fd_(fd) {}
     void write(std::string_view text) const {
         if (fd_ < 0) {
             console_(text);
@@ -71,13 +74,13 @@ public:
         write("\r\n");
     }
 
-private:
+  private:
     const std::function<void(std::string_view)>& console_;
     int fd_;
 };
 
 class FdGuard {
-public:
+  public:
     FdGuard() = default;
     explicit FdGuard(int fd) : fd_(fd) {}
     ~FdGuard() {
@@ -91,7 +94,7 @@ public:
         fd_ = fd;
     }
 
-private:
+  private:
     int fd_ = -1;
 };
 
@@ -186,9 +189,10 @@ struct Interpreter::Impl {
     std::vector<std::string> child_environment(const fs::path& state_file);
     // Runs a host program with the DOS state handed over, and takes back the
     // state our own programs leave in the state file.
-    int spawn(const std::vector<std::string>& argv, int input, int output, bool take_state_back = true);
-    void run_external(std::string_view word, std::string_view rest, int input, int output, bool in_batch,
-                      bool called);
+    int spawn(const std::vector<std::string>& argv, int input, int output,
+              bool take_state_back = true);
+    void run_external(std::string_view word, std::string_view rest, int input, int output,
+                      bool in_batch, bool called);
     int interactive_shell();
 
     // ---- batch files (batch.cpp) --------------------------------------------

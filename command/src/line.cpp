@@ -59,7 +59,8 @@ void Interpreter::Impl::execute_command(std::string_view line, bool in_batch, bo
     }
     FdGuard input, output;
     if (redirections.input && !open_input(*redirections.input, input)) return;
-    if (redirections.output && !open_output(*redirections.output, redirections.append, output)) return;
+    if (redirections.output && !open_output(*redirections.output, redirections.append, output))
+        return;
 
     std::string_view command = trim(redirections.command);
     if (command.empty()) return;
@@ -73,7 +74,8 @@ void Interpreter::Impl::execute_command(std::string_view line, bool in_batch, bo
         return;
     }
     if (const BuiltinEntry* builtin = find_builtin_at_delimiter(word)) {
-        const std::string tail = std::string(word.substr(std::string_view(builtin->name).size())) + std::string(rest);
+        const std::string tail =
+            std::string(word.substr(std::string_view(builtin->name).size())) + std::string(rest);
         (this->*builtin->handler)(tail, out, in_batch);
         return;
     }
@@ -82,9 +84,11 @@ void Interpreter::Impl::execute_command(std::string_view line, bool in_batch, bo
 
 // "X:" alone changes the current drive. False when the line is no such
 // drive change.
-bool Interpreter::Impl::change_drive(std::string_view word, std::string_view rest, const Output& out) {
+bool Interpreter::Impl::change_drive(std::string_view word, std::string_view rest,
+                                     const Output& out) {
     const std::string upper = dos::to_upper_ascii(word);
-    if (upper.size() != 2 || upper[1] != ':' || dos::normalise_drive_letter(upper[0]) == '\0' || !trim(rest).empty())
+    if (upper.size() != 2 || upper[1] != ':' || dos::normalise_drive_letter(upper[0]) == '\0' ||
+        !trim(rest).empty())
         return false;
     if (auto changed = state.set_current_drive(upper[0]); !changed) {
         out.line("Invalid drive");

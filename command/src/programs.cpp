@@ -72,7 +72,8 @@ std::optional<Interpreter::Impl::Found> Interpreter::Impl::usable(const fs::path
     return Found{path, kind};
 }
 
-std::optional<Interpreter::Impl::Found> Interpreter::Impl::find_in(const fs::path& dir, std::string_view name) {
+std::optional<Interpreter::Impl::Found> Interpreter::Impl::find_in(const fs::path& dir,
+                                                                   std::string_view name) {
     const dos::DirectoryNames* names = state.names().get(dir);
     if (names == nullptr) return std::nullopt;
     auto lookup = [&](std::string_view candidate) -> std::optional<Found> {
@@ -95,7 +96,8 @@ std::optional<Interpreter::Impl::Found> Interpreter::Impl::find_program(std::str
         return usable(path);
     }
     for (char c : name)
-        if (c == '*' || c == '?' || c == '"' || c == '|' || c == '<' || c == '>') return std::nullopt;
+        if (c == '*' || c == '?' || c == '"' || c == '|' || c == '<' || c == '>')
+            return std::nullopt;
     if (name.find_first_of("\\:") != std::string_view::npos) {
         // A DOS path: look for the name in the directory it names.
         std::size_t cut = name.find_last_of("\\:");
@@ -119,14 +121,16 @@ std::vector<std::string> Interpreter::Impl::child_environment(const fs::path& st
         env.push_back(key + "=" + value);
     }
     env.push_back(std::string(dos::kStateVariable) + "=" + state.serialise());
-    if (!state_file.empty()) env.push_back(std::string(dos::kStateFileVariable) + "=" + state_file.string());
+    if (!state_file.empty())
+        env.push_back(std::string(dos::kStateFileVariable) + "=" + state_file.string());
     if (auto here = state.current_host_directory()) env.push_back("PWD=" + here->string());
     return env;
 }
 
 // Runs a host program with the DOS state handed over, and takes back the
 // state our own programs leave in the state file.
-int Interpreter::Impl::spawn(const std::vector<std::string>& argv, int input, int output, bool take_state_back) {
+int Interpreter::Impl::spawn(const std::vector<std::string>& argv, int input, int output,
+                             bool take_state_back) {
     auto here = state.current_host_directory();
     if (!here) {
         say(error_text(here.failure()));
@@ -160,8 +164,8 @@ int Interpreter::Impl::spawn(const std::vector<std::string>& argv, int input, in
     return *code;
 }
 
-void Interpreter::Impl::run_external(std::string_view word, std::string_view rest, int input, int output, bool in_batch,
-                  bool called) {
+void Interpreter::Impl::run_external(std::string_view word, std::string_view rest, int input,
+                                     int output, bool in_batch, bool called) {
     auto found = find_program(word);
     if (!found) {
         say(kBadCommand);

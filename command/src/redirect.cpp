@@ -16,7 +16,8 @@ bool Interpreter::Impl::open_input(const std::string& name, FdGuard& fd) {
         return false;
     }
     if (resolved->device == dos::Device::Console) return true;
-    const char* host = resolved->device == dos::Device::None ? resolved->host_path.c_str() : "/dev/null";
+    const char* host =
+        resolved->device == dos::Device::None ? resolved->host_path.c_str() : "/dev/null";
     fd.reset(::open(host, O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
         say("Access denied - " + name);
@@ -30,13 +31,15 @@ bool Interpreter::Impl::open_output(const std::string& name, bool append, FdGuar
     auto resolved = state.resolve(name, dos::Lookup::Creatable);
     if (!resolved) {
         say(resolved.error() == DosError::InvalidDrive ? "Invalid drive"
-                                                        : "File creation error - " + name);
+                                                       : "File creation error - " + name);
         exit_code = 1;
         return false;
     }
     switch (resolved->device) {
         case dos::Device::Console: return true;
-        case dos::Device::Nul: fd.reset(::open("/dev/null", O_WRONLY | O_CLOEXEC)); return fd.get() >= 0;
+        case dos::Device::Nul:
+            fd.reset(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+            return fd.get() >= 0;
         case dos::Device::Printer:
             say("Printer redirection is not supported - use the program's print command");
             exit_code = 1;

@@ -43,8 +43,8 @@ Status print_text(std::string_view text, const std::vector<std::string>& command
     std::fclose(spool);
     if (!code) return Failure{DosError::DeviceError, "cannot print: " + code.message()};
     if (*code != 0)
-        return Failure{DosError::DeviceError,
-                       "printing failed: " + command[0] + " ended with code " + std::to_string(*code)};
+        return Failure{DosError::DeviceError, "printing failed: " + command[0] +
+                                                  " ended with code " + std::to_string(*code)};
     return {};
 }
 

@@ -44,16 +44,18 @@ Result<DriveTable> DriveTable::parse(std::string_view text) {
         if (item.empty()) continue;
         std::size_t equals = item.find('=');
         if (equals == std::string_view::npos)
-            return Failure{DosError::InvalidName, "drive mapping without '=': " + std::string(item)};
+            return Failure{DosError::InvalidName,
+                           "drive mapping without '=': " + std::string(item)};
         std::string_view letter_text = trim(item.substr(0, equals));
         if (letter_text.size() == 2 && letter_text[1] == ':') letter_text.remove_suffix(1);
         char letter = letter_text.size() == 1 ? normalise_drive_letter(letter_text[0]) : '\0';
         if (letter == '\0')
-            return Failure{DosError::InvalidName, "not a drive letter: " + std::string(letter_text)};
+            return Failure{DosError::InvalidName,
+                           "not a drive letter: " + std::string(letter_text)};
         std::string_view root = trim(item.substr(equals + 1));
         if (root.empty() || root.front() != '/')
-            return Failure{DosError::InvalidName,
-                           "drive " + std::string(1, letter) + ": needs an absolute host directory"};
+            return Failure{DosError::InvalidName, "drive " + std::string(1, letter) +
+                                                      ": needs an absolute host directory"};
         table.mount(letter, fs::path(std::string(root)));
     }
     return table;
@@ -71,8 +73,11 @@ Status DriveTable::check_environment() {
     const char* value = std::getenv("ZORPEL_DRIVES");
     if (value == nullptr || *value == '\0') return {};
     auto parsed = parse(value);
-    if (!parsed) return Failure{parsed.error(), "ZORPEL_DRIVES: " + parsed.failure().detail + "; using C: = /"};
-    if (parsed->letters().empty()) return Failure{DosError::InvalidName, "ZORPEL_DRIVES maps no drive; using C: = /"};
+    if (!parsed)
+        return Failure{parsed.error(),
+                       "ZORPEL_DRIVES: " + parsed.failure().detail + "; using C: = /"};
+    if (parsed->letters().empty())
+        return Failure{DosError::InvalidName, "ZORPEL_DRIVES maps no drive; using C: = /"};
     return {};
 }
 
@@ -82,9 +87,13 @@ void DriveTable::mount(char letter, fs::path host_root) {
     drives_[letter] = Drive{clean_root(std::move(host_root)), "\\"};
 }
 
-void DriveTable::unmount(char letter) { drives_.erase(normalise_drive_letter(letter)); }
+void DriveTable::unmount(char letter) {
+    drives_.erase(normalise_drive_letter(letter));
+}
 
-bool DriveTable::has(char letter) const { return find(letter) != nullptr; }
+bool DriveTable::has(char letter) const {
+    return find(letter) != nullptr;
+}
 
 const Drive* DriveTable::find(char letter) const {
     auto it = drives_.find(normalise_drive_letter(letter));

@@ -15,7 +15,7 @@ namespace zorpel::dos {
 namespace fs = std::filesystem;
 
 ProgramKind classify_program(const fs::path& host_path) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(host_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return ProgramKind::Unusable;
     std::string ext = to_upper_ascii(host_path.extension().string());
     if (ext == ".BAT") return ProgramKind::Batch;
@@ -26,8 +26,10 @@ ProgramKind classify_program(const fs::path& host_path) {
     if (got >= 2 && ((magic[0] == 'M' && magic[1] == 'Z') || (magic[0] == 'Z' && magic[1] == 'M')))
         return ProgramKind::DosBinary;
     // A .COM file has no header: unless it is one of ours, it is DOS code.
-    bool ours = got >= 2 && ((magic[0] == '#' && magic[1] == '!') ||
-                             (got == 4 && magic[0] == '\x7f' && magic[1] == 'E' && magic[2] == 'L' && magic[3] == 'F'));
+    bool ours =
+        got >= 2 &&
+        ((magic[0] == '#' && magic[1] == '!') ||
+         (got == 4 && magic[0] == '\x7f' && magic[1] == 'E' && magic[2] == 'L' && magic[3] == 'F'));
     if (ext == ".COM" && !ours) return ProgramKind::DosBinary;
     bool executable = ::access(host_path.c_str(), X_OK) == 0;
     if (!executable) return ProgramKind::Unusable;
@@ -43,7 +45,7 @@ fs::path find_on_host_path(std::string_view name) {
         std::string_view dir = dirs.substr(0, colon);
         if (!dir.empty()) {
             fs::path candidate = fs::path(std::string(dir)) / std::string(name);
-            struct stat st{};
+            struct stat st {};
             if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
                 ::access(candidate.c_str(), X_OK) == 0)
                 return candidate;
@@ -72,13 +74,21 @@ Result<std::vector<std::string>> host_command_for(const fs::path& host_path, Pro
             for (const std::string& argument : arguments) line += " " + argument;
             // Each -c is one argv element: dosbox reads it as a DOS line, no
             // host shell is involved.
-            argv = {dosbox.string(), "-c", "MOUNT C \"" + host_path.parent_path().string() + "\"",
-                    "-c", "C:", "-c", line, "-c", "EXIT"};
+            argv = {dosbox.string(),
+                    "-c",
+                    "MOUNT C \"" + host_path.parent_path().string() + "\"",
+                    "-c",
+                    "C:",
+                    "-c",
+                    line,
+                    "-c",
+                    "EXIT"};
             return argv;
         }
         case ProgramKind::Batch:
-            return Failure{DosError::NotExecutable,
-                           host_path.filename().string() + " is a batch file for the command interpreter"};
+            return Failure{
+                DosError::NotExecutable,
+                host_path.filename().string() + " is a batch file for the command interpreter"};
         case ProgramKind::Unusable: break;
     }
     return Failure{DosError::NotExecutable, host_path.filename().string() + " is not a program"};
@@ -104,12 +114,12 @@ Result<PreparedExec> prepare_exec(const DosState& state, std::string_view comman
     while (!command_line.empty() && command_line.front() == ' ') command_line.remove_prefix(1);
     std::size_t blank = command_line.find(' ');
     std::string name(command_line.substr(0, blank));
-    std::string_view rest = blank == std::string_view::npos ? std::string_view() : command_line.substr(blank + 1);
+    std::string_view rest =
+        blank == std::string_view::npos ? std::string_view() : command_line.substr(blank + 1);
     if (rest.size() > kMaxArgumentText) rest = rest.substr(0, kMaxArgumentText);
     if (name.empty()) return Failure{DosError::FileNotFound, "no program named"};
     for (char c : name)
-        if (is_forbidden_name_char(c))
-            return Failure{DosError::InvalidName, name};
+        if (is_forbidden_name_char(c)) return Failure{DosError::InvalidName, name};
 
     auto dir = state.current_host_directory();
     if (!dir) return dir.failure();
@@ -126,13 +136,14 @@ Result<PreparedExec> prepare_exec(const DosState& state, std::string_view comman
         found = nullptr;
     }
     if (found == nullptr)
-        return Failure{DosError::FileNotFound,
-                       to_upper_ascii(candidates.front()) + " is not in " + state.current_directory()};
+        return Failure{DosError::FileNotFound, to_upper_ascii(candidates.front()) + " is not in " +
+                                                   state.current_directory()};
 
     PreparedExec prepared;
     prepared.program = *dir / found->host_name;
     prepared.working_dir = *dir;
-    auto argv = host_command_for(prepared.program, classify_program(prepared.program), split_blanks(rest));
+    auto argv =
+        host_command_for(prepared.program, classify_program(prepared.program), split_blanks(rest));
     if (!argv) return argv.failure();
     prepared.argv = std::move(argv).value();
     return prepared;
@@ -148,7 +159,8 @@ Status exec_in_place(const DosState& state, const PreparedExec& prepared,
     for (const std::string& arg : prepared.argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
     ::execv(args.front(), args.data());
-    return Failure{DosError::NotExecutable, prepared.program.string() + ": " + std::strerror(errno)};
+    return Failure{DosError::NotExecutable,
+                   prepared.program.string() + ": " + std::strerror(errno)};
 }
 
 }  // namespace zorpel::dos

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class Fd {
-public:
+  public:
     explicit Fd(int fd) : fd_(fd) {}
     ~Fd() {
         if (fd_ >= 0) ::close(fd_);
@@ -32,7 +32,7 @@ public:
         return fd;
     }
 
-private:
+  private:
     int fd_;
 };
 
@@ -68,7 +68,8 @@ Status write_to_device(Device device, std::span<const std::uint8_t> bytes) {
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     switch (device) {
         case Device::Printer: return print_text(text);
-        case Device::Console: return write_all(STDOUT_FILENO, bytes.data(), bytes.size(), 0, false, "CON");
+        case Device::Console:
+            return write_all(STDOUT_FILENO, bytes.data(), bytes.size(), 0, false, "CON");
         default: return {};
     }
 }
@@ -125,7 +126,7 @@ Status replace_file_atomically(const fs::path& host_path, std::span<const std::u
     if (auto written = write_all(fd.get(), bytes.data(), bytes.size(), 0, false, target.string());
         !written)
         return discard(written.failure());
-    struct stat st{};
+    struct stat st {};
     mode_t mode;
     if (::stat(target.c_str(), &st) == 0) {
         mode = st.st_mode & 07777;
@@ -196,7 +197,8 @@ Status write_at(const DosState& state, std::string_view dos_path, std::uint64_t 
     if (resolved->device != Device::None) return write_to_device(resolved->device, bytes);
     Fd fd(::open(resolved->host_path.c_str(), O_WRONLY | O_CLOEXEC));
     if (fd.get() < 0) return host_failure(errno, resolved->dos_path);
-    if (auto written = write_all(fd.get(), bytes.data(), bytes.size(), offset, true, resolved->dos_path);
+    if (auto written =
+            write_all(fd.get(), bytes.data(), bytes.size(), offset, true, resolved->dos_path);
         !written)
         return written;
     if (::fsync(fd.get()) != 0) return host_failure(errno, resolved->dos_path);
@@ -204,7 +206,8 @@ Status write_at(const DosState& state, std::string_view dos_path, std::uint64_t 
     return {};
 }
 
-Status write_file(const DosState& state, std::string_view dos_path, std::span<const std::uint8_t> bytes) {
+Status write_file(const DosState& state, std::string_view dos_path,
+                  std::span<const std::uint8_t> bytes) {
     auto resolved = state.resolve(dos_path, Lookup::Creatable);
     if (!resolved) return resolved.failure();
     if (resolved->device != Device::None) return write_to_device(resolved->device, bytes);
@@ -249,7 +252,8 @@ Result<std::vector<std::string>> read_text_lines(const DosState& state, std::str
 Status remove_file(const DosState& state, std::string_view dos_path) {
     auto resolved = existing_file(state, dos_path);
     if (!resolved) return resolved.failure();
-    if (resolved->device != Device::None) return Failure{DosError::AccessDenied, resolved->dos_path};
+    if (resolved->device != Device::None)
+        return Failure{DosError::AccessDenied, resolved->dos_path};
     if (::unlink(resolved->host_path.c_str()) != 0) return host_failure(errno, resolved->dos_path);
     state.names().invalidate(resolved->host_path.parent_path());
     return {};
@@ -259,7 +263,8 @@ Status make_directory(const DosState& state, std::string_view dos_path) {
     auto resolved = state.resolve(dos_path, Lookup::Creatable);
     if (!resolved) return resolved.failure();
     if (resolved->exists) return Failure{DosError::FileExists, resolved->dos_path};
-    if (::mkdir(resolved->host_path.c_str(), 0777) != 0) return host_failure(errno, resolved->dos_path);
+    if (::mkdir(resolved->host_path.c_str(), 0777) != 0)
+        return host_failure(errno, resolved->dos_path);
     state.names().invalidate(resolved->host_path.parent_path());
     return {};
 }
@@ -309,8 +314,9 @@ Result<std::uint64_t> file_size(const DosState& state, std::string_view dos_path
     auto resolved = existing_file(state, dos_path);
     if (!resolved) return resolved.failure();
     if (resolved->device != Device::None) return std::uint64_t{0};
-    struct stat st{};
-    if (::stat(resolved->host_path.c_str(), &st) != 0) return host_failure(errno, resolved->dos_path);
+    struct stat st {};
+    if (::stat(resolved->host_path.c_str(), &st) != 0)
+        return host_failure(errno, resolved->dos_path);
     return static_cast<std::uint64_t>(st.st_size);
 }
 

@@ -26,7 +26,8 @@ Result<std::pair<ResolvedPath, const DirectoryNames*>> directory_names(const Dos
                                                                        std::string_view dos_dir) {
     auto dir = state.resolve(dos_dir, Lookup::Existing);
     if (!dir) {
-        if (dir.error() == DosError::FileNotFound) return Failure{DosError::PathNotFound, std::string(dos_dir)};
+        if (dir.error() == DosError::FileNotFound)
+            return Failure{DosError::PathNotFound, std::string(dos_dir)};
         return dir.failure();
     }
     if (dir->device != Device::None || !dir->is_directory)
@@ -45,7 +46,8 @@ Result<std::vector<std::string>> matching_names(const DosState& state, std::stri
     if (!dir) return dir.failure();
     std::vector<std::string> names;
     for (const NameEntry& entry : dir->second->entries())
-        if (wanted(kind, entry.is_directory) && wildcard_match(pattern, entry.dos_name)) names.push_back(entry.dos_name);
+        if (wanted(kind, entry.is_directory) && wildcard_match(pattern, entry.dos_name))
+            names.push_back(entry.dos_name);
     return names;
 }
 
@@ -66,7 +68,8 @@ Result<std::vector<DirEntry>> list_directory(const DosState& state, std::string_
     return result;
 }
 
-Result<std::vector<DirEntry>> find(const DosState& state, std::string_view dos_pattern, EntryKind kind) {
+Result<std::vector<DirEntry>> find(const DosState& state, std::string_view dos_pattern,
+                                   EntryKind kind) {
     auto [drive, rest] = split_drive(dos_pattern);
     std::size_t cut = rest.find_last_of("\\/");
     std::string_view last = cut == std::string_view::npos ? rest : rest.substr(cut + 1);
@@ -94,9 +97,12 @@ Result<std::vector<DirEntry>> find(const DosState& state, std::string_view dos_p
     return std::vector<DirEntry>{entry};
 }
 
-std::vector<char> list_drives(const DosState& state) { return state.drives().letters(); }
+std::vector<char> list_drives(const DosState& state) {
+    return state.drives().letters();
+}
 
-Result<std::vector<std::string>> list_subdirectories(const DosState& state, std::string_view dos_dir) {
+Result<std::vector<std::string>> list_subdirectories(const DosState& state,
+                                                     std::string_view dos_dir) {
     return matching_names(state, dos_dir, "*", EntryKind::Directories);
 }
 

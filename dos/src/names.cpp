@@ -16,7 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-char upper(char c) { return to_upper_ascii(c); }
+char upper(char c) {
+    return to_upper_ascii(c);
+}
 
 // Characters a DOS name shown by us may hold. Narrower than what DOS allowed:
 // nothing a host shell or a batch line could read specially, so any name we
@@ -74,7 +76,9 @@ std::int64_t now_ns() {
 
 }  // namespace
 
-char to_upper_ascii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char to_upper_ascii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 std::string to_upper_ascii(std::string_view text) {
     std::string out(text);
@@ -122,11 +126,22 @@ bool is_forbidden_name_char(char c) {
     auto u = static_cast<unsigned char>(c);
     if (u < 32 || u == 127) return true;
     switch (c) {
-        case '"': case '*': case '+': case ',': case '/': case ':': case ';': case '<':
-        case '=': case '>': case '?': case '\\': case '[': case ']': case '|':
-            return true;
-        default:
-            return false;
+        case '"':
+        case '*':
+        case '+':
+        case ',':
+        case '/':
+        case ':':
+        case ';':
+        case '<':
+        case '=':
+        case '>':
+        case '?':
+        case '\\':
+        case '[':
+        case ']':
+        case '|': return true;
+        default: return false;
     }
 }
 
@@ -179,8 +194,9 @@ DirectoryNames DirectoryNames::build(std::vector<NameEntry> host_entries) {
 
 const NameEntry* DirectoryNames::find_dos(std::string_view dos_name) const {
     std::string key = to_upper_ascii(dos_name);
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
-                               [](const NameEntry& e, const std::string& k) { return e.dos_name < k; });
+    auto it =
+        std::lower_bound(entries_.begin(), entries_.end(), key,
+                         [](const NameEntry& e, const std::string& k) { return e.dos_name < k; });
     return (it != entries_.end() && it->dos_name == key) ? &*it : nullptr;
 }
 
@@ -201,7 +217,9 @@ std::optional<fs::path> find_host_ignoring_case(const fs::path& host_dir, std::s
     std::optional<std::string> best;
     while (dirent* item = readdir(dir)) {
         std::string_view entry = item->d_name;
-        if (entry == "." || entry == ".." || is_temporary_host_name(entry) || !iequals_ascii(entry, name)) continue;
+        if (entry == "." || entry == ".." || is_temporary_host_name(entry) ||
+            !iequals_ascii(entry, name))
+            continue;
         if (entry == name) {
             best = std::string(entry);
             break;
@@ -213,7 +231,9 @@ std::optional<fs::path> find_host_ignoring_case(const fs::path& host_dir, std::s
     return host_dir / *best;
 }
 
-bool is_temporary_host_name(std::string_view host_name) { return host_name.starts_with(kTemporaryPrefix); }
+bool is_temporary_host_name(std::string_view host_name) {
+    return host_name.starts_with(kTemporaryPrefix);
+}
 
 std::optional<DirectoryNames> read_directory_names(const fs::path& host_dir) {
     DIR* dir = opendir(host_dir.c_str());
@@ -232,7 +252,7 @@ std::optional<DirectoryNames> read_directory_names(const fs::path& host_dir) {
         if (name == "." || name == ".." || is_temporary_host_name(name)) continue;
         NameEntry entry;
         entry.host_name = std::string(name);
-        struct stat st{};
+        struct stat st {};
         if (fstatat(dir_fd, item->d_name, &st, 0) == 0 ||
             fstatat(dir_fd, item->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
             entry.is_directory = S_ISDIR(st.st_mode);
@@ -246,7 +266,7 @@ std::optional<DirectoryNames> read_directory_names(const fs::path& host_dir) {
 }
 
 const DirectoryNames* NameCache::get(const fs::path& host_dir) {
-    struct stat st{};
+    struct stat st {};
     if (stat(host_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         slots_.erase(host_dir);
         return nullptr;
@@ -267,8 +287,12 @@ const DirectoryNames* NameCache::get(const fs::path& host_dir) {
     return &slot.names;
 }
 
-void NameCache::invalidate(const fs::path& host_dir) { slots_.erase(host_dir); }
+void NameCache::invalidate(const fs::path& host_dir) {
+    slots_.erase(host_dir);
+}
 
-void NameCache::clear() { slots_.clear(); }
+void NameCache::clear() {
+    slots_.clear();
+}
 
 }  // namespace zorpel::dos

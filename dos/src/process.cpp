@@ -37,8 +37,8 @@ void place_fd(int from, int to) {
 
 }  // namespace
 
-Result<pid_t> spawn_process(const std::filesystem::path& program, const std::vector<std::string>& argv,
-                            const SpawnOptions& options) {
+Result<pid_t> spawn_process(const std::filesystem::path& program,
+                            const std::vector<std::string>& argv, const SpawnOptions& options) {
     if (argv.empty()) return Failure{DosError::NotExecutable, "empty command"};
     std::vector<char*> args = pointers_of(argv);
     std::vector<char*> env;
@@ -59,7 +59,7 @@ Result<pid_t> spawn_process(const std::filesystem::path& program, const std::vec
 
     pid_t pid = fork();
     if (pid == 0) {
-        struct sigaction dfl{};
+        struct sigaction dfl {};
         dfl.sa_handler = SIG_DFL;
         sigaction(SIGINT, &dfl, nullptr);
         sigaction(SIGQUIT, &dfl, nullptr);
@@ -98,7 +98,8 @@ Result<pid_t> spawn_process(const std::filesystem::path& program, const std::vec
     if (got == sizeof child_errno) {
         wait_process(pid);
         DosError error = error_from_errno(child_errno);
-        if (error == DosError::AccessDenied || child_errno == ENOEXEC) error = DosError::NotExecutable;
+        if (error == DosError::AccessDenied || child_errno == ENOEXEC)
+            error = DosError::NotExecutable;
         return Failure{error, path};
     }
     return pid;
@@ -116,7 +117,8 @@ int wait_process(pid_t pid) {
 
 Result<int> run_process(const std::filesystem::path& program, const std::vector<std::string>& argv,
                         const SpawnOptions& options) {
-    struct sigaction ignore{}, old_int{}, old_quit{};
+    struct sigaction ignore {
+    }, old_int{}, old_quit{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGINT, &ignore, &old_int);
     sigaction(SIGQUIT, &ignore, &old_quit);

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -7,7 +8,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
-#include <fcntl.h>
 #include <mutex>
 #include <thread>
 
@@ -23,7 +23,7 @@ namespace {
 constexpr int kSemitone[7] = {9, 11, 0, 2, 4, 5, 7};  // indexed by letter - 'A'
 
 class MacroReader {
-public:
+  public:
     explicit MacroReader(std::string_view text) : text_(text) {}
 
     bool done() {
@@ -41,7 +41,8 @@ public:
     // A decimal number, or -1 when none follows.
     long number() {
         skip_blanks();
-        if (pos_ >= text_.size() || !std::isdigit(static_cast<unsigned char>(text_[pos_]))) return -1;
+        if (pos_ >= text_.size() || !std::isdigit(static_cast<unsigned char>(text_[pos_])))
+            return -1;
         long value = 0;
         while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) {
             value = value * 10 + (text_[pos_++] - '0');
@@ -59,16 +60,19 @@ public:
     }
     std::size_t position() const { return pos_; }
 
-private:
+  private:
     void skip_blanks() {
-        while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == ';' || text_[pos_] == '\t'))
+        while (pos_ < text_.size() &&
+               (text_[pos_] == ' ' || text_[pos_] == ';' || text_[pos_] == '\t'))
             ++pos_;
     }
     std::string_view text_;
     std::size_t pos_ = 0;
 };
 
-double frequency_of(int note_number) { return 440.0 * std::pow(2.0, (note_number - 46) / 12.0); }
+double frequency_of(int note_number) {
+    return 440.0 * std::pow(2.0, (note_number - 46) / 12.0);
+}
 
 }  // namespace
 
@@ -165,7 +169,8 @@ std::string Speaker::render_pcm(const std::vector<Tone>& tones, int sample_rate_
         for (std::size_t i = 0; i < samples; ++i) {
             int value = 128;
             if (tone.frequency_hz > 0) {
-                double phase = std::fmod(static_cast<double>(i) * tone.frequency_hz / sample_rate_hz, 1.0);
+                double phase =
+                    std::fmod(static_cast<double>(i) * tone.frequency_hz / sample_rate_hz, 1.0);
                 value = phase < 0.5 ? 128 + kAmplitude : 128 - kAmplitude;
             }
             pcm += static_cast<char>(value);
@@ -204,8 +209,8 @@ struct Speaker::Worker {
         }
         std::size_t sent = 0;
         while (sent < pcm.size() && !stopping) {
-            ssize_t n = ::send(pair[0], pcm.data() + sent, std::min<std::size_t>(pcm.size() - sent, 4096),
-                               MSG_NOSIGNAL);
+            ssize_t n = ::send(pair[0], pcm.data() + sent,
+                               std::min<std::size_t>(pcm.size() - sent, 4096), MSG_NOSIGNAL);
             if (n < 0) {
                 if (errno == EINTR) continue;
                 break;
@@ -214,7 +219,8 @@ struct Speaker::Worker {
         }
         ::close(pair[0]);
         siginfo_t info{};
-        while (waitid(P_PID, static_cast<id_t>(*spawned), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+        while (waitid(P_PID, static_cast<id_t>(*spawned), &info, WEXITED | WNOWAIT) != 0 &&
+               errno == EINTR) {
         }
         std::lock_guard lock(mutex);
         pid = -1;
@@ -257,7 +263,9 @@ std::vector<std::string> default_player() {
 
 Speaker::Speaker() : Speaker(default_player()) {}
 Speaker::Speaker(std::vector<std::string> player_command) : player_(std::move(player_command)) {}
-Speaker::~Speaker() { stop(); }
+Speaker::~Speaker() {
+    stop();
+}
 
 void Speaker::stop() {
     if (worker_) worker_->stop();
@@ -276,9 +284,10 @@ Status Speaker::play(const Music& music) {
     worker_ = std::make_unique<Worker>();
     std::string pcm = render_pcm(music.tones);
     if (music.background) {
-        worker_->thread = std::thread([worker = worker_.get(), player = player_, pcm = std::move(pcm)]() mutable {
-            worker->run(player, std::move(pcm));
-        });
+        worker_->thread =
+            std::thread([worker = worker_.get(), player = player_, pcm = std::move(pcm)]() mutable {
+                worker->run(player, std::move(pcm));
+            });
     } else {
         worker_->run(player_, std::move(pcm));
         worker_.reset();

@@ -21,7 +21,9 @@ std::pair<char, std::string_view> split_drive(std::string_view dos_path) {
 
 namespace {
 
-bool is_separator(char c) { return c == '\\' || c == '/'; }
+bool is_separator(char c) {
+    return c == '\\' || c == '/';
+}
 
 std::vector<std::string> split_components(std::string_view text) {
     std::vector<std::string> parts;
@@ -99,7 +101,8 @@ std::optional<std::string> unescape(std::string_view text) {
 
 }  // namespace
 
-DosState::DosState(DriveTable drives) : drives_(std::move(drives)), names_(std::make_unique<NameCache>()) {
+DosState::DosState(DriveTable drives)
+    : drives_(std::move(drives)), names_(std::make_unique<NameCache>()) {
     auto letters = drives_.letters();
     if (drives_.has('C'))
         current_drive_ = 'C';
@@ -109,7 +112,9 @@ DosState::DosState(DriveTable drives) : drives_(std::move(drives)), names_(std::
 
 DosState::~DosState() = default;
 DosState::DosState(const DosState& other)
-    : drives_(other.drives_), current_drive_(other.current_drive_), names_(std::make_unique<NameCache>()) {}
+    : drives_(other.drives_),
+      current_drive_(other.current_drive_),
+      names_(std::make_unique<NameCache>()) {}
 DosState& DosState::operator=(const DosState& other) {
     if (this != &other) {
         drives_ = other.drives_;
@@ -140,7 +145,8 @@ DosState DosState::from_environment() {
                 if (auto dos = state->dos_path_for_host(here)) {
                     auto [letter, rest] = split_drive(*dos);
                     state->current_drive_ = letter;
-                    if (!state->change_directory(*dos)) state->drives_.find(letter)->current_dir = std::string(rest);
+                    if (!state->change_directory(*dos))
+                        state->drives_.find(letter)->current_dir = std::string(rest);
                 }
             }
             return std::move(state).value();
@@ -154,7 +160,8 @@ DosState DosState::from_environment() {
         if (dos) {
             auto [letter, rest] = split_drive(*dos);
             state.current_drive_ = letter;
-            if (!state.change_directory(*dos)) state.drives_.find(letter)->current_dir = std::string(rest);
+            if (!state.change_directory(*dos))
+                state.drives_.find(letter)->current_dir = std::string(rest);
         }
     }
     return state;
@@ -217,7 +224,8 @@ Result<fs::path> DosState::current_host_directory() const {
             return Failure{DosError::InvalidDrive, std::string(1, current_drive_) + ": (" +
                                                        drive->host_root.string() + " is missing)"};
         fs::path host = drive->host_root / *drive->current_host;
-        if (!fs::is_directory(host, error)) return Failure{DosError::PathNotFound, current_directory()};
+        if (!fs::is_directory(host, error))
+            return Failure{DosError::PathNotFound, current_directory()};
         return host;
     }
     auto resolved = resolve(current_directory());
@@ -232,7 +240,8 @@ Status DosState::change_directory(std::string_view dos_path) {
             return Failure{DosError::PathNotFound, std::string(dos_path)};
         return resolved.failure();
     }
-    if (resolved->device != Device::None) return Failure{DosError::PathNotFound, std::string(dos_path)};
+    if (resolved->device != Device::None)
+        return Failure{DosError::PathNotFound, std::string(dos_path)};
     if (!resolved->is_directory) return Failure{DosError::NotADirectory, resolved->dos_path};
     set_current(*resolved);
     return {};
@@ -262,8 +271,8 @@ Result<ResolvedPath> DosState::resolve(std::string_view dos_path, Lookup lookup)
     char letter = given_drive != '\0' ? given_drive : current_drive_;
     const Drive* drive = drives_.find(letter);
     if (drive == nullptr)
-        return Failure{DosError::InvalidDrive,
-                       letter == '\0' ? std::string("no current drive") : std::string(1, letter) + ":"};
+        return Failure{DosError::InvalidDrive, letter == '\0' ? std::string("no current drive")
+                                                              : std::string(1, letter) + ":"};
 
     {
         std::error_code error;
@@ -282,9 +291,11 @@ Result<ResolvedPath> DosState::resolve(std::string_view dos_path, Lookup lookup)
     std::vector<Part> wanted;
     if (rest.empty() || !is_separator(rest.front())) {
         if (drive->current_host) {
-            for (const fs::path& component : *drive->current_host) wanted.push_back({component.string(), true});
+            for (const fs::path& component : *drive->current_host)
+                wanted.push_back({component.string(), true});
         } else {
-            for (std::string& part : split_components(drive->current_dir)) wanted.push_back({std::move(part)});
+            for (std::string& part : split_components(drive->current_dir))
+                wanted.push_back({std::move(part)});
         }
     }
     for (std::string& part : raw) wanted.push_back({std::move(part)});
@@ -313,7 +324,8 @@ Result<ResolvedPath> DosState::resolve(std::string_view dos_path, Lookup lookup)
         const std::string& part = parts[i].name;
         bool last = i + 1 == parts.size();
         std::string shown = join_dos(letter, dos_parts);
-        if (!parts[i].host && has_wildcards(part)) return Failure{DosError::InvalidName, std::string(dos_path)};
+        if (!parts[i].host && has_wildcards(part))
+            return Failure{DosError::InvalidName, std::string(dos_path)};
         const DirectoryNames* names = this->names().get(host);
         if (names == nullptr) {
             std::error_code error;
@@ -333,7 +345,8 @@ Result<ResolvedPath> DosState::resolve(std::string_view dos_path, Lookup lookup)
         }
         if (entry == nullptr) {
             if (!last) return Failure{DosError::PathNotFound, std::string(dos_path)};
-            if (lookup == Lookup::Existing) return Failure{DosError::FileNotFound, std::string(dos_path)};
+            if (lookup == Lookup::Existing)
+                return Failure{DosError::FileNotFound, std::string(dos_path)};
             if (!valid_new_component(part)) return Failure{DosError::InvalidName, part};
             host /= part;
             dos_parts.push_back(to_upper_ascii(part));
@@ -343,7 +356,8 @@ Result<ResolvedPath> DosState::resolve(std::string_view dos_path, Lookup lookup)
             result.is_directory = false;
             return result;
         }
-        if (!last && !entry->is_directory) return Failure{DosError::NotADirectory, std::string(dos_path)};
+        if (!last && !entry->is_directory)
+            return Failure{DosError::NotADirectory, std::string(dos_path)};
         host /= entry->host_name;
         dos_parts.push_back(entry->dos_name);
         is_directory = entry->is_directory;
@@ -389,7 +403,9 @@ Result<std::string> DosState::dos_path_for_host(const fs::path& host_path) const
     return join_dos(letter, parts);
 }
 
-void DosState::forget_cached_names() const { names().clear(); }
+void DosState::forget_cached_names() const {
+    names().clear();
+}
 
 NameCache& DosState::names() const {
     if (!names_) names_ = std::make_unique<NameCache>();
@@ -432,8 +448,8 @@ Result<DosState> DosState::deserialise(std::string_view text) {
         char letter = normalise_drive_letter(field[0]);
         auto root = unescape(field.substr(2, second - 2));
         auto dir = unescape(field.substr(second + 1));
-        if (letter == '\0' || !root || !dir || root->empty() || root->front() != '/' || dir->empty() ||
-            dir->front() != '\\')
+        if (letter == '\0' || !root || !dir || root->empty() || root->front() != '/' ||
+            dir->empty() || dir->front() != '\\')
             return bad();
         table.mount(letter, *root);
         dirs.emplace_back(letter, *dir);
@@ -444,7 +460,8 @@ Result<DosState> DosState::deserialise(std::string_view text) {
         // Pin each directory to its host directory now, while the names in
         // the text still mean what they meant to the process that wrote it.
         auto resolved = state.resolve(std::string(1, letter) + ":" + dir);
-        if (resolved && resolved->device == Device::None && resolved->is_directory) state.set_current(*resolved);
+        if (resolved && resolved->device == Device::None && resolved->is_directory)
+            state.set_current(*resolved);
     }
     std::string_view current = fields[1].substr(4);
     if (current.size() == 1) {

@@ -27,8 +27,9 @@ namespace {
 
 // Engines by the names their packages install them under.
 constexpr std::array<const char*, 14> kEngineNames = {
-    "chocolate-doom", "crispy-doom", "dsda-doom", "prboom-plus", "prboom",     "glboom-plus", "woof",
-    "nugget-doom",    "gzdoom",      "lzdoom",    "zandronum",   "doomretro", "odamex",      "eternity"};
+    "chocolate-doom", "crispy-doom", "dsda-doom",   "prboom-plus", "prboom",
+    "glboom-plus",    "woof",        "nugget-doom", "gzdoom",      "lzdoom",
+    "zandronum",      "doomretro",   "odamex",      "eternity"};
 
 std::string env(const char* name) {
     const char* value = std::getenv(name);
@@ -56,20 +57,25 @@ std::string lower(std::string text) {
 }
 
 std::uint32_t le32(const unsigned char* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
 }
 
 // Words for the shell: 'text', with ' written as '\''.
 std::string quoted(const std::string& text) {
     std::string out = "'";
     for (char c : text) {
-        if (c == '\'') out += "'\\''";
-        else out += c;
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
     }
     return out + "'";
 }
 
-const char* game_name(Game game) { return game == Game::Doom ? "DOOM" : "DOOM II"; }
+const char* game_name(Game game) {
+    return game == Game::Doom ? "DOOM" : "DOOM II";
+}
 
 // Turns the DOS game's command line into the engine's. -recordfrom SLOT
 // NAME has no counterpart and becomes -loadgame SLOT -record NAME; DOOM II's
@@ -111,7 +117,7 @@ done
 struct Cancelled {};
 
 class Prompter {
-public:
+  public:
     explicit Prompter(Streams streams) : s_(streams) {}
     // A line from the player; Cancelled at the end of the input.
     std::string ask(const std::string& question) {
@@ -121,7 +127,8 @@ public:
             s_.out << '\n';
             throw Cancelled{};
         }
-        if (::isatty(STDIN_FILENO) != 1) s_.out << line << '\n';  // answers read from a file show in the log
+        if (::isatty(STDIN_FILENO) != 1)
+            s_.out << line << '\n';  // answers read from a file show in the log
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
         std::size_t start = line.find_first_not_of(' ');
         return start == std::string::npos ? std::string() : line.substr(start);
@@ -133,8 +140,10 @@ public:
             if (answer.empty()) return fallback;
             char* end = nullptr;
             long n = std::strtol(answer.c_str(), &end, 10);
-            if (*end == '\0' && n >= (zero_allowed ? 0 : 1) && n <= count) return static_cast<int>(n);
-            s_.out << "   Please type a number from " << (zero_allowed ? 0 : 1) << " to " << count << ".\n";
+            if (*end == '\0' && n >= (zero_allowed ? 0 : 1) && n <= count)
+                return static_cast<int>(n);
+            s_.out << "   Please type a number from " << (zero_allowed ? 0 : 1) << " to " << count
+                   << ".\n";
         }
     }
     // Yes only for y or yes; the end of the input is no.
@@ -147,7 +156,7 @@ public:
         }
     }
 
-private:
+  private:
     Streams s_;
 };
 
@@ -249,8 +258,8 @@ struct Written {
 
 // Writes `content` to `path` through a temporary file renamed into place;
 // an existing file that differs is replaced only when the player says yes.
-Written place_file(Prompter& prompter, const fs::path& path, const std::string& content, bool executable,
-                   const std::string& what) {
+Written place_file(Prompter& prompter, const fs::path& path, const std::string& content,
+                   bool executable, const std::string& what) {
     Written result{path, what, ""};
     std::error_code error;
     bool exists = fs::exists(fs::symlink_status(path, error));
@@ -293,18 +302,21 @@ Written place_file(Prompter& prompter, const fs::path& path, const std::string& 
 
 // zorpel3.cfg through the program's own save, which writes beside the old
 // file and renames, keeping any bytes after the record.
-Written place_config(Prompter& prompter, const fs::path& doom_dir, const config::ConfigRecord& record) {
+Written place_config(Prompter& prompter, const fs::path& doom_dir,
+                     const config::ConfigRecord& record) {
     const config::RecordBytes bytes = config::encode_record(record);
     const std::string content(bytes.begin(), bytes.end());
     std::optional<fs::path> existing = config::find_config_file(doom_dir);
-    Written result{existing.value_or(doom_dir / std::string(config::kConfigFileName)), "the ZORPEL configuration", ""};
+    Written result{existing.value_or(doom_dir / std::string(config::kConfigFileName)),
+                   "the ZORPEL configuration", ""};
     if (existing) {
         std::optional<std::string> old = read_whole(*existing);
         if (old && old->substr(0, config::kRecordSize) == content) {
             result.outcome = "unchanged";
             return result;
         }
-        if (!prompter.yes("   " + existing->string() + " exists and differs. Replace its settings?")) {
+        if (!prompter.yes("   " + existing->string() +
+                          " exists and differs. Replace its settings?")) {
             result.outcome = "kept as it was (not replaced)";
             return result;
         }
@@ -314,7 +326,8 @@ Written place_config(Prompter& prompter, const fs::path& doom_dir, const config:
     return result;
 }
 
-std::string start_script(const std::string& drives, const fs::path& doom_dir, const fs::path& zorpel) {
+std::string start_script(const std::string& drives, const fs::path& doom_dir,
+                         const fs::path& zorpel) {
     return "#!/bin/sh\n"
            "# Starts ZORPEL in its DOOM directory with its drive letters. Written by\n"
            "# zorpel --setup.\n"
@@ -375,7 +388,8 @@ std::optional<Game> iwad_game(const fs::path& file) {
     if (count == 0 || count > 100000) return std::nullopt;
     in.seekg(offset);
     std::vector<unsigned char> directory(std::size_t(count) * 16);
-    if (!in.read(reinterpret_cast<char*>(directory.data()), static_cast<std::streamsize>(directory.size())))
+    if (!in.read(reinterpret_cast<char*>(directory.data()),
+                 static_cast<std::streamsize>(directory.size())))
         return std::nullopt;
     bool doom = false, doom2 = false;
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -408,16 +422,17 @@ std::vector<Iwad> find_iwads(const std::vector<fs::path>& dirs) {
 }
 
 std::string save_option(const std::string& engine_name) {
-    static const std::set<std::string> with_save = {"prboom-plus", "prboom", "glboom-plus", "dsda-doom", "woof",
-                                                     "nugget-doom", "eternity"};
+    static const std::set<std::string> with_save = {
+        "prboom-plus", "prboom", "glboom-plus", "dsda-doom", "woof", "nugget-doom", "eternity"};
     return with_save.contains(engine_name) ? "-save" : "-savedir";
 }
 
 std::string game_script(const Engine& engine, const Iwad& iwad, const fs::path& doom_dir) {
     const bool doom = iwad.game == Game::Doom;
     std::string text = "#!/usr/bin/env bash\n";
-    text += std::string("# ") + (doom ? "DOOM.EXE" : "DOOM2.EXE") + " for ZORPEL, written by zorpel --setup: " +
-            game_name(iwad.game) + " with " + engine.name + " on " + iwad.path.filename().string() +
+    text += std::string("# ") + (doom ? "DOOM.EXE" : "DOOM2.EXE") +
+            " for ZORPEL, written by zorpel --setup: " + game_name(iwad.game) + " with " +
+            engine.name + " on " + iwad.path.filename().string() +
             ".\n# The saved games stay in the DOOM directory. Replace the engine or the IWAD\n"
             "# below, or run zorpel --setup again.\n";
     text += "engine=" + quoted(engine.path.string()) + "\n";
@@ -425,7 +440,8 @@ std::string game_script(const Engine& engine, const Iwad& iwad, const fs::path& 
     text += "savedir=" + quoted(doom_dir.string()) + "\n";
     text += std::string("game=") + (doom ? "doom" : "doom2") + "\n";
     text += kTranslate;
-    text += "exec \"$engine\" -iwad \"$iwad\" " + save_option(engine.name) + " \"$savedir\" \"${args[@]}\"\n";
+    text += "exec \"$engine\" -iwad \"$iwad\" " + save_option(engine.name) +
+            " \"$savedir\" \"${args[@]}\"\n";
     return text;
 }
 
@@ -451,12 +467,14 @@ int run_setup(const std::vector<std::string>& args, Streams s, const fs::path& p
             if (given.filename() == *options.engine) {
                 std::vector<Engine> named;
                 for (const fs::path& dir : places.engine_dirs)
-                    if (executable_file(dir / given)) named.push_back({given.string(), dir / given});
+                    if (executable_file(dir / given))
+                        named.push_back({given.string(), dir / given});
                 if (!named.empty()) given = named.front().path;
             }
             given = absolute_from_here(given.string());
             if (!executable_file(given)) {
-                s.err << "zorpel --setup: the engine " << *options.engine << " is not a program that can be run\n";
+                s.err << "zorpel --setup: the engine " << *options.engine
+                      << " is not a program that can be run\n";
                 return 1;
             }
             engine = {given.filename().string(), given};
@@ -464,18 +482,22 @@ int run_setup(const std::vector<std::string>& args, Streams s, const fs::path& p
             std::vector<Engine> engines = find_engines(places.engine_dirs);
             if (engines.empty()) {
                 s.err << "zorpel --setup: no DOOM engine found on the PATH or in /usr/games.\n"
-                         "Install one (Debian: apt-get install chocolate-doom) or name it with --engine.\n";
+                         "Install one (Debian: apt-get install chocolate-doom) or name it with "
+                         "--engine.\n";
                 return 1;
             }
             s.out << "\n1. The engine\n";
             for (std::size_t i = 0; i < engines.size(); ++i)
-                s.out << "   " << i + 1 << ") " << engines[i].name << "  " << engines[i].path.string() << "\n";
-            engine = engines[prompter.choose("Engine", static_cast<int>(engines.size()), 1, false) - 1];
+                s.out << "   " << i + 1 << ") " << engines[i].name << "  "
+                      << engines[i].path.string() << "\n";
+            engine =
+                engines[prompter.choose("Engine", static_cast<int>(engines.size()), 1, false) - 1];
         }
 
         // 2. The IWADs.
         std::optional<Iwad> chosen[2];
-        auto from_option = [&](const std::string& text, Game wanted) -> std::optional<std::optional<Iwad>> {
+        auto from_option = [&](const std::string& text,
+                               Game wanted) -> std::optional<std::optional<Iwad>> {
             if (lower(text) == "none") return std::optional<Iwad>();
             fs::path path = absolute_from_here(text);
             std::optional<Game> game = iwad_game(path);
@@ -484,13 +506,14 @@ int run_setup(const std::vector<std::string>& args, Streams s, const fs::path& p
                 return std::nullopt;
             }
             if (*game != wanted) {
-                s.err << "zorpel --setup: " << text << " is an IWAD of " << game_name(*game) << ", not of "
-                      << game_name(wanted) << "\n";
+                s.err << "zorpel --setup: " << text << " is an IWAD of " << game_name(*game)
+                      << ", not of " << game_name(wanted) << "\n";
                 return std::nullopt;
             }
             return std::optional<Iwad>(Iwad{path, *game});
         };
-        const std::optional<std::string>* iwad_options[2] = {&options.doom_iwad, &options.doom2_iwad};
+        const std::optional<std::string>* iwad_options[2] = {&options.doom_iwad,
+                                                             &options.doom2_iwad};
         std::vector<Iwad> iwads;
         bool listed = false;
         for (Game game : {Game::Doom, Game::Doom2}) {
@@ -507,8 +530,9 @@ int run_setup(const std::vector<std::string>& args, Streams s, const fs::path& p
                 if (!iwads.empty()) {
                     s.out << "\n2. The IWADs\n";
                     for (std::size_t i = 0; i < iwads.size(); ++i)
-                        s.out << "   " << i + 1 << ") " << (iwads[i].game == Game::Doom ? "DOOM   " : "DOOM II")
-                              << "  " << iwads[i].path.string() << "\n";
+                        s.out << "   " << i + 1 << ") "
+                              << (iwads[i].game == Game::Doom ? "DOOM   " : "DOOM II") << "  "
+                              << iwads[i].path.string() << "\n";
                     s.out << "   0) none\n";
                 }
             }
@@ -525,14 +549,16 @@ int run_setup(const std::vector<std::string>& args, Streams s, const fs::path& p
                     chosen[slot] = iwads[n - 1];
                     break;
                 }
-                s.out << "   That is an IWAD of " << game_name(iwads[n - 1].game) << "; choose one of "
-                      << game_name(game) << " or 0.\n";
+                s.out << "   That is an IWAD of " << game_name(iwads[n - 1].game)
+                      << "; choose one of " << game_name(game) << " or 0.\n";
             }
         }
         if (!chosen[0] && !chosen[1]) {
-            s.err << "zorpel --setup: no IWAD of DOOM or DOOM II chosen or found (looked in $DOOMWADDIR,\n"
+            s.err << "zorpel --setup: no IWAD of DOOM or DOOM II chosen or found (looked in "
+                     "$DOOMWADDIR,\n"
                      "$DOOMWADPATH, the XDG data directories and /usr/share/games/doom).\n"
-                     "Install one (Debian: apt-get install freedoom) or name it with --doom-iwad or --doom2-iwad.\n";
+                     "Install one (Debian: apt-get install freedoom) or name it with --doom-iwad "
+                     "or --doom2-iwad.\n";
             return 1;
         }
 
@@ -546,7 +572,8 @@ int run_setup(const std::vector<std::string>& args, Streams s, const fs::path& p
         const fs::path doom_dir = without_trailing_slash(absolute_from_here(*options.doom_dir));
         if (!options.wad_dir) {
             std::string fallback = (doom_dir.parent_path() / "WADS").string();
-            std::string answer = prompter.ask("4. The WAD directory, for add-on archives [" + fallback + "]: ");
+            std::string answer =
+                prompter.ask("4. The WAD directory, for add-on archives [" + fallback + "]: ");
             options.wad_dir = answer.empty() ? fallback : answer;
         }
         const fs::path wad_dir = without_trailing_slash(absolute_from_here(*options.wad_dir));
@@ -567,7 +594,8 @@ int run_setup(const std::vector<std::string>& args, Streams s, const fs::path& p
         bool own_table = false;
         if (!env(dos::kDrivesVariable).empty()) {
             if (auto table = dos::DriveTable::parse(env(dos::kDrivesVariable));
-                table && table->drive_for_host(doom_dir) != '\0' && table->drive_for_host(wad_dir) != '\0') {
+                table && table->drive_for_host(doom_dir) != '\0' &&
+                table->drive_for_host(wad_dir) != '\0') {
                 drives = *table;
                 own_table = true;
             }
@@ -585,15 +613,17 @@ int run_setup(const std::vector<std::string>& args, Streams s, const fs::path& p
         auto dos_path = [&](const fs::path& dir, const char* what) -> std::optional<std::string> {
             dos::Result<std::string> path = state.dos_path_for_host(dir);
             if (!path) {
-                s.err << "zorpel --setup: the " << what << " " << dir.string() << " has no DOS path ("
-                      << dos::failure_message(path.failure()) << ")\n";
+                s.err << "zorpel --setup: the " << what << " " << dir.string()
+                      << " has no DOS path (" << dos::failure_message(path.failure()) << ")\n";
                 return std::nullopt;
             }
             if (path->size() > config::offsets::kPathWidth) {
-                s.err << "zorpel --setup: the " << what << " " << dir.string() << " is " << *path << " for DOS, "
-                      << "longer than the " << config::offsets::kPathWidth
-                      << " characters zorpel3.cfg holds.\nChoose a directory with a shorter DOS path "
-                         "(or map a drive letter closer to it in ZORPEL_DRIVES).\n";
+                s.err
+                    << "zorpel --setup: the " << what << " " << dir.string() << " is " << *path
+                    << " for DOS, "
+                    << "longer than the " << config::offsets::kPathWidth
+                    << " characters zorpel3.cfg holds.\nChoose a directory with a shorter DOS path "
+                       "(or map a drive letter closer to it in ZORPEL_DRIVES).\n";
                 return std::nullopt;
             }
             return path.value();
@@ -604,17 +634,21 @@ int run_setup(const std::vector<std::string>& args, Streams s, const fs::path& p
         const std::string mapping = drives.to_mapping_text();
 
         // 4. The files.
-        s.out << "\nWriting the DOOM directory " << doom_dir.string() << " (" << *doom_path << "):\n";
+        s.out << "\nWriting the DOOM directory " << doom_dir.string() << " (" << *doom_path
+              << "):\n";
         std::vector<Written> written;
         if (chosen[0])
-            written.push_back(place_file(prompter, doom_dir / "DOOM.EXE", game_script(engine, *chosen[0], doom_dir),
-                                         true, "starts DOOM: " + engine.name + " -iwad " + chosen[0]->path.string()));
+            written.push_back(place_file(
+                prompter, doom_dir / "DOOM.EXE", game_script(engine, *chosen[0], doom_dir), true,
+                "starts DOOM: " + engine.name + " -iwad " + chosen[0]->path.string()));
         if (chosen[1])
-            written.push_back(place_file(prompter, doom_dir / "DOOM2.EXE", game_script(engine, *chosen[1], doom_dir),
-                                         true, "starts DOOM II: " + engine.name + " -iwad " + chosen[1]->path.string()));
+            written.push_back(place_file(
+                prompter, doom_dir / "DOOM2.EXE", game_script(engine, *chosen[1], doom_dir), true,
+                "starts DOOM II: " + engine.name + " -iwad " + chosen[1]->path.string()));
 
         config::ConfigRecord record;
-        if (auto old = config::load_config(doom_dir); old.status == config::LoadStatus::Loaded) record = old.record;
+        if (auto old = config::load_config(doom_dir); old.status == config::LoadStatus::Loaded)
+            record = old.record;
         else {
             record.skill.store("3");
             record.music = true;
@@ -626,22 +660,25 @@ int run_setup(const std::vector<std::string>& args, Streams s, const fs::path& p
         record.wad_path.store(*wad_path);
         record.game_version = static_cast<std::int16_t>(chosen[0] ? 1 : 2);
         written.push_back(place_config(prompter, doom_dir, record));
-        written.back().what = std::string("DoomPath ") + *doom_path + ", WadPath " + *wad_path + ", game " +
-                              (chosen[0] ? "DOOM" : "DOOM II");
+        written.back().what = std::string("DoomPath ") + *doom_path + ", WadPath " + *wad_path +
+                              ", game " + (chosen[0] ? "DOOM" : "DOOM II");
 
         if (auto manual = read_whole(program_dir / "ZORPEL.TXT"))
-            written.push_back(place_file(prompter, doom_dir / "ZORPEL.TXT", *manual, false, "the player's manual"));
+            written.push_back(place_file(prompter, doom_dir / "ZORPEL.TXT", *manual, false,
+                                         "the player's manual"));
         else
             s.out << "   (the manual ZORPEL.TXT is not beside " << (program_dir / "zorpel").string()
                   << "; no copy made)\n";
-        written.push_back(place_file(prompter, doom_dir / "start-zorpel.sh",
-                                     start_script(mapping, doom_dir, program_dir / "zorpel"), true,
-                                     "sets ZORPEL_DRIVES, changes to the DOOM directory, starts zorpel"));
+        written.push_back(
+            place_file(prompter, doom_dir / "start-zorpel.sh",
+                       start_script(mapping, doom_dir, program_dir / "zorpel"), true,
+                       "sets ZORPEL_DRIVES, changes to the DOOM directory, starts zorpel"));
 
         bool failed = false;
         s.out << "\n";
         for (const Written& w : written) {
-            s.out << "   " << w.path.filename().string() << ": " << w.outcome << " - " << w.what << "\n";
+            s.out << "   " << w.path.filename().string() << ": " << w.outcome << " - " << w.what
+                  << "\n";
             failed = failed || w.outcome.starts_with("not written");
         }
         s.out << "\nZORPEL sees the disk through drive letters. The line to use:\n"

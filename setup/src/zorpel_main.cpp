@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "zorpel/cli/info.h"
-
 #include "zorpel/command/interpreter.h"
 #include "zorpel/dos/state.h"
 #include "zorpel/setup/setup.h"
 
 namespace {
-constexpr zorpel::cli::ProgramInfo kInfo{"zorpel",
+constexpr zorpel::cli::ProgramInfo kInfo{
+    "zorpel",
     "Usage: zorpel                      start ZORPEL in the current directory\n"
     "       zorpel --setup [OPTION...]  make a DOOM directory for an installed\n"
     "                                   engine (zorpel --setup --help: options)\n"
@@ -33,10 +33,11 @@ int main(int argc, char** argv) {
     using namespace zorpel;
     if (auto answered = cli::answer_information_request(argc, argv, kInfo)) return *answered;
     std::error_code error;
-    const std::filesystem::path own_dir = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+    const std::filesystem::path own_dir =
+        std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
     if (argc >= 2 && std::string(argv[1]) == "--setup")
-        return setup::run_setup(std::vector<std::string>(argv + 2, argv + argc), {std::cin, std::cout, std::cerr},
-                                own_dir);
+        return setup::run_setup(std::vector<std::string>(argv + 2, argv + argc),
+                                {std::cin, std::cout, std::cerr}, own_dir);
     if (argc >= 2) {
         std::cerr << "zorpel: unknown option " << argv[1] << " (see zorpel --help)\n";
         return 2;
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     dos::DosState state = dos::DosState::from_environment();
     command::Interpreter interpreter(state);
     int code = interpreter.run_batch(wrapper.string());
-    if (auto handed = state.hand_back(); !handed) std::cerr << "zorpel: " << handed.message() << "\n";
+    if (auto handed = state.hand_back(); !handed)
+        std::cerr << "zorpel: " << handed.message() << "\n";
     return code;
 }

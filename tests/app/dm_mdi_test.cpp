@@ -3,18 +3,19 @@
 // and the menu commands. A whole program runs headless on drive C: (a
 // temporary directory with C:\DOOM and C:\WADS).
 
+#include "app/dm_mdi.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "app/dm_mdi.h"
 #include "rules/config_record.h"
+#include "support/config_records.h"
 #include "ui/dos_file_system.h"
 #include "ui/program_fixture.h"
 #include "zorpel/forms/application.h"
-#include "support/config_records.h"
 
 namespace zorpel::testing {
 namespace {
@@ -24,7 +25,7 @@ const std::string kExitBatch =
     "mode con lines = 50\r\necho WHEW, Thank God THAT'S over!\r\necho.\r\necho.\r\n";
 
 class MainWindowTest : public ProgramFixture {
-protected:
+  protected:
     ~MainWindowTest() override {
         // The exit hands the DOS state back through this process's environment.
         ::unsetenv(dos::kStateVariable);
@@ -133,7 +134,8 @@ TEST_F(MainWindowTest, StartUpWithAnUnusableWadPathKeepsRunning) {
         {"C:\\NOPE", "C:\\DOOM", "Can't Use Wad Path C:\\NOPE\n\r\n\rPath not found."},
         {"Q:\\WADS", "C:\\DOOM", "Can't Use Wad Path Q:\\WADS\n\r\n\rInvalid drive."},
         {"WADS", "C:\\DOOM", "Can't Use Wad Path WADS\n\r\n\rPath not found."},
-        {"C:\\DOOM\\ZORPEL3.CFG", "C:\\DOOM", "Can't Use Wad Path C:\\DOOM\\ZORPEL3.CFG\n\r\n\rNot a directory."},
+        {"C:\\DOOM\\ZORPEL3.CFG", "C:\\DOOM",
+         "Can't Use Wad Path C:\\DOOM\\ZORPEL3.CFG\n\r\n\rNot a directory."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wad_path);
@@ -171,10 +173,10 @@ TEST_F(MainWindowTest, HelpShowsFiveMessagesInOrderAndIsThenDisabled) {
         "You must be getting a little shell shocked." + NL + NL +
             "      Ain't no Help here, remember?" + see,
         NL + NL + "              DUH!!" + NL + NL + see,
-        "            Look, Einstein. " + NL + NL + "NoHelpNoHelpNoHelpNoHelpNoHelpNoHelpNoHelp" + NL +
-            NL + "                GET IT?" + NL + NL + see,
-        "               OK, THAT'S IT!" + NL + NL + "            You no longer amuse us." + NL + NL +
-            "In fact, you've ticked us off one time too many!" + NL + NL + see,
+        "            Look, Einstein. " + NL + NL + "NoHelpNoHelpNoHelpNoHelpNoHelpNoHelpNoHelp" +
+            NL + NL + "                GET IT?" + NL + NL + see,
+        "               OK, THAT'S IT!" + NL + NL + "            You no longer amuse us." + NL +
+            NL + "In fact, you've ticked us off one time too many!" + NL + NL + see,
     };
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i + 1);
@@ -233,7 +235,8 @@ TEST_F(MainWindowTest, MenusAtStartAndTheUserProgramEntriesOfTheConfiguration) {
     write_config("DOOM", r);
     start();
 
-    for (const char* bar : {"mnuFile", "mnuUtil", "mnuHelp"}) EXPECT_TRUE(menu(bar).enabled()) << bar;
+    for (const char* bar : {"mnuFile", "mnuUtil", "mnuHelp"})
+        EXPECT_TRUE(menu(bar).enabled()) << bar;
     EXPECT_EQ(menu("mnuFileExit").shortcut(), "F10");
     EXPECT_TRUE(menu("PgmSep").visible());
     EXPECT_TRUE(menu("mnuPgmArray", 0).visible());
@@ -327,7 +330,8 @@ TEST_F(MainWindowTest, ZipFilesWithAMissingWadDirectoryStillOpensTheDialog) {
     program_.values.WadPath = "C:\\GONE";
     headless_.clear_message_boxes();
     headless_.alt('u').ch('z');
-    EXPECT_EQ(texts(), std::vector<std::string>{"Can't Use Wad Path C:\\GONE" + NL + NL + "Path not found."});
+    EXPECT_EQ(texts(), std::vector<std::string>{"Can't Use Wad Path C:\\GONE" + NL + NL +
+                                                "Path not found."});
     EXPECT_TRUE(form("Zipit").visible());
     EXPECT_EQ(dos_.current_directory(), "C:\\DOOM");
     EXPECT_FALSE(ended());
@@ -355,7 +359,8 @@ TEST_F(MainWindowTest, MapEditorRunsInTheDoomDirectoryAndPutsTheOldOneBack) {
         return real(line);
     };
     headless_.alt('u').ch('m');
-    EXPECT_EQ(program_.commands_run(), std::vector<std::string>{" ECHO edit >MAP.TXT"}) << "untrimmed";
+    EXPECT_EQ(program_.commands_run(), std::vector<std::string>{" ECHO edit >MAP.TXT"})
+        << "untrimmed";
     EXPECT_EQ(during, "C:\\DOOM");
     EXPECT_EQ(read_file("DOOM/MAP.TXT"), "edit\r\n");
     EXPECT_EQ(dos_.current_directory(), "C:\\WADS");
@@ -395,8 +400,8 @@ TEST_F(MainWindowTest, MapEditorWithAMissingDoomDirectorySaysSoAndRunsNothing) {
     program_.values.DoomPath = "Q:\\DOOM";
     headless_.clear_message_boxes();
     headless_.alt('u').ch('m');
-    EXPECT_EQ(texts(),
-              std::vector<std::string>{"Can't Use Doom Path Q:\\DOOM" + NL + NL + "Invalid drive."});
+    EXPECT_EQ(texts(), std::vector<std::string>{"Can't Use Doom Path Q:\\DOOM" + NL + NL +
+                                                "Invalid drive."});
     EXPECT_TRUE(program_.commands_run().empty());
     EXPECT_EQ(dos_.current_directory(), "C:\\DOOM");
     EXPECT_FALSE(ended());
@@ -432,10 +437,12 @@ const char* name_of(ExitBy by) {
     }
     return "?";
 }
-void PrintTo(ExitBy by, std::ostream* out) { *out << name_of(by); }
+void PrintTo(ExitBy by, std::ostream* out) {
+    *out << name_of(by);
+}
 
 class ExitTest : public MainWindowTest, public ::testing::WithParamInterface<ExitBy> {
-protected:
+  protected:
     void exit_program() {
         switch (GetParam()) {
             case ExitBy::F10: headless_.f10(); break;
@@ -538,7 +545,9 @@ TEST_F(MainWindowTest, AnUnwritableHandOffBatchIsReportedAndTheProgramStillEnds)
     std::filesystem::create_directories(host("DOOM/_zorpel_.bat"));
     headless_.f10();
     ASSERT_EQ(headless_.message_boxes().size(), 1u);
-    EXPECT_EQ(headless_.message_boxes()[0].text.rfind("Can't Write _zorpel_.bat in C:\\DOOM" + NL + NL, 0), 0u)
+    EXPECT_EQ(headless_.message_boxes()[0].text.rfind(
+                  "Can't Write _zorpel_.bat in C:\\DOOM" + NL + NL, 0),
+              0u)
         << headless_.message_boxes()[0].text;
     EXPECT_TRUE(ended());
     EXPECT_FALSE(form("Dm_mdi").visible());

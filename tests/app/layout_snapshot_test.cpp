@@ -27,15 +27,17 @@ using forms::Layout;
 // machine: two directories and three files in its root, seen through the
 // DOS layer as the program sees it.
 class DriveFixture {
-public:
+  public:
     DriveFixture() : dos_(drives_for(dir_.path())) {
         dir_.dir("DOOM");
         dir_.dir("WADS");
         for (const char* name : {"MAPS.ZIP", "README.TXT", "ZORPEL3.CFG"}) dir_.write(name, "x");
     }
-    std::shared_ptr<forms::FileSystemView> view() const { return std::make_shared<ui::DosFileSystemView>(dos_); }
+    std::shared_ptr<forms::FileSystemView> view() const {
+        return std::make_shared<ui::DosFileSystemView>(dos_);
+    }
 
-private:
+  private:
     static dos::DriveTable drives_for(const fs::path& root) {
         dos::DriveTable drives;
         drives.mount('C', root);
@@ -68,9 +70,10 @@ TEST_P(FormSnapshot, MatchesItsScreen) {
     h.app.form(layout.form.name).show();
     h.run_until_idle();
 
-    const fs::path file =
-        fs::path(ZORPEL_SOURCE_DIR) / "tests" / "app" / "snapshots" / (std::string(layout.form.name) + ".txt");
-    const forms::SnapshotResult result = forms::compare_snapshot(file, h.text_lines(), h.attr_lines());
+    const fs::path file = fs::path(ZORPEL_SOURCE_DIR) / "tests" / "app" / "snapshots" /
+                          (std::string(layout.form.name) + ".txt");
+    const forms::SnapshotResult result =
+        forms::compare_snapshot(file, h.text_lines(), h.attr_lines());
     EXPECT_TRUE(result.ok) << file << "\n" << result.diff;
 }
 

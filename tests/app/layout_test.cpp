@@ -40,7 +40,9 @@ struct Rect {
     }
 };
 
-Rect rect_of(const ControlSpec& c) { return {c.row, c.col, c.height, c.width}; }
+Rect rect_of(const ControlSpec& c) {
+    return {c.row, c.col, c.height, c.width};
+}
 
 // "Form.control" or "Form.control(i)" for an element of a control array.
 std::string id_of(const Layout& layout, const ControlSpec& c) {
@@ -74,7 +76,7 @@ std::string form_name(const testing::TestParamInfo<const Layout*>& info) {
 }
 
 class EveryForm : public testing::TestWithParam<const Layout*> {
-protected:
+  protected:
     const Layout& layout() const { return *GetParam(); }
 
     const ControlSpec* find(std::string_view name) const {
@@ -128,7 +130,8 @@ TEST_P(EveryForm, AccessKeysAreUniqueAmongControls) {
     for (const ControlSpec& c : layout().controls) {
         const auto amp = c.caption.find('&');
         if (amp == std::string_view::npos || amp + 1 >= c.caption.size()) continue;
-        const char key = static_cast<char>(std::toupper(static_cast<unsigned char>(c.caption[amp + 1])));
+        const char key =
+            static_cast<char>(std::toupper(static_cast<unsigned char>(c.caption[amp + 1])));
         auto [it, inserted] = owner.emplace(key, id_of(layout(), c));
         EXPECT_TRUE(inserted) << "access key " << key << " of " << id_of(layout(), c)
                               << " is also that of " << it->second;
@@ -139,15 +142,15 @@ TEST_P(EveryForm, FormFitsWhereItIsShown) {
     const forms::FormSpec& form = layout().form;
     const Rect own{form.row, form.col, form.height, form.width};
     switch (form.kind) {
-    case FormKind::Main:
-    case FormKind::Dialog:
-        EXPECT_TRUE((Rect{0, 0, kScreenRows, kScreenCols}.contains(own)))
-            << form.name << " leaves the 80 x 50 screen";
-        break;
-    case FormKind::Child:
-        EXPECT_TRUE(client_of_form(dm_mdi_layout().form).contains(own))
-            << form.name << " leaves the main window's client area";
-        break;
+        case FormKind::Main:
+        case FormKind::Dialog:
+            EXPECT_TRUE((Rect{0, 0, kScreenRows, kScreenCols}.contains(own)))
+                << form.name << " leaves the 80 x 50 screen";
+            break;
+        case FormKind::Child:
+            EXPECT_TRUE(client_of_form(dm_mdi_layout().form).contains(own))
+                << form.name << " leaves the main window's client area";
+            break;
     }
 }
 
@@ -163,9 +166,9 @@ TEST_P(EveryForm, TimersHaveAnIntervalAndNoArea) {
 // launcher's Level and Demo frames are drawn collapsed, and the rows below
 // show once the frame is expanded (Level to 16 rows, Demo to 11).
 const std::set<std::string> kOutsideByDesign = {
-    "Zipcont.chkNoMonsters", "Zipcont.chkFast",    "Zipcont.chkSkillLevel",
+    "Zipcont.chkNoMonsters",  "Zipcont.chkFast",    "Zipcont.chkSkillLevel",
     "Zipcont.cmboSkillLevel", "Zipcont.chkRespawn", "Zipcont.txtMaxDemo",
-    "Zipcont.cmdDemoDone",   "Zipcont.chkMaxDemo", "Zipcont.lblDemoBytes",
+    "Zipcont.cmdDemoDone",    "Zipcont.chkMaxDemo", "Zipcont.lblDemoBytes",
 };
 
 TEST(Layouts, ControlsLieInsideTheirContainerUnlessExpandedOnly) {
@@ -219,8 +222,11 @@ TEST(Layouts, SiblingsShareNoCellsUnlessDesignedSo) {
             for (std::size_t j = i + 1; j < controls.size(); ++j) {
                 const ControlSpec& a = controls[i];
                 const ControlSpec& b = controls[j];
-                if (a.parent != b.parent || a.kind == ControlKind::Timer || b.kind == ControlKind::Timer) continue;
-                if (rect_of(a).overlaps(rect_of(b))) overlaps.emplace(id_of(*layout, a), id_of(*layout, b));
+                if (a.parent != b.parent || a.kind == ControlKind::Timer ||
+                    b.kind == ControlKind::Timer)
+                    continue;
+                if (rect_of(a).overlaps(rect_of(b)))
+                    overlaps.emplace(id_of(*layout, a), id_of(*layout, b));
             }
         }
     }
@@ -238,14 +244,15 @@ TEST(Layouts, CaptionsFitTheirControlsExceptKnownOnes) {
     std::set<std::string> too_wide;
     for (const Layout* layout : all_layouts()) {
         for (const ControlSpec& c : layout->controls) {
-            const int text = static_cast<int>(c.caption.size() - std::count(c.caption.begin(), c.caption.end(), '&'));
+            const int text = static_cast<int>(c.caption.size() -
+                                              std::count(c.caption.begin(), c.caption.end(), '&'));
             int needed = 0;
             switch (c.kind) {
-            case ControlKind::Label: needed = text + (c.border == Border::None ? 0 : 2); break;
-            case ControlKind::CheckBox:
-            case ControlKind::OptionButton: needed = text + 4; break;
-            case ControlKind::Frame: needed = text + 2; break;
-            default: continue;
+                case ControlKind::Label: needed = text + (c.border == Border::None ? 0 : 2); break;
+                case ControlKind::CheckBox:
+                case ControlKind::OptionButton: needed = text + 4; break;
+                case ControlKind::Frame: needed = text + 2; break;
+                default: continue;
             }
             if (needed > c.width) too_wide.insert(id_of(*layout, c));
         }
@@ -259,24 +266,26 @@ TEST(Layouts, RegistryHoldsEveryFormOnce) {
         ASSERT_NE(layout, nullptr);
         names.push_back(layout->form.name);
     }
-    const std::vector<std::string_view> expected = {"Dm_mdi",   "Config",   "ExternalPgms", "Zipcont", "Editgame",
-                                                    "Zipit",    "Viewwndo", "Wadabout",     "Secret",  "Infobox"};
+    const std::vector<std::string_view> expected = {
+        "Dm_mdi", "Config",   "ExternalPgms", "Zipcont", "Editgame",
+        "Zipit",  "Viewwndo", "Wadabout",     "Secret",  "Infobox"};
     EXPECT_EQ(names, expected);
     EXPECT_EQ(find_layout("Zipit"), all_layouts()[5]);
     EXPECT_EQ(find_layout("zipit"), nullptr);
-    EXPECT_EQ(std::count_if(names.begin(), names.end(),
-                            [](std::string_view n) { return find_layout(n)->form.kind == FormKind::Main; }),
+    EXPECT_EQ(std::count_if(
+                  names.begin(), names.end(),
+                  [](std::string_view n) { return find_layout(n)->form.kind == FormKind::Main; }),
               1);
 }
 
 // Health and armour go to 255, ammunition to 600, power-ups to 10 minutes.
 TEST(Layouts, EditGameSpinsAreVerticalTwoByOneWithFastRepeatAndTheirRange) {
     const std::map<std::string_view, int> maximum = {
-        {"spnHealth", 255},        {"spnArmor", 255},          {"spnBulletsLeft", 600},
-        {"spnBulletsMax", 600},    {"spnShellsLeft", 600},     {"spnShellsMax", 600},
-        {"spnRocketsLeft", 600},   {"spnRocketsMax", 600},     {"spnCellsLeft", 600},
-        {"spnCellsMax", 600},      {"spnBerserk", 10},         {"spnRadiationSuit", 10},
-        {"spnLightVisor", 10},     {"spnInvulnerability", 10}, {"spnInvisibility", 10},
+        {"spnHealth", 255},      {"spnArmor", 255},          {"spnBulletsLeft", 600},
+        {"spnBulletsMax", 600},  {"spnShellsLeft", 600},     {"spnShellsMax", 600},
+        {"spnRocketsLeft", 600}, {"spnRocketsMax", 600},     {"spnCellsLeft", 600},
+        {"spnCellsMax", 600},    {"spnBerserk", 10},         {"spnRadiationSuit", 10},
+        {"spnLightVisor", 10},   {"spnInvulnerability", 10}, {"spnInvisibility", 10},
     };
     std::set<std::string_view> spins;
     for (const ControlSpec& c : savedit::editgame_layout().controls) {
@@ -315,8 +324,10 @@ TEST(MainMenu, NamesAndAccessKeysAreUniquePerMenu) {
         EXPECT_TRUE(names.emplace(m.name, m.index).second) << "duplicate " << m.name;
         const auto amp = m.caption.find('&');
         if (amp == std::string_view::npos) continue;
-        const char key = static_cast<char>(std::toupper(static_cast<unsigned char>(m.caption[amp + 1])));
-        EXPECT_TRUE(keys_by_menu[m.parent].insert(key).second) << m.name << " repeats access key " << key;
+        const char key =
+            static_cast<char>(std::toupper(static_cast<unsigned char>(m.caption[amp + 1])));
+        EXPECT_TRUE(keys_by_menu[m.parent].insert(key).second)
+            << m.name << " repeats access key " << key;
     }
 }
 
@@ -326,8 +337,10 @@ TEST(MainMenu, SpacersStandBetweenUtilitiesAndHelp) {
     std::vector<const forms::MenuSpec*> bar;
     std::set<std::string_view> with_items;
     for (const forms::MenuSpec& m : dm_mdi_layout().menus) {
-        if (m.parent.empty()) bar.push_back(&m);
-        else with_items.insert(m.parent);
+        if (m.parent.empty())
+            bar.push_back(&m);
+        else
+            with_items.insert(m.parent);
     }
     ASSERT_EQ(bar.size(), 8u);
     EXPECT_EQ(bar[1]->name, "mnuUtil");

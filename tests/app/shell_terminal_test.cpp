@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "rules/config_record.h"
-#include "support/host_command.h"
 #include "support/comspec_script.h"
 #include "support/config_records.h"
+#include "support/host_command.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
 
@@ -39,7 +39,8 @@ ColouredRow parse_row(const std::string& captured) {
     while (i < captured.size() && captured[i] != '\n') {
         if (captured[i] == '\x1b') {
             if (i + 1 < captured.size() && captured[i + 1] == '[') {
-                const std::size_t end = captured.find_first_of("@ABCDEFGHIJKLMNOPQRSTUVWXYZ`abcdefghijklmnopqrstuvwxyz~", i + 2);
+                const std::size_t end = captured.find_first_of(
+                    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ`abcdefghijklmnopqrstuvwxyz~", i + 2);
                 if (end == std::string::npos) break;
                 if (captured[end] == 'm') {
                     std::vector<int> params;
@@ -54,10 +55,14 @@ ColouredRow parse_row(const std::string& captured) {
                     }
                     for (std::size_t k = 0; k < params.size(); ++k) {
                         const int p = params[k];
-                        if (p == 0 || p == 39) fore = -1;
-                        else if (p >= 30 && p <= 37) fore = p - 30;
-                        else if (p >= 90 && p <= 97) fore = p - 90 + 8;
-                        else if ((p == 38 || p == 48) && k + 2 < params.size() && params[k + 1] == 5) {
+                        if (p == 0 || p == 39)
+                            fore = -1;
+                        else if (p >= 30 && p <= 37)
+                            fore = p - 30;
+                        else if (p >= 90 && p <= 97)
+                            fore = p - 90 + 8;
+                        else if ((p == 38 || p == 48) && k + 2 < params.size() &&
+                                 params[k + 1] == 5) {
                             if (p == 38) fore = params[k + 2];
                             k += 2;
                         }
@@ -70,7 +75,10 @@ ColouredRow parse_row(const std::string& captured) {
             continue;
         }
         const auto lead = static_cast<unsigned char>(captured[i]);
-        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : 4;
+        const std::size_t length = lead < 0x80         ? 1
+                                   : (lead >> 5) == 6  ? 2
+                                   : (lead >> 4) == 14 ? 3
+                                                       : 4;
         row.text += lead < 0x80 ? static_cast<char>(lead) : '?';
         row.fore.push_back(fore);
         i += length;
@@ -78,28 +86,31 @@ ColouredRow parse_row(const std::string& captured) {
     return row;
 }
 
-
 class ShellInTerminal : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
         dir_.dir("c/DOOM");
         dir_.dir("c/WADS");
     }
 
-    void write_config() { dir_.write("c/DOOM/zorpel3.cfg", record_file_bytes(player_configuration())); }
+    void write_config() {
+        dir_.write("c/DOOM/zorpel3.cfg", record_file_bytes(player_configuration()));
+    }
     // `zorpel` as a player types it, in C:\DOOM; `comspec` set as COMSPEC;
     // `setup` runs in the shell first (a ulimit, say).
     void start(const std::string& comspec = "", const std::string& setup = "true") {
-        const CommandOutcome r =
-            tmux_.start("env ZORPEL_DRIVES=" + shell_quote("C=" + (dir_ / "c").string()) + " SHELL=/bin/sh" +
-                        (comspec.empty() ? "" : " COMSPEC=" + shell_quote(comspec)) + " sh -c " +
-                        shell_quote(setup + " && cd \"$1\" && exec \"$2\"") + " sh " +
-                        shell_quote((dir_ / "c/DOOM").string()) + " " +
-                        shell_quote(std::string(ZORPEL_BIN_DIR) + "/zorpel"));
+        const CommandOutcome r = tmux_.start(
+            "env ZORPEL_DRIVES=" + shell_quote("C=" + (dir_ / "c").string()) + " SHELL=/bin/sh" +
+            (comspec.empty() ? "" : " COMSPEC=" + shell_quote(comspec)) + " sh -c " +
+            shell_quote(setup + " && cd \"$1\" && exec \"$2\"") + " sh " +
+            shell_quote((dir_ / "c/DOOM").string()) + " " +
+            shell_quote(std::string(ZORPEL_BIN_DIR) + "/zorpel"));
         ASSERT_EQ(r.status, 0) << r.output;
     }
-    CommandOutcome tmux(const std::string& action, const std::string& args = "") { return tmux_.run(action, args); }
+    CommandOutcome tmux(const std::string& action, const std::string& args = "") {
+        return tmux_.run(action, args);
+    }
     void keys(const std::string& names) { ASSERT_EQ(tmux_.keys(names).status, 0); }
     void wait_for(const std::string& text) {
         const CommandOutcome r = tmux_.wait_for(text);
@@ -114,7 +125,9 @@ protected:
         FAIL() << "\"" << text << "\" stayed on the screen:\n" << screen();
     }
     std::string screen() { return tmux_.screen(); }
-    ColouredRow row(int index) { return parse_row(tmux_.run("capture-colours", std::to_string(index)).output); }
+    ColouredRow row(int index) {
+        return parse_row(tmux_.run("capture-colours", std::to_string(index)).output);
+    }
     // The 0-based row and column of the first cell of `text` on the screen.
     std::pair<int, int> cell_of(const std::string& text) {
         for (int r = 0; r < 50; ++r) {
@@ -145,8 +158,8 @@ TEST_F(ShellInTerminal, MainWindowHelpAndF10EndTheWrapperWithTheFourExitLines) {
     EXPECT_TRUE(contains(bar, "Help")) << bar;
     EXPECT_GE(bar.find("Help"), 60u) << bar;
 
-    const char* messages[] = {"You think you need Help NOW?", "shell shocked.", "DUH!!", "Look, Einstein.",
-                              "You no longer amuse us."};
+    const char* messages[] = {"You think you need Help NOW?", "shell shocked.", "DUH!!",
+                              "Look, Einstein.", "You no longer amuse us."};
     for (const char* message : messages) {
         SCOPED_TRACE(message);
         keys("M-h");
@@ -172,7 +185,9 @@ TEST_F(ShellInTerminal, MainWindowHelpAndF10EndTheWrapperWithTheFourExitLines) {
     EXPECT_TRUE(contains(after, "WHEW, Thank God THAT'S over!\n\n\n\n[exited 0]")) << after;
     EXPECT_FALSE(contains(after, "File  Utilities")) << after;
     const std::string flags = tmux("flags").output;
-    EXPECT_TRUE(contains(flags, "alternate=0") && contains(flags, "cursor=1") && contains(flags, "mouse_any=0")) << flags;
+    EXPECT_TRUE(contains(flags, "alternate=0") && contains(flags, "cursor=1") &&
+                contains(flags, "mouse_any=0"))
+        << flags;
 }
 
 // Under a file-size limit of nothing, the hand-off batch cannot be written:
@@ -192,7 +207,9 @@ TEST_F(ShellInTerminal, F10UnderAFileSizeLimitReportsTheFailedWriteAndEndsNormal
         left.push_back(entry.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"zorpel3.cfg"}) << after;
     const std::string flags = tmux("flags").output;
-    EXPECT_TRUE(contains(flags, "alternate=0") && contains(flags, "cursor=1") && contains(flags, "mouse_any=0")) << flags;
+    EXPECT_TRUE(contains(flags, "alternate=0") && contains(flags, "cursor=1") &&
+                contains(flags, "mouse_any=0"))
+        << flags;
 }
 
 TEST_F(ShellInTerminal, WithoutConfigurationAsksToConfigureThenDosShellGivesAPrompt) {

@@ -28,12 +28,15 @@ namespace {
 struct TerminalSize {
     int rows, cols;
 };
-void PrintTo(const TerminalSize& size, std::ostream* out) { *out << size.cols << " x " << size.rows; }
+void PrintTo(const TerminalSize& size, std::ostream* out) {
+    *out << size.cols << " x " << size.rows;
+}
 
 class ShellWindow : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        if (run_host_command("command -v tmux").status != 0) GTEST_SKIP() << "tmux is not installed";
+        if (run_host_command("command -v tmux").status != 0)
+            GTEST_SKIP() << "tmux is not installed";
         std::random_device random;
         session_ = "window-" + std::to_string(::getpid()) + "-" + std::to_string(random() % 100000);
         root_ = std::filesystem::temp_directory_path() / ("zorpel-" + session_);
@@ -50,22 +53,26 @@ protected:
     }
 
     // `program` as a player starts it in C:\DOOM, in a terminal of `size`.
-    void start(TerminalSize size, const std::string& env = "", const std::string& program = "zorpel") {
+    void start(TerminalSize size, const std::string& env = "",
+               const std::string& program = "zorpel") {
         const std::string drive = (root_ / "c").string();
         const std::string doom = (root_ / "c" / "DOOM").string();
         const CommandOutcome r = run_host_command(
-            "TMUX_CHECK_ROWS=" + std::to_string(size.rows) + " TMUX_CHECK_COLS=" + std::to_string(size.cols) + " " +
-            shell_quote(kScript) + " start " + session_ + " env " + env + " ZORPEL_DRIVES=" +
-            shell_quote("C=" + drive) + " SHELL=/bin/sh sh -c " + shell_quote("cd \"$1\" && exec \"$2\"") + " sh " +
+            "TMUX_CHECK_ROWS=" + std::to_string(size.rows) +
+            " TMUX_CHECK_COLS=" + std::to_string(size.cols) + " " + shell_quote(kScript) +
+            " start " + session_ + " env " + env + " ZORPEL_DRIVES=" + shell_quote("C=" + drive) +
+            " SHELL=/bin/sh sh -c " + shell_quote("cd \"$1\" && exec \"$2\"") + " sh " +
             shell_quote(doom) + " " + shell_quote(std::string(ZORPEL_BIN_DIR) + "/" + program));
         ASSERT_EQ(r.status, 0) << r.output;
     }
     CommandOutcome tmux(const std::string& action, const std::string& args = "") {
-        return run_host_command(shell_quote(kScript) + " " + action + " " + session_ + (args.empty() ? "" : " " + args));
+        return run_host_command(shell_quote(kScript) + " " + action + " " + session_ +
+                                (args.empty() ? "" : " " + args));
     }
     void keys(const std::string& names) { ASSERT_EQ(tmux("keys", names).status, 0); }
     void resize(TerminalSize size) {
-        ASSERT_EQ(tmux("size", std::to_string(size.rows) + " " + std::to_string(size.cols)).status, 0);
+        ASSERT_EQ(tmux("size", std::to_string(size.rows) + " " + std::to_string(size.cols)).status,
+                  0);
     }
     void wait_for(const std::string& text) {
         const CommandOutcome r = tmux("wait", shell_quote(text) + " 30");
@@ -99,8 +106,10 @@ protected:
     void click(const std::string& text, int dx = 0) {
         const auto at = cell_of(text);
         ASSERT_TRUE(at) << "\"" << text << "\" is not on the screen:\n" << screen();
-        const std::string where = std::to_string(at->second + dx + 1) + ";" + std::to_string(at->first + 1);
-        ASSERT_EQ(tmux("text", shell_quote("\x1b[<0;" + where + "M\x1b[<0;" + where + "m")).status, 0);
+        const std::string where =
+            std::to_string(at->second + dx + 1) + ";" + std::to_string(at->first + 1);
+        ASSERT_EQ(tmux("text", shell_quote("\x1b[<0;" + where + "M\x1b[<0;" + where + "m")).status,
+                  0);
     }
     std::string hand_off_batch() { return read_bytes(root_ / "c" / "DOOM" / "_zorpel_.bat"); }
 
@@ -150,10 +159,11 @@ TEST_P(ShellWindowSized, LauncherMenuConfigureAndMessageBoxByKeysAndMouse) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, ShellWindowSized,
-                         ::testing::Values(TerminalSize{24, 80}, TerminalSize{30, 100}, TerminalSize{20, 60},
-                                           TerminalSize{60, 132}),
+                         ::testing::Values(TerminalSize{24, 80}, TerminalSize{30, 100},
+                                           TerminalSize{20, 60}, TerminalSize{60, 132}),
                          [](const auto& info) {
-                             return std::to_string(info.param.cols) + "x" + std::to_string(info.param.rows);
+                             return std::to_string(info.param.cols) + "x" +
+                                    std::to_string(info.param.rows);
                          });
 
 TEST_F(ShellWindow, LiveResizeWithADialogAMessageBoxAndAMenuUp) {
@@ -220,7 +230,8 @@ TEST_F(ShellWindow, TerminalTypesWithoutCursorAddressingAreRefused) {
         wait_for("[exited 1]");
         EXPECT_TRUE(contains(screen(), c.message)) << screen();
         const std::string flags = tmux("flags").output;
-        EXPECT_TRUE(contains(flags, "alternate=0") && contains(flags, "mouse_any=0") && contains(flags, "cursor=1"))
+        EXPECT_TRUE(contains(flags, "alternate=0") && contains(flags, "mouse_any=0") &&
+                    contains(flags, "cursor=1"))
             << flags;
         tmux("stop");
     }

@@ -11,236 +11,246 @@ namespace {
 class PkunzipTest : public ArchiveTest {};
 
 std::string line_of(const std::string& text, std::string_view start) {
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t end = std::min(text.find('\n', at), text.size());
-    if (std::string_view(text).substr(at, end - at).starts_with(start)) return text.substr(at, end - at);
-    at = end + 1;
-  }
-  return {};
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        if (std::string_view(text).substr(at, end - at).starts_with(start))
+            return text.substr(at, end - at);
+        at = end + 1;
+    }
+    return {};
 }
 
 TEST_F(PkunzipTest, ListingReadsAsTheLauncherParsesIt) {
-  make_levels_zip();
-  ASSERT_TRUE(contains(run_in(work(), root(), "unzip", {"-l", "LEVELS.ZIP"}).out, " maps/\n"));
-  const RunResult result = pkunzip({"-v", "LEVELS.ZIP"});
-  ASSERT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_EQ(line_of(result.out, "Searching"), "Searching ZIP: LEVELS.ZIP - Two levels and a demo");
+    make_levels_zip();
+    ASSERT_TRUE(contains(run_in(work(), root(), "unzip", {"-l", "LEVELS.ZIP"}).out, " maps/\n"));
+    const RunResult result = pkunzip({"-v", "LEVELS.ZIP"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(line_of(result.out, "Searching"),
+              "Searching ZIP: LEVELS.ZIP - Two levels and a demo");
 
-  const ParsedListing parsed = parse_listing(result.out);
-  EXPECT_EQ(parsed.comment, "Two levels and a demo");
-  EXPECT_TRUE(parsed.block_closed);
-  const std::vector<std::string> expected = {"ALPHA.WAD", "BETA.WAD",     "README.TXT",
-                                             "DEMO1.LMP", "LONGLE~1.WAD", "STORED.WAD"};
-  EXPECT_EQ(parsed.members, expected);  // directory order, base names only, no directory entry
+    const ParsedListing parsed = parse_listing(result.out);
+    EXPECT_EQ(parsed.comment, "Two levels and a demo");
+    EXPECT_TRUE(parsed.block_closed);
+    const std::vector<std::string> expected = {"ALPHA.WAD", "BETA.WAD",     "README.TXT",
+                                               "DEMO1.LMP", "LONGLE~1.WAD", "STORED.WAD"};
+    EXPECT_EQ(parsed.members, expected);  // directory order, base names only, no directory entry
 
-  const std::string alpha = line_of(result.out, "    200000");
-  EXPECT_TRUE(contains(alpha, "Deflated"));
-  EXPECT_TRUE(alpha.ends_with(" ALPHA.WAD")) << alpha;
-  EXPECT_TRUE(contains(line_of(result.out, "      5000"), "Stored"));
-  EXPECT_TRUE(contains(result.out, "       6\n"));  // the totals count the members
+    const std::string alpha = line_of(result.out, "    200000");
+    EXPECT_TRUE(contains(alpha, "Deflated"));
+    EXPECT_TRUE(alpha.ends_with(" ALPHA.WAD")) << alpha;
+    EXPECT_TRUE(contains(line_of(result.out, "      5000"), "Stored"));
+    EXPECT_TRUE(contains(result.out, "       6\n"));  // the totals count the members
 }
 
 TEST_F(PkunzipTest, ListingWithoutCommentHasNoHyphenAndArchivePathIsShownAsGiven) {
-  add_source("E1M1.WAD", sample_bytes(100, 7));
-  zip(src(), {"-q", (work() / "PLAIN.ZIP").string(), "E1M1.WAD"});
-  const RunResult result = pkunzip({"-v", "plain"});
-  ASSERT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_EQ(line_of(result.out, "Searching"), "Searching ZIP: plain.ZIP");
-  const ParsedListing parsed = parse_listing(result.out);
-  EXPECT_EQ(parsed.comment, "");
-  EXPECT_EQ(parsed.members, std::vector<std::string>{"E1M1.WAD"});
+    add_source("E1M1.WAD", sample_bytes(100, 7));
+    zip(src(), {"-q", (work() / "PLAIN.ZIP").string(), "E1M1.WAD"});
+    const RunResult result = pkunzip({"-v", "plain"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(line_of(result.out, "Searching"), "Searching ZIP: plain.ZIP");
+    const ParsedListing parsed = parse_listing(result.out);
+    EXPECT_EQ(parsed.comment, "");
+    EXPECT_EQ(parsed.members, std::vector<std::string>{"E1M1.WAD"});
 }
 
 TEST_F(PkunzipTest, ListingOfMoreMembersThanTheLineTableHolds) {
-  std::vector<std::string> args = {"-q", (work() / "BIG.ZIP").string()};
-  std::vector<std::string> expected;
-  for (int i = 0; i < 150; ++i) {
-    const std::string name = "MAP" + std::to_string(i) + ".WAD";
-    add_source(name, sample_bytes(64 + i, i));
-    args.push_back(name);
-    expected.push_back(name);
-  }
-  zip(src(), args);
-  const RunResult result = pkunzip({"-v", "BIG.ZIP"});
-  ASSERT_EQ(result.exit_code, 0) << result.err;
-  // pkunzip lists every member; the launcher keeps the first ones its line
-  // table holds and counts the rest.
-  const ParsedListing parsed = parse_listing(result.out);
-  EXPECT_TRUE(parsed.block_closed);
-  ASSERT_EQ(parsed.members.size() + parsed.members_dropped, expected.size());
-  EXPECT_EQ(parsed.members, std::vector<std::string>(expected.begin(), expected.begin() + parsed.members.size()));
-  for (std::size_t i = parsed.members.size(); i < expected.size(); ++i)
-    EXPECT_TRUE(contains(result.out, " " + expected[i])) << expected[i];
+    std::vector<std::string> args = {"-q", (work() / "BIG.ZIP").string()};
+    std::vector<std::string> expected;
+    for (int i = 0; i < 150; ++i) {
+        const std::string name = "MAP" + std::to_string(i) + ".WAD";
+        add_source(name, sample_bytes(64 + i, i));
+        args.push_back(name);
+        expected.push_back(name);
+    }
+    zip(src(), args);
+    const RunResult result = pkunzip({"-v", "BIG.ZIP"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    // pkunzip lists every member; the launcher keeps the first ones its line
+    // table holds and counts the rest.
+    const ParsedListing parsed = parse_listing(result.out);
+    EXPECT_TRUE(parsed.block_closed);
+    ASSERT_EQ(parsed.members.size() + parsed.members_dropped, expected.size());
+    EXPECT_EQ(parsed.members,
+              std::vector<std::string>(expected.begin(), expected.begin() + parsed.members.size()));
+    for (std::size_t i = parsed.members.size(); i < expected.size(); ++i)
+        EXPECT_TRUE(contains(result.out, " " + expected[i])) << expected[i];
 
-  const RunResult last = pkunzip({"-e", "-o", "BIG.ZIP", "MAP149.WAD"});
-  EXPECT_EQ(last.exit_code, 0) << last.err;
-  EXPECT_EQ(read_bytes(work() / "MAP149.WAD"), source("MAP149.WAD"));
+    const RunResult last = pkunzip({"-e", "-o", "BIG.ZIP", "MAP149.WAD"});
+    EXPECT_EQ(last.exit_code, 0) << last.err;
+    EXPECT_EQ(read_bytes(work() / "MAP149.WAD"), source("MAP149.WAD"));
 }
 
 TEST_F(PkunzipTest, ExtractsTheNamedMemberUnderTheNameGiven) {
-  make_levels_zip();
-  struct Case {
-    std::string member;  // as the launcher passes it
-    std::string source;  // what it must hold
-  };
-  const Case cases[] = {{"ALPHA.WAD", "ALPHA.WAD"},
-                        {"beta.wad", "BETA.WAD"},
-                        {"LONGLE~1.WAD", "maps/Long Level Name.wad"},
-                        {"STORED.WAD", "stored.wad"},
-                        {"README.TXT", "readme.txt"}};
-  for (const Case& c : cases) {
-    const RunResult result = pkunzip({"-e", "-o", "LEVELS.ZIP", c.member});
-    EXPECT_EQ(result.exit_code, 0) << c.member << ": " << result.err;
-    EXPECT_EQ(read_bytes(work() / c.member), source(c.source)) << c.member;
-  }
-  EXPECT_EQ(file_names(work()), (std::vector<std::string>{"ALPHA.WAD", "LEVELS.ZIP", "LONGLE~1.WAD", "README.TXT",
-                                                          "STORED.WAD", "beta.wad"}));
+    make_levels_zip();
+    struct Case {
+        std::string member;  // as the launcher passes it
+        std::string source;  // what it must hold
+    };
+    const Case cases[] = {{"ALPHA.WAD", "ALPHA.WAD"},
+                          {"beta.wad", "BETA.WAD"},
+                          {"LONGLE~1.WAD", "maps/Long Level Name.wad"},
+                          {"STORED.WAD", "stored.wad"},
+                          {"README.TXT", "readme.txt"}};
+    for (const Case& c : cases) {
+        const RunResult result = pkunzip({"-e", "-o", "LEVELS.ZIP", c.member});
+        EXPECT_EQ(result.exit_code, 0) << c.member << ": " << result.err;
+        EXPECT_EQ(read_bytes(work() / c.member), source(c.source)) << c.member;
+    }
+    EXPECT_EQ(file_names(work()),
+              (std::vector<std::string>{"ALPHA.WAD", "LEVELS.ZIP", "LONGLE~1.WAD", "README.TXT",
+                                        "STORED.WAD", "beta.wad"}));
 }
 
 TEST_F(PkunzipTest, ReplacesAnExistingFileOfThatNameWhateverItsCase) {
-  make_levels_zip();
-  write_bytes(work() / "demo1.lmp", "an older recording");
-  const RunResult result = pkunzip({"-e", "-o", "LEVELS.ZIP", "DEMO1.LMP"});
-  ASSERT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_EQ(read_bytes(work() / "demo1.lmp"), source("DEMO1.LMP"));
-  EXPECT_EQ(file_names(work()), (std::vector<std::string>{"LEVELS.ZIP", "demo1.lmp"}));
+    make_levels_zip();
+    write_bytes(work() / "demo1.lmp", "an older recording");
+    const RunResult result = pkunzip({"-e", "-o", "LEVELS.ZIP", "DEMO1.LMP"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(read_bytes(work() / "demo1.lmp"), source("DEMO1.LMP"));
+    EXPECT_EQ(file_names(work()), (std::vector<std::string>{"LEVELS.ZIP", "demo1.lmp"}));
 }
 
 TEST_F(PkunzipTest, WithoutOverwriteAnExistingFileIsKept) {
-  make_levels_zip();
-  write_bytes(work() / "ALPHA.WAD", "mine");
-  const RunResult result = pkunzip({"-e", "LEVELS.ZIP", "ALPHA.WAD"});
-  EXPECT_NE(result.exit_code, 0);
-  EXPECT_TRUE(contains(result.err, "already exists"));
-  EXPECT_EQ(read_bytes(work() / "ALPHA.WAD"), "mine");
+    make_levels_zip();
+    write_bytes(work() / "ALPHA.WAD", "mine");
+    const RunResult result = pkunzip({"-e", "LEVELS.ZIP", "ALPHA.WAD"});
+    EXPECT_NE(result.exit_code, 0);
+    EXPECT_TRUE(contains(result.err, "already exists"));
+    EXPECT_EQ(read_bytes(work() / "ALPHA.WAD"), "mine");
 }
 
 // Failures named on the command line: exit code and message, nothing written.
 TEST_F(PkunzipTest, FailuresExitNonZeroWithAMessageAndWriteNothing) {
-  make_levels_zip();
-  write_bytes(work() / "TEXT.ZIP", "this is not an archive at all, just some text\n");
-  write_bytes(work() / "EMPTY.ZIP", "");
-  const std::string levels = read_bytes(work() / "LEVELS.ZIP");
-  write_bytes(work() / "HALF.ZIP", levels.substr(0, levels.size() / 2));
-  struct Case {
-    std::vector<std::string> args;
-    int exit_code;
-    std::string message;
-  };
-  const Case cases[] = {
-      {{}, 1, "Usage"},
-      {{"-x", "LEVELS.ZIP"}, 1, "Unknown option"},
-      {{"-v", "NOPE.ZIP"}, 2, "Archive not found: NOPE.ZIP"},
-      {{"-e", "-o", "NOPE.ZIP", "ALPHA.WAD"}, 2, "Archive not found"},
-      {{"-v", "TEXT.ZIP"}, 3, "not a ZIP archive"},
-      {{"-v", "EMPTY.ZIP"}, 3, "not a ZIP archive"},
-      {{"-v", "HALF.ZIP"}, 3, "not a ZIP archive"},
-      {{"-e", "-o", "HALF.ZIP", "ALPHA.WAD"}, 3, "not a ZIP archive"},
-      {{"-e", "-o", "LEVELS.ZIP", "GAMMA.WAD"}, 4, "No member GAMMA.WAD in LEVELS.ZIP"},
-      {{"-e", "-o", "LEVELS.ZIP", "MAPS"}, 4, "No member"},
-  };
-  for (const Case& c : cases) {
-    const RunResult result = pkunzip(c.args);
-    const std::string line = ::testing::PrintToString(c.args);
-    EXPECT_EQ(result.exit_code, c.exit_code) << line;
-    EXPECT_TRUE(contains(result.err, c.message)) << line;
-    EXPECT_FALSE(contains(result.out, "\n------")) << line;
-  }
-  EXPECT_EQ(file_names(work()), (std::vector<std::string>{"EMPTY.ZIP", "HALF.ZIP", "LEVELS.ZIP", "TEXT.ZIP"}));
+    make_levels_zip();
+    write_bytes(work() / "TEXT.ZIP", "this is not an archive at all, just some text\n");
+    write_bytes(work() / "EMPTY.ZIP", "");
+    const std::string levels = read_bytes(work() / "LEVELS.ZIP");
+    write_bytes(work() / "HALF.ZIP", levels.substr(0, levels.size() / 2));
+    struct Case {
+        std::vector<std::string> args;
+        int exit_code;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{}, 1, "Usage"},
+        {{"-x", "LEVELS.ZIP"}, 1, "Unknown option"},
+        {{"-v", "NOPE.ZIP"}, 2, "Archive not found: NOPE.ZIP"},
+        {{"-e", "-o", "NOPE.ZIP", "ALPHA.WAD"}, 2, "Archive not found"},
+        {{"-v", "TEXT.ZIP"}, 3, "not a ZIP archive"},
+        {{"-v", "EMPTY.ZIP"}, 3, "not a ZIP archive"},
+        {{"-v", "HALF.ZIP"}, 3, "not a ZIP archive"},
+        {{"-e", "-o", "HALF.ZIP", "ALPHA.WAD"}, 3, "not a ZIP archive"},
+        {{"-e", "-o", "LEVELS.ZIP", "GAMMA.WAD"}, 4, "No member GAMMA.WAD in LEVELS.ZIP"},
+        {{"-e", "-o", "LEVELS.ZIP", "MAPS"}, 4, "No member"},
+    };
+    for (const Case& c : cases) {
+        const RunResult result = pkunzip(c.args);
+        const std::string line = ::testing::PrintToString(c.args);
+        EXPECT_EQ(result.exit_code, c.exit_code) << line;
+        EXPECT_TRUE(contains(result.err, c.message)) << line;
+        EXPECT_FALSE(contains(result.out, "\n------")) << line;
+    }
+    EXPECT_EQ(file_names(work()),
+              (std::vector<std::string>{"EMPTY.ZIP", "HALF.ZIP", "LEVELS.ZIP", "TEXT.ZIP"}));
 }
 
 TEST_F(PkunzipTest, StoredPathsNeverLeadOutOfTheCurrentDirectory) {
-  add_source("aaaevil.wad", "evil");
-  add_source("zabs.wad", "absolute");
-  add_source("abcDRIVE.WAD", "drive");
-  add_source("sub/deep/NESTED.WAD", "nested");
-  zip(src(), {"-q", (work() / "EVIL.ZIP").string(), "aaaevil.wad", "zabs.wad", "abcDRIVE.WAD", "sub/deep/NESTED.WAD"});
-  patch_bytes(work() / "EVIL.ZIP", "aaaevil.wad", "../evil.wad");
-  patch_bytes(work() / "EVIL.ZIP", "zabs.wad", "/abs.wad");
-  patch_bytes(work() / "EVIL.ZIP", "abcDRIVE.WAD", "C:\\DRIVE.WAD");
+    add_source("aaaevil.wad", "evil");
+    add_source("zabs.wad", "absolute");
+    add_source("abcDRIVE.WAD", "drive");
+    add_source("sub/deep/NESTED.WAD", "nested");
+    zip(src(), {"-q", (work() / "EVIL.ZIP").string(), "aaaevil.wad", "zabs.wad", "abcDRIVE.WAD",
+                "sub/deep/NESTED.WAD"});
+    patch_bytes(work() / "EVIL.ZIP", "aaaevil.wad", "../evil.wad");
+    patch_bytes(work() / "EVIL.ZIP", "zabs.wad", "/abs.wad");
+    patch_bytes(work() / "EVIL.ZIP", "abcDRIVE.WAD", "C:\\DRIVE.WAD");
 
-  const RunResult listing = pkunzip({"-v", "EVIL.ZIP"});
-  ASSERT_EQ(listing.exit_code, 0) << listing.err;
-  EXPECT_EQ(parse_listing(listing.out).members,
-            (std::vector<std::string>{"EVIL.WAD", "ABS.WAD", "DRIVE.WAD", "NESTED.WAD"}));
+    const RunResult listing = pkunzip({"-v", "EVIL.ZIP"});
+    ASSERT_EQ(listing.exit_code, 0) << listing.err;
+    EXPECT_EQ(parse_listing(listing.out).members,
+              (std::vector<std::string>{"EVIL.WAD", "ABS.WAD", "DRIVE.WAD", "NESTED.WAD"}));
 
-  const RunResult one = pkunzip({"-e", "-o", "EVIL.ZIP", "EVIL.WAD"});
-  EXPECT_EQ(one.exit_code, 0) << one.err;
-  EXPECT_EQ(read_bytes(work() / "EVIL.WAD"), "evil");
-  const RunResult all = pkunzip({"-o", "EVIL.ZIP"});  // every member, by its listed name
-  EXPECT_EQ(all.exit_code, 0) << all.err;
-  EXPECT_EQ(file_names(work()),
-            (std::vector<std::string>{"ABS.WAD", "DRIVE.WAD", "EVIL.WAD", "EVIL.ZIP", "NESTED.WAD"}));
-  EXPECT_EQ(file_names(root()), (std::vector<std::string>{"src", "stderr", "stdin", "stdout", "work"}));
+    const RunResult one = pkunzip({"-e", "-o", "EVIL.ZIP", "EVIL.WAD"});
+    EXPECT_EQ(one.exit_code, 0) << one.err;
+    EXPECT_EQ(read_bytes(work() / "EVIL.WAD"), "evil");
+    const RunResult all = pkunzip({"-o", "EVIL.ZIP"});  // every member, by its listed name
+    EXPECT_EQ(all.exit_code, 0) << all.err;
+    EXPECT_EQ(file_names(work()), (std::vector<std::string>{"ABS.WAD", "DRIVE.WAD", "EVIL.WAD",
+                                                            "EVIL.ZIP", "NESTED.WAD"}));
+    EXPECT_EQ(file_names(root()),
+              (std::vector<std::string>{"src", "stderr", "stdin", "stdout", "work"}));
 
-  // A link in the current directory is replaced, not written through.
-  write_bytes(root() / "outside.wad", "not to be touched");
-  std::filesystem::remove(work() / "EVIL.WAD");
-  std::filesystem::create_symlink(root() / "outside.wad", work() / "EVIL.WAD");
-  const RunResult linked = pkunzip({"-e", "-o", "EVIL.ZIP", "EVIL.WAD"});
-  EXPECT_EQ(linked.exit_code, 0) << linked.err;
-  EXPECT_FALSE(std::filesystem::is_symlink(work() / "EVIL.WAD"));
-  EXPECT_EQ(read_bytes(work() / "EVIL.WAD"), "evil");
-  EXPECT_EQ(read_bytes(root() / "outside.wad"), "not to be touched");
-  std::filesystem::remove(root() / "outside.wad");
+    // A link in the current directory is replaced, not written through.
+    write_bytes(root() / "outside.wad", "not to be touched");
+    std::filesystem::remove(work() / "EVIL.WAD");
+    std::filesystem::create_symlink(root() / "outside.wad", work() / "EVIL.WAD");
+    const RunResult linked = pkunzip({"-e", "-o", "EVIL.ZIP", "EVIL.WAD"});
+    EXPECT_EQ(linked.exit_code, 0) << linked.err;
+    EXPECT_FALSE(std::filesystem::is_symlink(work() / "EVIL.WAD"));
+    EXPECT_EQ(read_bytes(work() / "EVIL.WAD"), "evil");
+    EXPECT_EQ(read_bytes(root() / "outside.wad"), "not to be touched");
+    std::filesystem::remove(root() / "outside.wad");
 
-  for (const char* bad : {"..\\EVIL.WAD", "../EVIL.WAD", "C:EVIL.WAD", "\\EVIL.WAD"}) {
-    const RunResult result = pkunzip({"-e", "-o", "EVIL.ZIP", bad});
-    EXPECT_NE(result.exit_code, 0) << bad;
-  }
-  EXPECT_EQ(file_names(root()), (std::vector<std::string>{"src", "stderr", "stdin", "stdout", "work"}));
+    for (const char* bad : {"..\\EVIL.WAD", "../EVIL.WAD", "C:EVIL.WAD", "\\EVIL.WAD"}) {
+        const RunResult result = pkunzip({"-e", "-o", "EVIL.ZIP", bad});
+        EXPECT_NE(result.exit_code, 0) << bad;
+    }
+    EXPECT_EQ(file_names(root()),
+              (std::vector<std::string>{"src", "stderr", "stdin", "stdout", "work"}));
 }
 
 // Damaged data, a CRC mismatch and a full disk: the file of that name keeps
 // its old contents and no temporary file is left behind.
 TEST_F(PkunzipTest, FailedExtractionLeavesTheOldFileAndNoPartialFile) {
-  make_levels_zip();
-  const std::filesystem::path archive = work() / "LEVELS.ZIP";
-  const std::string intact = read_bytes(archive);
+    make_levels_zip();
+    const std::filesystem::path archive = work() / "LEVELS.ZIP";
+    const std::string intact = read_bytes(archive);
 
-  std::string deflate_damaged = intact;
-  const DataSpan alpha = member_data(archive, "ALPHA.WAD");
-  for (std::size_t i = 0; i < 64; ++i) deflate_damaged[alpha.offset + alpha.size / 2 + i] ^= 0x5a;
-  std::string crc_damaged = intact;
-  const DataSpan stored = member_data(archive, "stored.wad");
-  crc_damaged[stored.offset + stored.size / 2] ^= 0x01;
-  // Deflate data that inflates cleanly to other bytes than recorded: the CRC
-  // of ALPHA.WAD changed in its local and its central header.
-  std::string deflate_crc_damaged = intact;
-  for (const auto& [signature, crc_at, name_at] : {std::tuple{std::string("PK\3\4"), 14, 30},
-                                                     std::tuple{std::string("PK\1\2"), 16, 46}}) {
-    for (std::size_t at = intact.find(signature); at != std::string::npos; at = intact.find(signature, at + 1))
-      if (intact.compare(at + name_at, 9, "ALPHA.WAD") == 0) deflate_crc_damaged[at + crc_at] ^= 0x01;
-  }
+    std::string deflate_damaged = intact;
+    const DataSpan alpha = member_data(archive, "ALPHA.WAD");
+    for (std::size_t i = 0; i < 64; ++i) deflate_damaged[alpha.offset + alpha.size / 2 + i] ^= 0x5a;
+    std::string crc_damaged = intact;
+    const DataSpan stored = member_data(archive, "stored.wad");
+    crc_damaged[stored.offset + stored.size / 2] ^= 0x01;
+    // Deflate data that inflates cleanly to other bytes than recorded: the CRC
+    // of ALPHA.WAD changed in its local and its central header.
+    std::string deflate_crc_damaged = intact;
+    for (const auto& [signature, crc_at, name_at] :
+         {std::tuple{std::string("PK\3\4"), 14, 30}, std::tuple{std::string("PK\1\2"), 16, 46}}) {
+        for (std::size_t at = intact.find(signature); at != std::string::npos;
+             at = intact.find(signature, at + 1))
+            if (intact.compare(at + name_at, 9, "ALPHA.WAD") == 0)
+                deflate_crc_damaged[at + crc_at] ^= 0x01;
+    }
 
-  struct Case {
-    const char* what;
-    std::string archive_bytes;
-    std::string member;
-    RunOptions options;
-    int exit_code;
-    std::string message;
-  };
-  RunOptions full_disk;
-  full_disk.file_size_limit = 4096;
-  const Case cases[] = {
-      {"damaged deflate data", deflate_damaged, "ALPHA.WAD", {}, 5, "damaged"},
-      {"CRC mismatch", crc_damaged, "STORED.WAD", {}, 5, "CRC error"},
-      {"CRC mismatch after inflating", deflate_crc_damaged, "ALPHA.WAD", {}, 5, "CRC error"},
-      {"full disk", intact, "ALPHA.WAD", full_disk, 7, "Cannot write ALPHA.WAD"},
-  };
-  for (const Case& c : cases) {
-    write_bytes(archive, c.archive_bytes);
-    write_bytes(work() / c.member, "the copy from yesterday");
-    const RunResult result = pkunzip({"-e", "-o", "LEVELS.ZIP", c.member}, c.options);
-    EXPECT_EQ(result.exit_code, c.exit_code) << c.what << ": " << result.err;
-    EXPECT_TRUE(contains(result.err, c.message)) << c.what;
-    EXPECT_EQ(read_bytes(work() / c.member), "the copy from yesterday") << c.what;
-    std::vector<std::string> expected = {"LEVELS.ZIP", c.member};
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(file_names(work()), expected) << c.what;
-    std::filesystem::remove(work() / c.member);
-  }
+    struct Case {
+        const char* what;
+        std::string archive_bytes;
+        std::string member;
+        RunOptions options;
+        int exit_code;
+        std::string message;
+    };
+    RunOptions full_disk;
+    full_disk.file_size_limit = 4096;
+    const Case cases[] = {
+        {"damaged deflate data", deflate_damaged, "ALPHA.WAD", {}, 5, "damaged"},
+        {"CRC mismatch", crc_damaged, "STORED.WAD", {}, 5, "CRC error"},
+        {"CRC mismatch after inflating", deflate_crc_damaged, "ALPHA.WAD", {}, 5, "CRC error"},
+        {"full disk", intact, "ALPHA.WAD", full_disk, 7, "Cannot write ALPHA.WAD"},
+    };
+    for (const Case& c : cases) {
+        write_bytes(archive, c.archive_bytes);
+        write_bytes(work() / c.member, "the copy from yesterday");
+        const RunResult result = pkunzip({"-e", "-o", "LEVELS.ZIP", c.member}, c.options);
+        EXPECT_EQ(result.exit_code, c.exit_code) << c.what << ": " << result.err;
+        EXPECT_TRUE(contains(result.err, c.message)) << c.what;
+        EXPECT_EQ(read_bytes(work() / c.member), "the copy from yesterday") << c.what;
+        std::vector<std::string> expected = {"LEVELS.ZIP", c.member};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(file_names(work()), expected) << c.what;
+        std::filesystem::remove(work() / c.member);
+    }
 }
 
 }  // namespace
@@ -252,32 +262,35 @@ namespace {
 // The launcher's exact command lines, with the archive named by a DOS path on
 // a mapped drive, by its short alias, in any case.
 TEST_F(PkunzipTest, ArchivesAreNamedByDosPaths) {
-  make_levels_zip();
-  std::filesystem::rename(work() / "LEVELS.ZIP", work() / "Levels of the month.zip");
-  RunOptions drives;
-  drives.environment["ZORPEL_DRIVES"] = "C=" + root().string();
+    make_levels_zip();
+    std::filesystem::rename(work() / "LEVELS.ZIP", work() / "Levels of the month.zip");
+    RunOptions drives;
+    drives.environment["ZORPEL_DRIVES"] = "C=" + root().string();
 
-  const RunResult listing = pkunzip({"-v", "C:\\work\\LEVELS~1.ZIP"}, drives);
-  ASSERT_EQ(listing.exit_code, 0) << listing.err;
-  EXPECT_EQ(line_of(listing.out, "Searching"), "Searching ZIP: C:\\work\\LEVELS~1.ZIP - Two levels and a demo");
-  EXPECT_EQ(parse_listing(listing.out).members.size(), 6u);
+    const RunResult listing = pkunzip({"-v", "C:\\work\\LEVELS~1.ZIP"}, drives);
+    ASSERT_EQ(listing.exit_code, 0) << listing.err;
+    EXPECT_EQ(line_of(listing.out, "Searching"),
+              "Searching ZIP: C:\\work\\LEVELS~1.ZIP - Two levels and a demo");
+    EXPECT_EQ(parse_listing(listing.out).members.size(), 6u);
 
-  const RunResult extract = pkunzip({"-e", "-o", "c:\\WORK\\levels~1.zip", "BETA.WAD"}, drives);
-  ASSERT_EQ(extract.exit_code, 0) << extract.err;
-  EXPECT_EQ(read_bytes(work() / "BETA.WAD"), source("BETA.WAD"));
+    const RunResult extract = pkunzip({"-e", "-o", "c:\\WORK\\levels~1.zip", "BETA.WAD"}, drives);
+    ASSERT_EQ(extract.exit_code, 0) << extract.err;
+    EXPECT_EQ(read_bytes(work() / "BETA.WAD"), source("BETA.WAD"));
 
-  // Relative paths: below the current directory, and climbing out of it.
-  std::filesystem::create_directory(work() / "Sub dir");
-  std::filesystem::copy_file(work() / "Levels of the month.zip", work() / "Sub dir" / "LEVELS.ZIP");
-  for (const char* relative : {"subdir~1\\levels", "C:SUBDIR~1\\LEVELS.ZIP", "..\\WORK\\LEVELS~1.ZIP"}) {
-    const RunResult result = pkunzip({"-v", relative}, drives);
-    EXPECT_EQ(result.exit_code, 0) << relative << ": " << result.err;
-    EXPECT_EQ(parse_listing(result.out).members.size(), 6u) << relative;
-  }
+    // Relative paths: below the current directory, and climbing out of it.
+    std::filesystem::create_directory(work() / "Sub dir");
+    std::filesystem::copy_file(work() / "Levels of the month.zip",
+                               work() / "Sub dir" / "LEVELS.ZIP");
+    for (const char* relative :
+         {"subdir~1\\levels", "C:SUBDIR~1\\LEVELS.ZIP", "..\\WORK\\LEVELS~1.ZIP"}) {
+        const RunResult result = pkunzip({"-v", relative}, drives);
+        EXPECT_EQ(result.exit_code, 0) << relative << ": " << result.err;
+        EXPECT_EQ(parse_listing(result.out).members.size(), 6u) << relative;
+    }
 
-  const RunResult no_drive = pkunzip({"-v", "Q:\\LEVELS.ZIP"}, drives);
-  EXPECT_EQ(no_drive.exit_code, 2);
-  EXPECT_TRUE(contains(no_drive.err, "Q:"));
+    const RunResult no_drive = pkunzip({"-v", "Q:\\LEVELS.ZIP"}, drives);
+    EXPECT_EQ(no_drive.exit_code, 2);
+    EXPECT_TRUE(contains(no_drive.err, "Q:"));
 }
 
 }  // namespace
@@ -297,35 +310,38 @@ namespace {
 // doing that while we run must not send a file, or the archive lookup, into
 // the sibling.
 TEST_F(PkunzipTest, TheCurrentDirectoryHoldsWhileAliasesAboveItShift) {
-  make_levels_zip();
-  const std::filesystem::path here = root() / "Level packs 5";
-  std::filesystem::create_directory(here);
-  std::filesystem::copy_file(work() / "LEVELS.ZIP", here / "LEVELS.ZIP");
-  write_bytes(here / "NEW.WAD", "a new level");
-  RunOptions drives;
-  drives.environment["ZORPEL_DRIVES"] = "C=" + root().string();
+    make_levels_zip();
+    const std::filesystem::path here = root() / "Level packs 5";
+    std::filesystem::create_directory(here);
+    std::filesystem::copy_file(work() / "LEVELS.ZIP", here / "LEVELS.ZIP");
+    write_bytes(here / "NEW.WAD", "a new level");
+    RunOptions drives;
+    drives.environment["ZORPEL_DRIVES"] = "C=" + root().string();
 
-  const std::string sibling = (root() / "Level packs 0").string();  // raw calls: no allocation beside fork()
-  std::atomic<bool> stop = false;
-  std::thread churn([&] {
-    while (!stop) {
-      ::mkdir(sibling.c_str(), 0755);
-      ::rmdir(sibling.c_str());
+    const std::string sibling =
+        (root() / "Level packs 0").string();  // raw calls: no allocation beside fork()
+    std::atomic<bool> stop = false;
+    std::thread churn([&] {
+        while (!stop) {
+            ::mkdir(sibling.c_str(), 0755);
+            ::rmdir(sibling.c_str());
+        }
+    });
+    for (int run = 0; run < 20; ++run) {
+        const RunResult extract =
+            run_in(here, root(), tool_path("pkunzip"), {"-e", "-o", "LEVELS", "BETA.WAD"}, drives);
+        EXPECT_EQ(extract.exit_code, 0) << "run " << run << ": " << extract.err;
+        EXPECT_EQ(read_bytes(here / "BETA.WAD"), source("BETA.WAD")) << "run " << run;
+        std::filesystem::remove(here / "BETA.WAD");
+        const RunResult add =
+            run_in(here, root(), tool_path("pkzip"), {"NEWMAPS", "NEW.WAD"}, drives);
+        EXPECT_EQ(add.exit_code, 0) << "run " << run << ": " << add.err;
     }
-  });
-  for (int run = 0; run < 20; ++run) {
-    const RunResult extract = run_in(here, root(), tool_path("pkunzip"), {"-e", "-o", "LEVELS", "BETA.WAD"}, drives);
-    EXPECT_EQ(extract.exit_code, 0) << "run " << run << ": " << extract.err;
-    EXPECT_EQ(read_bytes(here / "BETA.WAD"), source("BETA.WAD")) << "run " << run;
-    std::filesystem::remove(here / "BETA.WAD");
-    const RunResult add = run_in(here, root(), tool_path("pkzip"), {"NEWMAPS", "NEW.WAD"}, drives);
-    EXPECT_EQ(add.exit_code, 0) << "run " << run << ": " << add.err;
-  }
-  stop = true;
-  churn.join();
-  EXPECT_FALSE(std::filesystem::exists(root() / "Level packs 0"));
-  EXPECT_EQ(file_names(here), (std::vector<std::string>{"LEVELS.ZIP", "NEW.WAD", "NEWMAPS.ZIP"}));
-  EXPECT_EQ(run_in(here, root(), "unzip", {"-p", "NEWMAPS.ZIP", "NEW.WAD"}).out, "a new level");
+    stop = true;
+    churn.join();
+    EXPECT_FALSE(std::filesystem::exists(root() / "Level packs 0"));
+    EXPECT_EQ(file_names(here), (std::vector<std::string>{"LEVELS.ZIP", "NEW.WAD", "NEWMAPS.ZIP"}));
+    EXPECT_EQ(run_in(here, root(), "unzip", {"-p", "NEWMAPS.ZIP", "NEW.WAD"}).out, "a new level");
 }
 
 }  // namespace

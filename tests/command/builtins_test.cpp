@@ -30,9 +30,12 @@ TEST_F(InterpreterTest, BatchLinesEchoUntilEchoOff) {
 // A batch line is shown without its control characters reaching the
 // terminal; CR alone ends a line as LF and CR LF do.
 TEST_F(InterpreterTest, BatchLinesAreEchoedSafelyAndEndAtAnyLineEnd) {
-    batch("rem \x1b]0;title\x07 \x0e\xc2\x9b\x7f\tend\r@echo second\recho third\nrem last\x1a@echo never");
-    EXPECT_EQ(console, "C:\\>rem ^[]0;title^G ^NM-^[^?\tend\r\nsecond\r\nC:\\>echo third\r\nthird\r\n"
-                       "C:\\>rem last\r\n");
+    batch(
+        "rem \x1b]0;title\x07 \x0e\xc2\x9b\x7f\tend\r@echo second\recho third\nrem last\x1a@echo "
+        "never");
+    EXPECT_EQ(console,
+              "C:\\>rem ^[]0;title^G ^NM-^[^?\tend\r\nsecond\r\nC:\\>echo third\r\nthird\r\n"
+              "C:\\>rem last\r\n");
 }
 
 TEST_F(InterpreterTest, EveryRedirectionFormForBuiltins) {
@@ -53,7 +56,8 @@ TEST_F(InterpreterTest, EveryRedirectionFormForBuiltins) {
     run("echo x >C:\\NOWHERE\\A.TXT");
     run("echo x >Q:\\A.TXT");
     run("echo x >");
-    EXPECT_EQ(console, "File creation error - C:\\NOWHERE\\A.TXT\r\nInvalid drive\r\nSyntax error\r\n");
+    EXPECT_EQ(console,
+              "File creation error - C:\\NOWHERE\\A.TXT\r\nInvalid drive\r\nSyntax error\r\n");
 }
 
 // How the dispatcher treats each built-in: REM, IF and CALL take their line
@@ -90,11 +94,12 @@ TEST_F(InterpreterTest, BuiltinsTakeTheirLineAsTheirFlagsSay) {
 TEST_F(InterpreterTest, ClsAndModeCon) {
     run("cls");
     EXPECT_EQ(clears, 1);
-    for (const char* line : {"mode con lines = 50", "MODE CON LINES=43", "mode con: lines =25", "mode con lines= 50",
-                             "mode  con  lines  =  50"})
+    for (const char* line : {"mode con lines = 50", "MODE CON LINES=43", "mode con: lines =25",
+                             "mode con lines= 50", "mode  con  lines  =  50"})
         run(line);
     EXPECT_EQ(screen_lines, (std::vector<int>{50, 43, 25, 50, 50}));
-    for (const char* line : {"mode", "mode lpt1", "mode con lines", "mode con lines = x", "mode con lines = 0"})
+    for (const char* line :
+         {"mode", "mode lpt1", "mode con lines", "mode con lines = x", "mode con lines = 0"})
         run(line);
     EXPECT_EQ(screen_lines.size(), 5u);
     std::string expected;
@@ -111,7 +116,8 @@ TEST_F(InterpreterTest, ChangeDirectoryAndDrive) {
     run("cd\\");
     EXPECT_EQ(state.current_directory(), "C:\\");
     run("chdir D:\\GAMES");
-    EXPECT_EQ(state.current_directory(), "C:\\");  // another drive's directory changed, not the drive
+    EXPECT_EQ(state.current_directory(),
+              "C:\\");  // another drive's directory changed, not the drive
     run("cd d:");
     run("cd");
     run("d:");
@@ -120,8 +126,9 @@ TEST_F(InterpreterTest, ChangeDirectoryAndDrive) {
     run("cd q:\\");
     run("q:");
     EXPECT_EQ(state.current_directory(), "D:\\GAMES");
-    EXPECT_EQ(console, "D:\\GAMES\r\nC:\\\r\nInvalid directory\r\nInvalid drive\r\n"
-                       "Invalid drive\r\n");
+    EXPECT_EQ(console,
+              "D:\\GAMES\r\nC:\\\r\nInvalid directory\r\nInvalid drive\r\n"
+              "Invalid drive\r\n");
 }
 
 TEST_F(InterpreterTest, DeleteWithWildcards) {
@@ -144,26 +151,32 @@ TEST_F(InterpreterTest, DeleteWithWildcards) {
 
 TEST_F(InterpreterTest, IfExistAndIfNotExist) {
     tmp.write("c/there.txt");
-    batch("if exist there.txt echo yes1\r\n"
-          "IF EXIST missing.txt echo no1\r\n"
-          "if not exist missing.txt echo yes2\r\n"
-          "if NOT exist THERE.TXT echo no2\r\n"
-          "if exist *.txt echo yes3\r\n"
-          "if exist C:\\NOWHERE\\X echo no3\r\n"
-          "if exist q:\\x echo no4\r\n"
-          "if exist there.txt echo redirected>out.txt\r\n"
-          "if exist nul echo yes4\r\n");
-    EXPECT_EQ(console, "C:\\>if exist there.txt echo yes1\r\nyes1\r\nC:\\>IF EXIST missing.txt echo no1\r\n"
-                       "C:\\>if not exist missing.txt echo yes2\r\nyes2\r\nC:\\>if NOT exist THERE.TXT echo no2\r\n"
-                       "C:\\>if exist *.txt echo yes3\r\nyes3\r\nC:\\>if exist C:\\NOWHERE\\X echo no3\r\n"
-                       "C:\\>if exist q:\\x echo no4\r\nC:\\>if exist there.txt echo redirected>out.txt\r\n"
-                       "C:\\>if exist nul echo yes4\r\nyes4\r\n");
+    batch(
+        "if exist there.txt echo yes1\r\n"
+        "IF EXIST missing.txt echo no1\r\n"
+        "if not exist missing.txt echo yes2\r\n"
+        "if NOT exist THERE.TXT echo no2\r\n"
+        "if exist *.txt echo yes3\r\n"
+        "if exist C:\\NOWHERE\\X echo no3\r\n"
+        "if exist q:\\x echo no4\r\n"
+        "if exist there.txt echo redirected>out.txt\r\n"
+        "if exist nul echo yes4\r\n");
+    EXPECT_EQ(console,
+              "C:\\>if exist there.txt echo yes1\r\nyes1\r\nC:\\>IF EXIST missing.txt echo no1\r\n"
+              "C:\\>if not exist missing.txt echo yes2\r\nyes2\r\nC:\\>if NOT exist THERE.TXT echo "
+              "no2\r\n"
+              "C:\\>if exist *.txt echo yes3\r\nyes3\r\nC:\\>if exist C:\\NOWHERE\\X echo no3\r\n"
+              "C:\\>if exist q:\\x echo no4\r\nC:\\>if exist there.txt echo redirected>out.txt\r\n"
+              "C:\\>if exist nul echo yes4\r\nyes4\r\n");
     EXPECT_EQ(file("c/out.txt"), "redirected\r\n");
 }
 
 TEST_F(InterpreterTest, IfErrorlevelAndStrings) {
-    batch("@echo off\r\nnosuchprogram\r\nif errorlevel 1 echo failed\r\nif not errorlevel 1 echo fine\r\n"
-          "if abc==abc echo same\r\nif abc==ABC echo never\r\nif not a==b echo differ\r\nif exist\r\n");
+    batch(
+        "@echo off\r\nnosuchprogram\r\nif errorlevel 1 echo failed\r\nif not errorlevel 1 echo "
+        "fine\r\n"
+        "if abc==abc echo same\r\nif abc==ABC echo never\r\nif not a==b echo differ\r\nif "
+        "exist\r\n");
     EXPECT_EQ(console, "Bad command or file name\r\nfailed\r\nsame\r\ndiffer\r\nSyntax error\r\n");
 }
 
@@ -194,7 +207,8 @@ TEST_F(InterpreterTest, CallReturnsExitEndsChainingReplaces) {
 TEST_F(InterpreterTest, BatchChainingReplacesInsteadOfNesting) {
     for (int i = 1; i < 100; ++i)
         tmp.write("c/B" + std::to_string(i) + ".BAT",
-                  "@echo " + std::to_string(i) + ">>COUNT.TXT\r\n@B" + std::to_string(i + 1) + "\r\n@echo never\r\n");
+                  "@echo " + std::to_string(i) + ">>COUNT.TXT\r\n@B" + std::to_string(i + 1) +
+                      "\r\n@echo never\r\n");
     tmp.write("c/B100.BAT", "@echo done\r\n");
     run("b1");
     EXPECT_EQ(console, "done\r\n");

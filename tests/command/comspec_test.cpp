@@ -7,7 +7,7 @@ namespace zorpel::command {
 namespace {
 
 class ComspecTest : public InterpreterTest {
-protected:
+  protected:
     ComspecTest() {
         tmp.script("c/bin/logcmd", zorpel::testing::comspec_script(log));
         tmp.write("c/bin/RUN.BAT", "@echo bat\r\n");
@@ -35,10 +35,11 @@ TEST_F(ComspecTest, NamesADosPathThroughTheDriveTableOrAHostPath) {
     const Case cases[] = {
         {"C:\\BIN\\LOGCMD", 'C', {}},
         {"c:\\bin\\logcmd", 'D', {}},
-        {"\\BIN\\LOGCMD", 'C', {}},                        // on the current drive
+        {"\\BIN\\LOGCMD", 'C', {}},                           // on the current drive
         {"\\BIN\\LOGCMD", 'D', dos::DosError::PathNotFound},  // D: has no \BIN
-        {program.string(), 'D', {}},                       // a host path
-        {"C:\\BIN\\LOGCMD.COM", 'C', dos::DosError::FileNotFound},  // no extension is added or dropped
+        {program.string(), 'D', {}},                          // a host path
+        {"C:\\BIN\\LOGCMD.COM", 'C',
+         dos::DosError::FileNotFound},  // no extension is added or dropped
         {"E:\\COMMAND.COM", 'C', dos::DosError::InvalidDrive},
         {"C:\\BIN", 'C', dos::DosError::IsADirectory},
         {"C:\\BIN\\RUN.BAT", 'C', dos::DosError::NotExecutable},
@@ -66,7 +67,8 @@ TEST_F(ComspecTest, RunsSlashCAndTheLineAndTakesBackTheState) {
     auto code = run_through_comspec(state, "C:\\BIN\\LOGCMD", "ECHO two  blanks >OUT.TXT", &env);
     ASSERT_TRUE(code) << code.message();
     EXPECT_EQ(*code, 0);
-    EXPECT_EQ(take_log(), "run: [/C] [ECHO two  blanks >OUT.TXT]\n") << "the line as one argument, as given";
+    EXPECT_EQ(take_log(), "run: [/C] [ECHO two  blanks >OUT.TXT]\n")
+        << "the line as one argument, as given";
     EXPECT_EQ(file("d/games/OUT.TXT"), "two  blanks\r\n") << "run in the current directory";
 
     // A change of drive and directory in the interpreter holds afterwards.

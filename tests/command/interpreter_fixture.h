@@ -9,7 +9,7 @@
 namespace zorpel::command {
 
 class InterpreterTest : public ::testing::Test {
-protected:
+  protected:
     InterpreterTest() {
         tmp.dir("c");
         tmp.dir("d/games");
@@ -30,7 +30,9 @@ protected:
         interpreter = std::make_unique<Interpreter>(state, std::move(options));
     }
 
-    std::string file(const std::string& rel) const { return zorpel::testing::read_bytes(tmp / rel); }
+    std::string file(const std::string& rel) const {
+        return zorpel::testing::read_bytes(tmp / rel);
+    }
     bool has(const std::string& rel) const { return std::filesystem::exists(tmp / rel); }
     int run(std::string_view line) { return interpreter->run_line(line); }
     // Runs lines as a batch file C:\T.BAT.
@@ -50,8 +52,9 @@ protected:
 // A stand-in program: writes its name, arguments (one per line) and working
 // directory to LOG in the directory holding the log's path, appending.
 inline std::string recorder_script(const std::filesystem::path& log, const std::string& tag) {
-    return "#!/bin/sh\n{ echo '" + tag + "'; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; pwd; } >> '" +
-           log.string() + "'\n";
+    return "#!/bin/sh\n{ echo '" + tag +
+           "'; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done; pwd; } >> '" + log.string() +
+           "'\n";
 }
 
 }  // namespace zorpel::command

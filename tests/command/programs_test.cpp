@@ -6,7 +6,7 @@ namespace zorpel::command {
 namespace {
 
 class ProgramsTest : public InterpreterTest {
-protected:
+  protected:
     std::filesystem::path log = tmp / "log.txt";
     std::filesystem::path stub(const std::string& rel, const std::string& tag) {
         return tmp.script(rel, recorder_script(log, tag));
@@ -53,7 +53,8 @@ TEST_F(ProgramsTest, LookupOrderOfDirectories) {
     interpreter->environment()["PATH"] = "relative/ignored:" + (tmp / "host").string();
     ASSERT_TRUE(state.change_directory("C:\\HERE"));
     std::vector<std::string> seen;
-    for (const char* remove : {"c/here/finder", "c/dospath/FINDER.EXE", "own/finder", "host/finder"}) {
+    for (const char* remove :
+         {"c/here/finder", "c/dospath/FINDER.EXE", "own/finder", "host/finder"}) {
         run("finder");
         seen.push_back(tags());
         std::filesystem::remove(tmp / remove);
@@ -82,8 +83,8 @@ TEST_F(ProgramsTest, ArgumentsSplitOnBlanksInTheCurrentDirectory) {
 // The archiver command lines exactly as the program writes them.
 TEST_F(ProgramsTest, ArchiverCommandLinesWithRedirection) {
     tmp.script("c/bin/pkunzip", "#!/bin/sh\necho \"listing of $*\"\n");
-    tmp.script("c/bin/pkzip", "#!/bin/sh\n{ printf '%s|' \"$@\"; echo; cat; } > '" + (tmp / "pkzip.log").string() +
-                                  "'\necho noise\n");
+    tmp.script("c/bin/pkzip", "#!/bin/sh\n{ printf '%s|' \"$@\"; echo; cat; } > '" +
+                                  (tmp / "pkzip.log").string() + "'\necho noise\n");
     tmp.write("c/Wads/LEVELS.ZIP");
     tmp.write("c/Doom/Wads/COMMENT.TXT", "my comment\r\n");
     make_interpreter({tmp / "c/bin"});
@@ -143,24 +144,29 @@ TEST_F(ProgramsTest, CommandBinaryRunsALineAndHandsItsStateBack) {
 TEST_F(ProgramsTest, ShellCharactersStayPlainData) {
     stub("c/RECORD.EXE", "record");
     run("record a;b x|y p&q $(touch PWNED1) `touch PWNED2` 'single' \"double\" ${HOME} \\ ~");
-    EXPECT_EQ(take_log(), "record\n[a;b]\n[x|y]\n[p&q]\n[$(touch]\n[PWNED1)]\n[`touch]\n[PWNED2`]\n['single']\n"
-                          "[\"double\"]\n[${HOME}]\n[\\]\n[~]\n" + (tmp / "c").string() + "\n");
+    EXPECT_EQ(take_log(),
+              "record\n[a;b]\n[x|y]\n[p&q]\n[$(touch]\n[PWNED1)]\n[`touch]\n[PWNED2`]\n['single']\n"
+              "[\"double\"]\n[${HOME}]\n[\\]\n[~]\n" +
+                  (tmp / "c").string() + "\n");
     run("echo $(touch PWNED3); touch PWNED4 | rm -rf x & y>out.txt");
     EXPECT_EQ(file("c/out.txt"), "$(touch PWNED3); touch PWNED4 | rm -rf x & y\r\n");
     run("record;touch PWNED5");
     run("record|touch PWNED6");
     run("'record' x");
     run("echo x >a;touch PWNED7");
-    EXPECT_EQ(console, "Bad command or file name\r\nBad command or file name\r\nBad command or file name\r\n"
-                       "File creation error - a;touch\r\n");
+    EXPECT_EQ(console,
+              "Bad command or file name\r\nBad command or file name\r\nBad command or file name\r\n"
+              "File creation error - a;touch\r\n");
 
     // Host files with such names show as aliases and are deleted as files.
-    for (const char* name : {"a;b.wad", "x|y.wad", "p&q.wad", "$(touch PWNED8).wad", "it's \"q\".wad", "-rf .wad"})
+    for (const char* name :
+         {"a;b.wad", "x|y.wad", "p&q.wad", "$(touch PWNED8).wad", "it's \"q\".wad", "-rf .wad"})
         tmp.write(std::string("c/") + name);
     tmp.write("c/names.bat", "@echo off\r\nrecord *.wad\r\ndel *.wad\r\n");
     run("names");
     EXPECT_EQ(tags(), "record");
-    for (const char* name : {"a;b.wad", "x|y.wad", "p&q.wad", "$(touch PWNED8).wad", "it's \"q\".wad", "-rf .wad"})
+    for (const char* name :
+         {"a;b.wad", "x|y.wad", "p&q.wad", "$(touch PWNED8).wad", "it's \"q\".wad", "-rf .wad"})
         EXPECT_FALSE(has(std::string("c/") + name)) << name;
     for (int i = 1; i <= 8; ++i) {
         EXPECT_FALSE(has("c/PWNED" + std::to_string(i))) << i;

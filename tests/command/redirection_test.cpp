@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "zorpel/command/redirection.h"
+
+#include <gtest/gtest.h>
 
 namespace zorpel::command {
 namespace {
@@ -14,12 +14,20 @@ TEST(Redirection, EveryFormAnywhereInTheLine) {
         std::optional<std::string> output;
         bool append;
     } cases[] = {
-        {"pkunzip -v C:\\WADS\\LEVELS.ZIP >temp.txt", "pkunzip -v C:\\WADS\\LEVELS.ZIP ", {}, "temp.txt", false},
-        {"pkunzip -e -o C:\\WADS\\LEVELS.ZIP MYLEVEL.WAD>NUL", "pkunzip -e -o C:\\WADS\\LEVELS.ZIP MYLEVEL.WAD", {},
-         "NUL", false},
+        {"pkunzip -v C:\\WADS\\LEVELS.ZIP >temp.txt",
+         "pkunzip -v C:\\WADS\\LEVELS.ZIP ",
+         {},
+         "temp.txt",
+         false},
+        {"pkunzip -e -o C:\\WADS\\LEVELS.ZIP MYLEVEL.WAD>NUL",
+         "pkunzip -e -o C:\\WADS\\LEVELS.ZIP MYLEVEL.WAD",
+         {},
+         "NUL",
+         false},
         {"pkzip  -z  -m C:\\DOOM\\WADS\\MYMAPS A.WAD README.TXT >NUL <COMMENT.TXT",
          "pkzip  -z  -m C:\\DOOM\\WADS\\MYMAPS A.WAD README.TXT  ", "COMMENT.TXT", "NUL", false},
-        {"pkzip -z LEVELS.ZIP > NUL <comment.txt", "pkzip -z LEVELS.ZIP  ", "comment.txt", "NUL", false},
+        {"pkzip -z LEVELS.ZIP > NUL <comment.txt", "pkzip -z LEVELS.ZIP  ", "comment.txt", "NUL",
+         false},
         {"echo done>>log.txt", "echo done", {}, "log.txt", true},
         {"echo done >> log.txt", "echo done ", {}, "log.txt", true},
         {"sort<in.txt>out.txt /R", "sort /R", "in.txt", "out.txt", false},

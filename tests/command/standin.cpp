@@ -38,7 +38,8 @@ int main() {
         for (std::string line; std::getline(in, line);) ++run;
     }
     DosState state = DosState::from_environment();
-    std::ofstream(log, std::ios::app) << "run " << run + 1 << " in " << state.current_directory() << "\n";
+    std::ofstream(log, std::ios::app)
+        << "run " << run + 1 << " in " << state.current_directory() << "\n";
     std::vector<std::string> plan = split(plan_text, ',');
     if (run >= plan.size()) return fail("ran more often than planned");
     const std::string& step = plan[run];
@@ -49,15 +50,16 @@ int main() {
     }
     if (step == "restart") {
         if (!state.change_directory("C:\\DOOM")) return fail("no C:\\DOOM");
-        if (!write_text_lines(state, "_zorpel_.bat", {"echo restarted>>C:\\EVENTS.TXT", "ZORPEL.BAT"}))
+        if (!write_text_lines(state, "_zorpel_.bat",
+                              {"echo restarted>>C:\\EVENTS.TXT", "ZORPEL.BAT"}))
             return fail("cannot write the hand-off");
         return state.hand_back() ? 0 : fail("hand back");
     }
     if (step == "exit") {
         if (!state.change_directory("C:\\GAMES")) return fail("no C:\\GAMES");
         if (!write_text_lines(state, "_zorpel_.bat",
-                              {"mode con lines = 50", "echo WHEW, Thank God THAT'S over!", "echo.", "echo.",
-                               "echo bye>>C:\\EVENTS.TXT"}))
+                              {"mode con lines = 50", "echo WHEW, Thank God THAT'S over!", "echo.",
+                               "echo.", "echo bye>>C:\\EVENTS.TXT"}))
             return fail("cannot write the hand-off");
         return state.hand_back() ? 0 : fail("hand back");
     }
@@ -67,7 +69,8 @@ int main() {
         auto game = prepare_exec(state, "doom -file MYLEVEL.WAD -skill 3");
         if (!game) return fail(game.message());
         if (!write_file(state, "MYLEVEL.WAD", wad) ||
-            !write_text_lines(state, "_zorpel_.bat", {"del MYLEVEL.WAD", "mode con lines = 50", "ZORPEL.BAT"}))
+            !write_text_lines(state, "_zorpel_.bat",
+                              {"del MYLEVEL.WAD", "mode con lines = 50", "ZORPEL.BAT"}))
             return fail("cannot write");
         auto failed = exec_in_place(state, *game, [] {});
         return fail(failed.message());

@@ -11,7 +11,7 @@ namespace {
 // The installed ZORPEL.BAT with a stand-in for the forms program: the
 // stand-in is found as zorpel-shell before the binaries' own directory.
 class WrapperTest : public InterpreterTest {
-protected:
+  protected:
     WrapperTest() {
         tmp.dir("c/Start");
         tmp.dir("c/Doom");
@@ -61,7 +61,8 @@ TEST_F(WrapperTest, CrashAfterARestartRunsTheHandOffOnlyOnce) {
 // the game ends, the hand-off cleans up and restarts the wrapper.
 TEST_F(WrapperTest, LaunchRunsTheGameInPlaceThenTheHandOff) {
     wrapper("launch,exit");
-    EXPECT_EQ(file("game.log"), "[-file]\n[MYLEVEL.WAD]\n[-skill]\n[3]\n" + (tmp / "c/Doom").string() +
+    EXPECT_EQ(file("game.log"), "[-file]\n[MYLEVEL.WAD]\n[-skill]\n[3]\n" +
+                                    (tmp / "c/Doom").string() +
                                     "\nDOOM.EXE\nMYLEVEL.WAD\n_zorpel_.bat\n");
     EXPECT_FALSE(has("c/Doom/MYLEVEL.WAD"));  // the hand-off's del line ran
     EXPECT_EQ(file("runs.log"), "run 1 in C:\\START\nrun 2 in C:\\DOOM\n");

@@ -14,20 +14,20 @@
 #include <vector>
 
 #include "rules/config_record.h"
+#include "support/config_records.h"
 #include "ui/program_fixture.h"
 #include "zorpel/dos/files.h"
 #include "zorpel/forms/application.h"
-#include "support/config_records.h"
 
 namespace zorpel::config {
 namespace {
 
 namespace fs = std::filesystem;
 using forms::msgbox::kNo;
+using terminal::Key;
 using testing::blank_other_texts;
 using testing::player_configuration;
 using testing::ProgramFixture;
-using terminal::Key;
 
 const std::string NL = "\n\r";
 
@@ -45,12 +45,13 @@ std::string as_file(const ConfigRecord& record) {
 }
 
 ConfigRecord decoded(const std::string& file) {
-    return decode_record(std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()));
+    return decode_record(
+        std::span(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()));
 }
 
 // The program started in C:\DOOM with a saved configuration, the launcher open.
 class ConfigureTest : public ProgramFixture {
-protected:
+  protected:
     ConfigureTest() {
         write_file("DOOM/zorpel3.cfg", as_file(saved_record()));
         form("Dm_mdi").show();
@@ -138,13 +139,14 @@ TEST_F(ConfigureTest, FailingPathsAreReportedAndKeepTheFocusInTheBox) {
     const std::vector<Case> cases = {
         {"q:\\games", 0, "ERROR", "Drive Q does not exist!" + NL + "        Please Re-Enter",
          forms::msgbox::kOkCancel},
-        {"c:\\nothere", kNo, "ERROR", "Directory does not exist!" + NL + NL + "Do you wish to create it?",
+        {"c:\\nothere", kNo, "ERROR",
+         "Directory does not exist!" + NL + NL + "Do you wish to create it?",
          forms::msgbox::kYesNo},
         {"", 0, "Configuration Error", "Missing Doom Path." + NL + NL + "Please Re-Enter",
          forms::msgbox::kOkOnly},
         {"c:\\doom\\notes.txt", 0, "ERROR",
-         "C:\\DOOM\\NOTES.TXT cannot be used as a directory:" + NL + NL + "Not a directory." + NL + NL +
-             "Please Re-Enter",
+         "C:\\DOOM\\NOTES.TXT cannot be used as a directory:" + NL + NL + "Not a directory." + NL +
+             NL + "Please Re-Enter",
          forms::msgbox::kOkOnly},
     };
     for (const Case& c : cases) {
@@ -183,7 +185,8 @@ TEST_F(ConfigureTest, EmptyWadPathHasItsOwnMessage) {
             headless_.tab();
         },
         [&] {
-            EXPECT_EQ(messages(), std::vector<std::string>{"Missing Wad Path." + NL + NL + "Please Re-Enter"});
+            EXPECT_EQ(messages(),
+                      std::vector<std::string>{"Missing Wad Path." + NL + NL + "Please Re-Enter"});
             EXPECT_EQ(focused(), "txtWadPath");
             headless_.esc();
         },
@@ -222,7 +225,9 @@ TEST_F(ConfigureTest, DirectoryThatCannotBeCreatedIsReportedAndNothingIsLeftBehi
             ASSERT_EQ(headless_.message_boxes().size(), 2u);
             const auto& failed = headless_.message_boxes()[1];
             EXPECT_EQ(failed.title, "ERROR");
-            EXPECT_EQ(failed.text.rfind("Directory P:\\ZORPEL\\DOOM could not be created:" + NL + NL, 0), 0u)
+            EXPECT_EQ(
+                failed.text.rfind("Directory P:\\ZORPEL\\DOOM could not be created:" + NL + NL, 0),
+                0u)
                 << failed.text;
             EXPECT_EQ(focused(), "txtDoomPath");
             EXPECT_EQ(dos_.current_directory(), "C:\\DOOM");
@@ -327,8 +332,8 @@ TEST_F(ConfigureTest, SaveWritesTheRecordShowsTheNoticeForASecondAndStaysOpen) {
     } at_cancel;
     forms::Button& cancel = config().button("cmdCancel");
     cancel.on_click = [&, cancel_click = cancel.on_click] {
-        at_cancel = {true, headless_.clock.now() - saved_at, config().control("frmConfigSaved").visible(),
-                     config().visible()};
+        at_cancel = {true, headless_.clock.now() - saved_at,
+                     config().control("frmConfigSaved").visible(), config().visible()};
         cancel_click();
     };
     in_dialog({

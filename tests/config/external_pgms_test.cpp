@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "ui/config_loader.h"
 #include "rules/config_record.h"
+#include "support/config_records.h"
+#include "ui/config_loader.h"
 #include "ui/program_fixture.h"
 #include "zorpel/forms/application.h"
-#include "support/config_records.h"
 
 namespace zorpel::config {
 namespace {
@@ -47,7 +47,7 @@ std::string as_file(const ConfigRecord& record) {
 }
 
 class ExternalPgmsTest : public ProgramFixture {
-protected:
+  protected:
     // Starts the program on a configuration in C:\DOOM.
     void start(const std::vector<Row>& rows = {}) {
         saved_ = as_file(record_with(rows));
@@ -250,10 +250,10 @@ TEST_F(ExternalPgmsTest, LongLabelIsStoredAsItsFirstTwelveAndCaptionedSo) {
 
 struct Refusal {
     const char* what;
-    std::vector<Row> rows;    // put into the boxes before Done
+    std::vector<Row> rows;  // put into the boxes before Done
     std::string message;
     int style;
-    std::vector<Row> after;   // the boxes after the refusal
+    std::vector<Row> after;  // the boxes after the refusal
 };
 
 TEST_F(ExternalPgmsTest, IncompleteOrTooLongRowsAreRefusedAndNothingIsStored) {
@@ -261,15 +261,18 @@ TEST_F(ExternalPgmsTest, IncompleteOrTooLongRowsAreRefusedAndNothingIsStored) {
     const std::vector<Refusal> cases = {
         {"label without command line in row 2",
          {{"  A  ", "  X  "}, {" Two ", "   "}, {"  C  ", ""}},
-         "Must have Command Line for Item  2", msgbox::kOkCancel,
+         "Must have Command Line for Item  2",
+         msgbox::kOkCancel,
          {{"A", "X"}, {"Two", ""}, {"  C  ", ""}}},
         {"command line without label in row 1",
          {{"", " DIR "}, {" B ", ""}, {"", ""}},
-         "Must have Menu Label for Item  1", msgbox::kOkCancel,
+         "Must have Menu Label for Item  1",
+         msgbox::kOkCancel,
          {{"", "DIR"}, {" B ", ""}, {"", ""}}},
         {"command line the record cannot hold in row 3",
          {{"A", "X"}, {"", ""}, {"Long", "  " + long_command}},
-         "Command Line for Item  3 is longer than 36 characters", msgbox::kOkOnly,
+         "Command Line for Item  3 is longer than 36 characters",
+         msgbox::kOkOnly,
          {{"A", "X"}, {"", ""}, {"Long", long_command}}},
     };
     start({{"Editor", "ECHO one >ONE.TXT"}});

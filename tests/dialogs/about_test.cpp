@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <string>
 #include <utility>
@@ -38,7 +38,7 @@ const std::vector<BlockRule> kBlocks = {
 };
 
 class AboutTest : public ProgramFixture {
-protected:
+  protected:
     AboutTest() {
         program_.play_music = [this](std::string_view macro) {
             tunes_.emplace_back(macro);
@@ -79,7 +79,8 @@ TEST_F(AboutTest, FileAboutShowsTheBoxWithoutShadowAndOkHidesIt) {
     open_about();
     ASSERT_TRUE(about().visible());
     EXPECT_EQ(headless_.app.active_form(), &about());
-    EXPECT_EQ(about().focused(), &about().button("cmdOK")) << "OK is the only control taking the focus";
+    EXPECT_EQ(about().focused(), &about().button("cmdOK"))
+        << "OK is the only control taking the focus";
     EXPECT_EQ(headless_.app.display_setting(display::kShadow), 0);
     EXPECT_TRUE(headless_.screen_contains("About ZORPEL"));
     EXPECT_TRUE(headless_.screen_contains("Version 3.0"));
@@ -107,14 +108,10 @@ TEST_F(AboutTest, SequencePositionsForTypedCharacters) {
         bool opens;
     };
     const Case cases[] = {
-        {"z", 1, false},
-        {"ZoRpE", 5, false},
-        {"ZoRpEl", 5, true},    // mixed case
-        {"zoz", 0, false},      // the wrong letter is not taken as a new first letter
-        {"zozorpel", 0, false},
-        {"zozzorpel", 5, true},  // the next first letter starts again
-        {"zorpx", 0, false},
-        {"zor-pel", 0, false},   // so is any other character
+        {"z", 1, false},        {"ZoRpE", 5, false},    {"ZoRpEl", 5, true},  // mixed case
+        {"zoz", 0, false},  // the wrong letter is not taken as a new first letter
+        {"zozorpel", 0, false}, {"zozzorpel", 5, true},  // the next first letter starts again
+        {"zorpx", 0, false},    {"zor-pel", 0, false},   // so is any other character
         {"lzorpel", 5, true},
     };
     start();
@@ -242,7 +239,8 @@ TEST_F(AboutTest, SweepGrowsEachBlockBehindTheMovingLabel) {
         // The label stands in front of the blocks: its frame's corner shows.
         headless_.app.repaint_if_dirty();
         const auto [row, col] = headless_.cell_of(label("lbltest"));
-        EXPECT_EQ(headless_.app.screen().at(row, col).ch, 0xDA) << "at left " << left << ", row " << top;
+        EXPECT_EQ(headless_.app.screen().at(row, col).ch, 0xDA)
+            << "at left " << left << ", row " << top;
         headless_.advance(kTick);
     }
     // Every pass went across the picture to its last left.
@@ -271,14 +269,18 @@ TEST_F(AboutTest, TheFinishedPictureIsDrawnInRedAndSymmetric) {
         return line[static_cast<std::size_t>(2 * (origin_col + col))] == '4';
     };
     auto expected_red = [](int row, int col) {
-        auto in = [&](int r0, int r1, int c0, int c1) { return row >= r0 && row <= r1 && col >= c0 && col <= c1; };
+        auto in = [&](int r0, int r1, int c0, int c1) {
+            return row >= r0 && row <= r1 && col >= c0 && col <= c1;
+        };
         return in(3, 5, 18, 37) || in(6, 6, 18, 20) || in(6, 6, 35, 37) || in(6, 17, 26, 29) ||
                in(9, 11, 21, 34) || in(12, 12, 21, 23) || in(12, 12, 32, 34) || in(18, 20, 24, 31);
     };
     for (int row = 0; row <= 20; ++row) {
         for (int col = 0; col < 55; ++col) {
-            EXPECT_EQ(red(row, col), expected_red(row, col)) << "picture row " << row << " column " << col;
-            EXPECT_EQ(red(row, col), red(row, 55 - col)) << "symmetric about 27|28, row " << row << " column " << col;
+            EXPECT_EQ(red(row, col), expected_red(row, col))
+                << "picture row " << row << " column " << col;
+            EXPECT_EQ(red(row, col), red(row, 55 - col))
+                << "symmetric about 27|28, row " << row << " column " << col;
         }
     }
 }
@@ -297,7 +299,8 @@ TEST_F(AboutTest, ColourCyclingShowsTheTextBoxesAndEndsInRed) {
         EXPECT_EQ(text1.visible(), cycle >= 2) << "tick " << tick;
         EXPECT_EQ(text2.visible(), cycle >= 3) << "tick " << tick;
     }
-    for (int tick = 0; tick < 45; ++tick) EXPECT_EQ(colours[static_cast<std::size_t>(tick)], tick % 15 + 1);
+    for (int tick = 0; tick < 45; ++tick)
+        EXPECT_EQ(colours[static_cast<std::size_t>(tick)], tick % 15 + 1);
     headless_.advance(kTick);
     EXPECT_EQ(label("lbltest").back_color(), 4);
     EXPECT_FALSE(secret()->timer("Timer1").enabled()) << "nothing more to animate";
@@ -346,7 +349,8 @@ TEST_F(AboutTest, OkClosesTheFormAtAnyTimeStopsTheTuneAndSetsBlackOnWhite) {
         EXPECT_EQ(stops_, 1);
         EXPECT_EQ(headless_.app.display_setting(display::kActiveText), 0);
         EXPECT_EQ(headless_.app.display_setting(display::kActiveBack), 7);
-        EXPECT_EQ(headless_.app.display_setting(display::kShadow), 1) << "the unload leaves the shadow on";
+        EXPECT_EQ(headless_.app.display_setting(display::kShadow), 1)
+            << "the unload leaves the shadow on";
         headless_.advance(1s);  // no timer of the unloaded form is left running
         EXPECT_FALSE(secret()->loaded());
         EXPECT_TRUE(about().visible());

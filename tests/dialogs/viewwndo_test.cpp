@@ -1,10 +1,11 @@
+#include "dialogs/viewwndo.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "dialogs/viewwndo.h"
 #include "launcher/zipcont_fixture.h"
 #include "ui/program.h"
 #include "ui/view_member.h"
@@ -15,7 +16,7 @@ namespace {
 using namespace std::string_literals;
 
 class ViewwndoTest : public ZipcontFixture {
-protected:
+  protected:
     ViewwndoTest() {
         // Printing lands in a file of the test's own; nothing reaches a printer.
         program_.print_command = {"/bin/sh", "-c", "cat > '" + printed_path().string() + "'"};
@@ -75,10 +76,11 @@ TEST_F(ViewwndoTest, TextMemberIsShownInTheViewerAndTheCopyRemoved) {
     const bool shown = press_view({[&] {
         title = viewer().caption();
         text = view_text();
-        menus_off = !main_window().menu("mnuFile").enabled() && !main_window().menu("mnuUtil").enabled();
+        menus_off =
+            !main_window().menu("mnuFile").enabled() && !main_window().menu("mnuUtil").enabled();
         copy_gone = !std::filesystem::exists(host("DOOM/README.TXT"));
-        on_screen = headless_.screen_contains("Hello there") && headless_.screen_contains("README.TXT") &&
-                    headless_.screen_contains("PRINT");
+        on_screen = headless_.screen_contains("Hello there") &&
+                    headless_.screen_contains("README.TXT") && headless_.screen_contains("PRINT");
         headless_.esc();
     }});
     EXPECT_TRUE(shown);
@@ -88,7 +90,8 @@ TEST_F(ViewwndoTest, TextMemberIsShownInTheViewerAndTheCopyRemoved) {
     EXPECT_TRUE(copy_gone);
     EXPECT_TRUE(on_screen);
     EXPECT_TRUE(menus_enabled());
-    EXPECT_EQ(extractions(), std::vector<std::string>{"pkunzip -e -o C:\\WADS\\TEXTS.ZIP README.TXT>NUL"});
+    EXPECT_EQ(extractions(),
+              std::vector<std::string>{"pkunzip -e -o C:\\WADS\\TEXTS.ZIP README.TXT>NUL"});
     EXPECT_TRUE(headless_.message_boxes().empty());
 
     // The copy was deleted, so a second View extracts the member afresh.
@@ -109,11 +112,17 @@ TEST_F(ViewwndoTest, ViewShowsTheWholeTextLessOnlyItsFinalLineEnd) {
         {"end-of-file mark", "text\r\n\x1a", "text"},
         {"blank last line kept", "a\r\n\r\n", "a\r\n"},
         {"empty file", "", ""},
-        {"binary bytes as stored", "\x01\x00\xff\x1a" "z"s, "\x01\x00\xff\x1a" "z"s},
-        {"largest file", std::string(dialogs::kMaxViewBytes, 'x'), std::string(dialogs::kMaxViewBytes, 'x')},
+        {"binary bytes as stored",
+         "\x01\x00\xff\x1a"
+         "z"s,
+         "\x01\x00\xff\x1a"
+         "z"s},
+        {"largest file", std::string(dialogs::kMaxViewBytes, 'x'),
+         std::string(dialogs::kMaxViewBytes, 'x')},
     };
     std::vector<std::pair<std::string, std::string>> members;
-    for (std::size_t i = 0; i < cases.size(); ++i) members.emplace_back("T" + std::to_string(i) + ".TXT", cases[i].bytes);
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        members.emplace_back("T" + std::to_string(i) + ".TXT", cases[i].bytes);
     open_archive(members);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].what);
@@ -191,7 +200,8 @@ TEST_F(ViewwndoTest, ViewerSettingIsTrimmedOfBlanksAndTrailingNuls) {
         {"  LIST /S" + std::string(15, ' '), "LIST /S"},
         {"LIST  " + std::string(18, '\0'), "LIST  "},
     };
-    for (const Case& c : cases) EXPECT_EQ(dialogs::viewer_setting(c.field), c.viewer) << c.field.size();
+    for (const Case& c : cases)
+        EXPECT_EQ(dialogs::viewer_setting(c.field), c.viewer) << c.field.size();
 }
 
 TEST_F(ViewwndoTest, OutsideViewerGetsTheMemberAndItsCopyIsRemovedAfterwards) {
@@ -248,10 +258,12 @@ TEST_F(ViewwndoTest, PrintHeadingIndentRoundsHalvesToEven) {
         std::size_t title_length;
         std::size_t indent;
     };
-    const std::vector<Case> cases = {{10, 35}, {11, 34}, {13, 34}, {5, 38}, {79, 0}, {80, 0}, {81, 0}, {120, 0}};
+    const std::vector<Case> cases = {{10, 35}, {11, 34}, {13, 34}, {5, 38},
+                                     {79, 0},  {80, 0},  {81, 0},  {120, 0}};
     for (const Case& c : cases) {
         const std::string title(c.title_length, 'T');
-        EXPECT_EQ(dialogs::print_job(title, "x"), std::string(c.indent, ' ') + title + "\r\n \r\n \r\nx\r\n")
+        EXPECT_EQ(dialogs::print_job(title, "x"),
+                  std::string(c.indent, ' ') + title + "\r\n \r\n \r\nx\r\n")
             << c.title_length;
     }
 }
@@ -296,7 +308,11 @@ TEST_F(ViewwndoTest, ViewerIsReadOnlyAndClosesEveryWay) {
         EXPECT_TRUE(press_view({
             [&] {
                 focus_in_text = viewer().text_box("txtView").has_focus();
-                headless_.down().type("xyz").key(terminal::Key::Backspace).key(terminal::Key::Delete).enter();
+                headless_.down()
+                    .type("xyz")
+                    .key(terminal::Key::Backspace)
+                    .key(terminal::Key::Delete)
+                    .enter();
             },
             [&] {
                 after_typing = view_text();
@@ -306,7 +322,8 @@ TEST_F(ViewwndoTest, ViewerIsReadOnlyAndClosesEveryWay) {
         }));
         EXPECT_TRUE(focus_in_text);
         EXPECT_EQ(after_typing, shown);
-        EXPECT_EQ(cursor_after_keys, 9) << "Down moves to the second line; nothing typed moves it on";
+        EXPECT_EQ(cursor_after_keys, 9)
+            << "Down moves to the second line; nothing typed moves it on";
         EXPECT_TRUE(menus_enabled());
     }
     EXPECT_FALSE(std::filesystem::exists(printed_path()));
@@ -319,7 +336,8 @@ TEST_F(ViewwndoTest, LoaderErrorIsReportedByNameAndTheFileKept) {
     EXPECT_FALSE(dialogs::LoadViewerText(program_, "DIR.TXT"));
     ASSERT_EQ(headless_.message_boxes().size(), 2u);
     EXPECT_EQ(headless_.message_boxes()[0].title, "OpenFile");
-    EXPECT_NE(headless_.message_boxes()[0].text.find("\n\rCan't open specified file"), std::string::npos);
+    EXPECT_NE(headless_.message_boxes()[0].text.find("\n\rCan't open specified file"),
+              std::string::npos);
     EXPECT_EQ(titles_and_texts()[1], "OpenFile|trying to open: DIR.TXT");
     EXPECT_TRUE(std::filesystem::is_directory(host("DOOM/DIR.TXT")));
 }

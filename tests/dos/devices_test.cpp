@@ -1,10 +1,11 @@
+#include "zorpel/dos/devices.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
 #include "support/temp_dir.h"
-#include "zorpel/dos/devices.h"
 
 namespace zorpel::dos {
 namespace {
@@ -24,7 +25,8 @@ TEST(Printer, MissingOrFailingPrintCommandIsAClearError) {
     auto missing = print_text("x", {"zorpel-no-such-print-command"});
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error(), DosError::DeviceError);
-    EXPECT_NE(missing.message().find("zorpel-no-such-print-command is not installed"), std::string::npos);
+    EXPECT_NE(missing.message().find("zorpel-no-such-print-command is not installed"),
+              std::string::npos);
     TempDir tmp;
     auto broken = tmp.script("lpr", "#!/bin/sh\ncat >/dev/null\nexit 3\n");
     auto failed = print_text("x", {broken.string()});
@@ -78,7 +80,8 @@ TEST(MusicMacro, ParsesNotesLengthsTempoAndModes) {
 }
 
 TEST(MusicMacro, RejectsWhatItCannotRead) {
-    for (const char* macro : {"O7", "L0", "L65", "T31", "T256", "A65", "N85", "MX", "H", "X", "O", "O6 B#"}) {
+    for (const char* macro :
+         {"O7", "L0", "L65", "T31", "T256", "A65", "N85", "MX", "H", "X", "O", "O6 B#"}) {
         auto music = parse_music_macro(macro);
         ASSERT_FALSE(music) << macro;
         EXPECT_NE(music.message().find("position"), std::string::npos) << macro;

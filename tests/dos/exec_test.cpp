@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
+#include "zorpel/dos/exec.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "support/temp_dir.h"
-#include "zorpel/dos/exec.h"
 
 namespace zorpel::dos {
 namespace {
@@ -20,7 +20,7 @@ constexpr const char* kRecordingGame =
     "pwd > \"$(dirname \"$0\")/cwd.txt\"\n";
 
 class ExecTest : public ::testing::Test {
-protected:
+  protected:
     ExecTest() {
         DriveTable table;
         table.mount('C', tmp.path());
@@ -38,12 +38,13 @@ TEST_F(ExecTest, FindsTheGameInTheCurrentDirectoryIgnoringCase) {
     auto doom = prepare_exec(state, "doom -file MYLEVEL.WAD -skill 3");
     ASSERT_TRUE(doom) << doom.message();
     EXPECT_EQ(doom->program, tmp / "Doom/Doom.Exe");
-    EXPECT_EQ(doom->argv, (std::vector<std::string>{(tmp / "Doom/Doom.Exe").string(), "-file", "MYLEVEL.WAD",
-                                                    "-skill", "3"}));
+    EXPECT_EQ(doom->argv, (std::vector<std::string>{(tmp / "Doom/Doom.Exe").string(), "-file",
+                                                    "MYLEVEL.WAD", "-skill", "3"}));
     EXPECT_EQ(doom->working_dir, tmp / "Doom");
     auto native = prepare_exec(state, "doom2 -warp 1  5");  // no DOOM2.EXE: the bare native name
     ASSERT_TRUE(native) << native.message();
-    EXPECT_EQ(native->argv, (std::vector<std::string>{(tmp / "Doom/doom2").string(), "-warp", "1", "5"}));
+    EXPECT_EQ(native->argv,
+              (std::vector<std::string>{(tmp / "Doom/doom2").string(), "-warp", "1", "5"}));
 }
 
 TEST_F(ExecTest, ArgumentTextIsCutTo127Characters) {
@@ -52,7 +53,8 @@ TEST_F(ExecTest, ArgumentTextIsCutTo127Characters) {
     rest += " bcd";
     auto prepared = prepare_exec(state, "doom " + rest);
     ASSERT_TRUE(prepared);
-    EXPECT_EQ(prepared->argv, (std::vector<std::string>{(tmp / "Doom/DOOM.EXE").string(), std::string(126, 'a')}));
+    EXPECT_EQ(prepared->argv,
+              (std::vector<std::string>{(tmp / "Doom/DOOM.EXE").string(), std::string(126, 'a')}));
 }
 
 TEST_F(ExecTest, RefusesBeforeAnythingRuns) {
@@ -85,9 +87,10 @@ TEST_F(ExecTest, DosBinaryRunsUnderDosboxWhenInstalled) {
     auto prepared = prepare_exec(state, "doom -file A.WAD");
     setenv("PATH", old_path.c_str(), 1);
     ASSERT_TRUE(prepared) << prepared.message();
-    EXPECT_EQ(prepared->argv, (std::vector<std::string>{(tmp / "bin/dosbox").string(), "-c",
-                                                        "MOUNT C \"" + (tmp / "Doom").string() + "\"", "-c", "C:",
-                                                        "-c", "DOOM.EXE -file A.WAD", "-c", "EXIT"}));
+    EXPECT_EQ(prepared->argv,
+              (std::vector<std::string>{(tmp / "bin/dosbox").string(), "-c",
+                                        "MOUNT C \"" + (tmp / "Doom").string() + "\"", "-c",
+                                        "C:", "-c", "DOOM.EXE -file A.WAD", "-c", "EXIT"}));
 }
 
 // The program's last act: restore the terminal, hand the state back and
@@ -108,7 +111,8 @@ TEST_F(ExecTest, ExecInPlaceRunsTheGameInTheCurrentDirectory) {
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(read_bytes(tmp / "Doom/args.txt"), "-file\nMY;LEVEL.WAD\n$(touch\nx)\n'q'\n-skill\n3\n");
+    EXPECT_EQ(read_bytes(tmp / "Doom/args.txt"),
+              "-file\nMY;LEVEL.WAD\n$(touch\nx)\n'q'\n-skill\n3\n");
     EXPECT_EQ(read_bytes(tmp / "Doom/cwd.txt"), (tmp / "Doom").string() + "\n");
     EXPECT_FALSE(std::filesystem::exists(tmp / "Doom/x"));
     auto handed = DosState::deserialise(read_bytes(state_file));

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
+#include "zorpel/dos/files.h"
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "support/temp_dir.h"
-#include "zorpel/dos/files.h"
 
 namespace zorpel::dos {
 namespace {
@@ -14,7 +14,7 @@ using zorpel::testing::read_bytes;
 using zorpel::testing::TempDir;
 
 class FilesTest : public ::testing::Test {
-protected:
+  protected:
     FilesTest() {
         tmp.write("Game/DOOMSAV1.DSG", "0123456789");
         DriveTable table;
@@ -32,7 +32,9 @@ TEST_F(FilesTest, TextLinesEndInCrLf) {
     auto lines = read_text_lines(state, "_ZORPEL_.BAT");
     ASSERT_TRUE(lines);
     EXPECT_EQ(*lines, (std::vector<std::string>{"mode con lines = 50", "echo.", ""}));
-    tmp.write("Game/mixed.txt", "a\r\nb\nc\x1a" "after eof");
+    tmp.write("Game/mixed.txt",
+              "a\r\nb\nc\x1a"
+              "after eof");
     EXPECT_EQ(*read_text_lines(state, "MIXED.TXT"), (std::vector<std::string>{"a", "b", "c"}));
 }
 
@@ -59,11 +61,12 @@ TEST_F(FilesTest, ReplaceKeepsHostNameAndLeavesNoTemporaryFiles) {
     std::vector<std::uint8_t> data(431, 7);
     ASSERT_TRUE(write_file(state, "ZORPEL3.CFG", data));
     EXPECT_EQ(read_bytes(tmp / "Game/Zorpel3.Cfg").size(), 431u);
-    struct stat st{};
+    struct stat st {};
     stat((tmp / "Game/Zorpel3.Cfg").c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     std::size_t count = 0;
-    for (auto& entry : std::filesystem::directory_iterator(tmp / "Game")) count += entry.is_regular_file();
+    for (auto& entry : std::filesystem::directory_iterator(tmp / "Game"))
+        count += entry.is_regular_file();
     EXPECT_EQ(count, 2u);
 }
 
@@ -71,7 +74,7 @@ TEST_F(FilesTest, ReplaceKeepsHostNameAndLeavesNoTemporaryFiles) {
 // stays whole and no temporary file is left behind.
 TEST_F(FilesTest, FailedReplaceLeavesTheOldFile) {
     tmp.write("Game/keep.cfg", "precious");
-    struct rlimit old_limit{};
+    struct rlimit old_limit {};
     getrlimit(RLIMIT_FSIZE, &old_limit);
     struct rlimit small = old_limit;
     small.rlim_cur = 1000;
@@ -85,7 +88,8 @@ TEST_F(FilesTest, FailedReplaceLeavesTheOldFile) {
     EXPECT_EQ(status.error(), DosError::DiskFull);
     EXPECT_EQ(read_bytes(tmp / "Game/keep.cfg"), "precious");
     std::size_t count = 0;
-    for (auto& entry : std::filesystem::directory_iterator(tmp / "Game")) count += entry.is_regular_file();
+    for (auto& entry : std::filesystem::directory_iterator(tmp / "Game"))
+        count += entry.is_regular_file();
     EXPECT_EQ(count, 2u);
 }
 

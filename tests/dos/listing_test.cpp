@@ -1,8 +1,9 @@
+#include "zorpel/dos/listing.h"
+
 #include <gtest/gtest.h>
 
 #include "support/temp_dir.h"
 #include "zorpel/dos/files.h"
-#include "zorpel/dos/listing.h"
 
 namespace zorpel::dos {
 namespace {
@@ -10,10 +11,11 @@ namespace {
 using zorpel::testing::TempDir;
 
 class ListingTest : public ::testing::Test {
-protected:
+  protected:
     ListingTest() {
-        for (const char* name : {"levels.zip", "BIG.ZIP", "Long Archive Name.zip", "long archive other.zip",
-                                 "doomsav0.dsg", "doomsav5.dsg", "notes.txt", "README"})
+        for (const char* name :
+             {"levels.zip", "BIG.ZIP", "Long Archive Name.zip", "long archive other.zip",
+              "doomsav0.dsg", "doomsav5.dsg", "notes.txt", "README"})
             tmp.write(std::string("wads/") + name, name);
         tmp.dir("wads/Sub Dir");
         tmp.dir("wads/maps");
@@ -37,7 +39,8 @@ protected:
 
 TEST_F(ListingTest, WildcardSearchOverDosNamesInStableOrder) {
     using V = std::vector<std::string>;
-    EXPECT_EQ(files("C:\\WADS\\*.ZIP"), (V{"BIG.ZIP", "LEVELS.ZIP", "LONGAR~1.ZIP", "LONGAR~2.ZIP"}));
+    EXPECT_EQ(files("C:\\WADS\\*.ZIP"),
+              (V{"BIG.ZIP", "LEVELS.ZIP", "LONGAR~1.ZIP", "LONGAR~2.ZIP"}));
     EXPECT_EQ(files("c:\\wads\\*.zip"), files("C:\\WADS\\*.ZIP"));
     EXPECT_EQ(files("D:doomsav?.dsg"), (V{"DOOMSAV0.DSG", "DOOMSAV5.DSG"}));
     EXPECT_EQ(files("D:\\*.*").size(), 8u);
@@ -70,8 +73,10 @@ TEST_F(ListingTest, AliasesAreStableAcrossListingsAndProcesses) {
 
 TEST_F(ListingTest, ListBoxViews) {
     EXPECT_EQ(list_drives(state), (std::vector<char>{'C', 'D'}));
-    EXPECT_EQ(*list_subdirectories(state, "C:\\WADS"), (std::vector<std::string>{"MAPS", "SUBDIR~1", "X.ZIP"}));
-    EXPECT_EQ(*list_files(state, "D:\\", "*.DSG"), (std::vector<std::string>{"DOOMSAV0.DSG", "DOOMSAV5.DSG"}));
+    EXPECT_EQ(*list_subdirectories(state, "C:\\WADS"),
+              (std::vector<std::string>{"MAPS", "SUBDIR~1", "X.ZIP"}));
+    EXPECT_EQ(*list_files(state, "D:\\", "*.DSG"),
+              (std::vector<std::string>{"DOOMSAV0.DSG", "DOOMSAV5.DSG"}));
     EXPECT_EQ(list_files(state, "C:\\WADS\\NOTES.TXT").error(), DosError::NotADirectory);
     EXPECT_EQ(list_subdirectories(state, "C:\\NOPE").error(), DosError::PathNotFound);
 }
@@ -91,9 +96,11 @@ TEST_F(ListingTest, TemporaryFilesAreNeverListed) {
     for (const char* name : {".zorpel-new-Ab3dEf", ".zorpel-pkunzip-12-0", ".zorpel-pkzip-12-0"})
         tmp.write(std::string("wads/") + name, "half written");
     tmp.write("wads/.hidden.zip", "a user's file");
-    for (const std::string& name : files("D:\\*.*")) EXPECT_FALSE(name.starts_with("ZORPEL")) << name;
+    for (const std::string& name : files("D:\\*.*"))
+        EXPECT_FALSE(name.starts_with("ZORPEL")) << name;
     EXPECT_EQ(*list_files(state, "D:\\", "*.ZIP"),
-              (std::vector<std::string>{"BIG.ZIP", "HIDDEN~1.ZIP", "LEVELS.ZIP", "LONGAR~1.ZIP", "LONGAR~2.ZIP"}));
+              (std::vector<std::string>{"BIG.ZIP", "HIDDEN~1.ZIP", "LEVELS.ZIP", "LONGAR~1.ZIP",
+                                        "LONGAR~2.ZIP"}));
     EXPECT_FALSE(state.resolve("D:\\ZORPEL~1"));
 }
 

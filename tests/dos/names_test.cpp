@@ -1,21 +1,23 @@
+#include "zorpel/dos/names.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <set>
 
-#include "zorpel/dos/names.h"
-
 namespace zorpel::dos {
 namespace {
 
 TEST(ShortNames, ValidEightDotThree) {
-    for (const char* name : {"DOOM.EXE", "doom2.wad", "A", "README", "_ZORPEL_.BAT", "X-Y~1.ZIP", "12345678.123",
-                             "X-_@^.~1", "COM9", "AUX.WAD", "LPT.WAD", "NULL.WAD"})
+    for (const char* name : {"DOOM.EXE", "doom2.wad", "A", "README", "_ZORPEL_.BAT", "X-Y~1.ZIP",
+                             "12345678.123", "X-_@^.~1", "COM9", "AUX.WAD", "LPT.WAD", "NULL.WAD"})
         EXPECT_TRUE(is_valid_short_name(name)) << name;
-    for (const char* name : {"", ".", "..", "longname1.zip", "a.wadx", "a b.wad", "a.b.c", ".bashrc",
-                             "x.", "semi;colon", "pipe|x", "amp&x", "dollar$", "q'uote", "caf\xc3\xa9",
-                             "a+b.wad", "{X}.WAD", "A!.WAD", "100%.WAD", "caf\x82.wad"})
+    for (const char* name :
+         {"",         ".",          "..",          "longname1.zip", "a.wadx",  "a b.wad",
+          "a.b.c",    ".bashrc",    "x.",          "semi;colon",    "pipe|x",  "amp&x",
+          "dollar$",  "q'uote",     "caf\xc3\xa9", "a+b.wad",       "{X}.WAD", "A!.WAD",
+          "100%.WAD", "caf\x82.wad"})
         EXPECT_FALSE(is_valid_short_name(name)) << name;
     // A device's name with any extension opens the device, never a file.
     for (const char* name : {"NUL", "nul.wad", "con.txt", "PRN.TXT", "LPT1.WAD", "lpt3"})
@@ -35,8 +37,9 @@ std::map<std::string, std::string> dos_names(const DirectoryNames& names) {
 }
 
 TEST(ShortNames, AliasesDependOnlyOnContents) {
-    std::vector<std::string> hosts = {"Long name one.zip", "longname two.zip", "doom.exe", "DOOM.EXE",
-                                      "LONGNA~1.ZIP",      "readme.first.txt", "caf\xc3\xa9.wad", ".profile"};
+    std::vector<std::string> hosts = {"Long name one.zip", "longname two.zip", "doom.exe",
+                                      "DOOM.EXE",          "LONGNA~1.ZIP",     "readme.first.txt",
+                                      "caf\xc3\xa9.wad",   ".profile"};
     auto expected = dos_names(DirectoryNames::build(entries_of(hosts)));
     std::sort(hosts.begin(), hosts.end());
     do {
@@ -55,7 +58,8 @@ TEST(ShortNames, AliasesDependOnlyOnContents) {
 
 TEST(ShortNames, AliasesResolveBackAndNumbersGrow) {
     std::vector<std::string> hosts;
-    for (int i = 0; i < 12; ++i) hosts.push_back("some long name " + std::to_string(100 + i) + ".wad");
+    for (int i = 0; i < 12; ++i)
+        hosts.push_back("some long name " + std::to_string(100 + i) + ".wad");
     auto names = DirectoryNames::build(entries_of(hosts));
     std::set<std::string> seen;
     for (const auto& entry : names.entries()) {
@@ -84,18 +88,30 @@ TEST(Wildcards, DosSemantics) {
         const char* name;
         bool match;
     } cases[] = {
-        {"*.*", "DOOM.EXE", true},       {"*.*", "README", true},
-        {"*", "DOOM.EXE", true},         {"*.ZIP", "LEVELS.ZIP", true},
-        {"*.zip", "LEVELS.ZIP", true},   {"*.ZIP", "LEVELS.ZI", false},
-        {"*.ZIP", "ZIP", false},         {"DOOM*", "DOOM2", true},
-        {"DOOM*", "DOOM.EXE", false},    {"DOOM*.*", "DOOM2.WAD", true},
-        {"doomsav?.dsg", "DOOMSAV3.DSG", true}, {"doomsav?.dsg", "DOOMSAV.DSG", true},
-        {"doomsav?.dsg", "DOOMSAV12.DSG", false}, {"D?OM.EXE", "DOOM.EXE", true},
+        {"*.*", "DOOM.EXE", true},
+        {"*.*", "README", true},
+        {"*", "DOOM.EXE", true},
+        {"*.ZIP", "LEVELS.ZIP", true},
+        {"*.zip", "LEVELS.ZIP", true},
+        {"*.ZIP", "LEVELS.ZI", false},
+        {"*.ZIP", "ZIP", false},
+        {"DOOM*", "DOOM2", true},
+        {"DOOM*", "DOOM.EXE", false},
+        {"DOOM*.*", "DOOM2.WAD", true},
+        {"doomsav?.dsg", "DOOMSAV3.DSG", true},
+        {"doomsav?.dsg", "DOOMSAV.DSG", true},
+        {"doomsav?.dsg", "DOOMSAV12.DSG", false},
+        {"D?OM.EXE", "DOOM.EXE", true},
         {"*A.TXT", "B.TXT", true},  // after '*' the rest of the part is ignored, as in DOS
-        {"*.", "README", true},          {"*.", "README.TXT", false},
-        {"A.?", "A", true},              {"A.?", "A.B", true}, {"A.?", "A.BC", false},
-        {"*.W?D", "X.WAD", true},        {"*.W?D", "X.WXYD", false},
-        {"A*", "ABC", true},             {"A*", "ABC.TXT", false},  // no '.': no extension
+        {"*.", "README", true},
+        {"*.", "README.TXT", false},
+        {"A.?", "A", true},
+        {"A.?", "A.B", true},
+        {"A.?", "A.BC", false},
+        {"*.W?D", "X.WAD", true},
+        {"*.W?D", "X.WXYD", false},
+        {"A*", "ABC", true},
+        {"A*", "ABC.TXT", false},  // no '.': no extension
         {"*.zip", "maps.ZIP", true},
     };
     for (const Case& c : cases)

@@ -1,8 +1,9 @@
+#include "zorpel/dos/state.h"
+
 #include <gtest/gtest.h>
 
 #include "support/temp_dir.h"
 #include "zorpel/dos/files.h"
-#include "zorpel/dos/state.h"
 
 namespace zorpel::dos {
 namespace {
@@ -10,7 +11,7 @@ namespace {
 using zorpel::testing::TempDir;
 
 class StateTest : public ::testing::Test {
-protected:
+  protected:
     StateTest() {
         tmp.write("c/Doom/DOOM.EXE");
         tmp.write("c/Doom/wads/Levels.zip");
@@ -26,9 +27,10 @@ protected:
 };
 
 TEST_F(StateTest, LooksUpEveryComponentIgnoringCase) {
-    for (const char* path : {"C:\\DOOM\\WADS\\LEVELS.ZIP", "c:\\doom\\wads\\levels.zip", "C:/Doom/Wads/Levels.ZIP",
-                             "C:\\DOOM\\.\\WADS\\..\\WADS\\LEVELS.ZIP", "C:DOOM\\WADS\\LEVELS.ZIP",
-                             "\\DOOM\\WADS\\LEVELS.ZIP", "C:\\..\\..\\DOOM\\WADS\\LEVELS.ZIP"}) {
+    for (const char* path :
+         {"C:\\DOOM\\WADS\\LEVELS.ZIP", "c:\\doom\\wads\\levels.zip", "C:/Doom/Wads/Levels.ZIP",
+          "C:\\DOOM\\.\\WADS\\..\\WADS\\LEVELS.ZIP", "C:DOOM\\WADS\\LEVELS.ZIP",
+          "\\DOOM\\WADS\\LEVELS.ZIP", "C:\\..\\..\\DOOM\\WADS\\LEVELS.ZIP"}) {
         auto resolved = state.resolve(path);
         ASSERT_TRUE(resolved) << path << ": " << resolved.message();
         EXPECT_EQ(resolved->dos_path, "C:\\DOOM\\WADS\\LEVELS.ZIP") << path;
@@ -87,7 +89,8 @@ TEST_F(StateTest, EachDriveKeepsItsOwnCurrentDirectory) {
 }
 
 TEST_F(StateTest, HostPathsGetDosNames) {
-    EXPECT_EQ(*state.dos_path_for_host(tmp / "c/Doom/wads/My Great Levels.zip"), "C:\\DOOM\\WADS\\MYGREA~1.ZIP");
+    EXPECT_EQ(*state.dos_path_for_host(tmp / "c/Doom/wads/My Great Levels.zip"),
+              "C:\\DOOM\\WADS\\MYGREA~1.ZIP");
     EXPECT_EQ(*state.dos_path_for_host(tmp / "d"), "D:\\");
     EXPECT_EQ(state.dos_path_for_host("/usr").error(), DosError::InvalidDrive);
     EXPECT_EQ(state.dos_path_for_host(tmp / "c/nothing").error(), DosError::FileNotFound);
@@ -105,8 +108,8 @@ TEST_F(StateTest, SerialisedStateRoundTrips) {
     EXPECT_EQ(*back, odd);
     EXPECT_EQ(back->drives().find('C')->current_dir, "\\WADS\\NEW");
     EXPECT_EQ(back->current_drive(), 'E');
-    for (const char* bad : {"", "v2;cur=C", "v1;cur=Q;C=/=\\", "v1;cur=C;C=relative=\\", "v1;cur=C;C=/x=noslash",
-                            "v1;cur=C;C=/x=\\%zz"})
+    for (const char* bad : {"", "v2;cur=C", "v1;cur=Q;C=/=\\", "v1;cur=C;C=relative=\\",
+                            "v1;cur=C;C=/x=noslash", "v1;cur=C;C=/x=\\%zz"})
         EXPECT_FALSE(DosState::deserialise(bad)) << bad;
 }
 
@@ -145,7 +148,8 @@ TEST_F(StateTest, HandedStateYieldsToTheRealWorkingDirectory) {
 
 TEST_F(StateTest, StartsInTheHostWorkingDirectory) {
     unsetenv(kStateVariable);
-    setenv(kDrivesVariable, ("C=" + (tmp / "c").string() + ";D=" + (tmp / "d").string()).c_str(), 1);
+    setenv(kDrivesVariable, ("C=" + (tmp / "c").string() + ";D=" + (tmp / "d").string()).c_str(),
+           1);
     auto old = std::filesystem::current_path();
     std::filesystem::current_path(tmp / "d/games");
     auto started = DosState::from_environment();
@@ -160,12 +164,11 @@ TEST_F(StateTest, StartsInTheHostWorkingDirectory) {
     EXPECT_TRUE(DriveTable::check_environment());
 }
 
-
 // The current directory is a host directory, not the text of its DOS path:
 // aliases above it renumber when a sibling with a similar long name comes or
 // goes, and the current directory must stay where it is.
 class AliasedCurrentDirectoryTest : public ::testing::Test {
-protected:
+  protected:
     AliasedCurrentDirectoryTest() {
         tmp.write("c/Doom Wads/Level Packs/FILE.TXT", "mine");
         tmp.write("c/readme.txt");

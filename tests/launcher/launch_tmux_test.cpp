@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "rules/config_record.h"
-#include "support/host_command.h"
 #include "support/config_records.h"
+#include "support/host_command.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
 #include "support/zip_fixture.h"
@@ -37,7 +37,9 @@ using zorpel::testing::TmuxSession;
 
 namespace fs = std::filesystem;
 
-fs::path binary_dir() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+fs::path binary_dir() {
+    return fs::read_symlink("/proc/self/exe").parent_path();
+}
 
 // A WAD of one empty lump named `marker`.
 std::string tiny_wad(const std::string& marker) {
@@ -61,7 +63,8 @@ std::vector<GameRecord> read_records(const fs::path& file) {
     GameRecord current;
     for (std::string line; std::getline(in, line);) {
         const auto eq = line.find('=');
-        const std::string key = line.substr(0, eq), value = eq == std::string::npos ? "" : line.substr(eq + 1);
+        const std::string key = line.substr(0, eq),
+                          value = eq == std::string::npos ? "" : line.substr(eq + 1);
         if (key == "exe") current.exe = value;
         if (key == "cwd") current.cwd = value;
         if (key == "arg") current.args.push_back(value);
@@ -72,11 +75,13 @@ std::vector<GameRecord> read_records(const fs::path& file) {
 }
 
 class LaunchInTmux : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-        if (run_host_command("command -v zip").status != 0) GTEST_SKIP() << "Info-ZIP zip is not installed";
-        for (const char* program : {"zorpel", "zorpel-shell", "zorpel-command", "pkunzip", "ZORPEL.BAT"}) {
+        if (run_host_command("command -v zip").status != 0)
+            GTEST_SKIP() << "Info-ZIP zip is not installed";
+        for (const char* program :
+             {"zorpel", "zorpel-shell", "zorpel-command", "pkunzip", "ZORPEL.BAT"}) {
             if (!fs::exists(binary_dir() / program)) GTEST_SKIP() << program << " is not built";
         }
         dir_.dir("c/DOOM");
@@ -96,8 +101,11 @@ protected:
     void write_stand_in(const std::string& name = "DOOM.EXE") {
         const fs::path exe = dir_ / "c/DOOM" / name;
         std::ofstream(exe) << "#!/usr/bin/env bash\n"
-                           << "{ printf '==batch\\n'; cat _zorpel_.bat; } >> " << shell_quote(batches().string()) << "\n"
-                           << ". " << shell_quote(ZORPEL_SOURCE_DIR "/scripts/demo/recording_game.sh") << "\n";
+                           << "{ printf '==batch\\n'; cat _zorpel_.bat; } >> "
+                           << shell_quote(batches().string()) << "\n"
+                           << ". "
+                           << shell_quote(ZORPEL_SOURCE_DIR "/scripts/demo/recording_game.sh")
+                           << "\n";
         fs::permissions(exe, fs::perms::owner_all);
     }
 
@@ -112,10 +120,11 @@ protected:
 
     // Starts `zorpel` in the DOOM directory, as a player types it there.
     void start() {
-        const std::string command = "cd " + shell_quote(doom().string()) + " && exec env -u ZORPEL_DOS_STATE -u " +
-                                    "ZORPEL_DOS_STATE_FILE ZORPEL_DRIVES=" + shell_quote("C=" + (dir_ / "c").string()) +
-                                    " ZORPEL_RECORD_TO=" + shell_quote(records().string()) + " " +
-                                    shell_quote((binary_dir() / "zorpel").string());
+        const std::string command =
+            "cd " + shell_quote(doom().string()) + " && exec env -u ZORPEL_DOS_STATE -u " +
+            "ZORPEL_DOS_STATE_FILE ZORPEL_DRIVES=" + shell_quote("C=" + (dir_ / "c").string()) +
+            " ZORPEL_RECORD_TO=" + shell_quote(records().string()) + " " +
+            shell_quote((binary_dir() / "zorpel").string());
         const CommandOutcome started = tmux_.start("sh -c " + shell_quote(command));
         ASSERT_EQ(started.status, 0) << started.output;
         wait_for("Launch>");
@@ -160,7 +169,8 @@ protected:
         EXPECT_FALSE(fs::exists(doom() / "_zorpel_.cho"));
         wait_for("Launch>");
         for (const auto& member : members) EXPECT_FALSE(fs::exists(doom() / member)) << member;
-        EXPECT_FALSE(fs::exists(doom() / "_zorpel_.bat"));  // the wrapper removes it before ZORPEL starts
+        EXPECT_FALSE(
+            fs::exists(doom() / "_zorpel_.bat"));  // the wrapper removes it before ZORPEL starts
     }
 
     // Every batch the games found, in order.
@@ -169,7 +179,8 @@ protected:
         const std::string log = read_bytes(batches());
         for (std::size_t at = log.find("==batch\n"); at != std::string::npos;) {
             const std::size_t next = log.find("==batch\n", at + 8);
-            found.push_back(log.substr(at + 8, next == std::string::npos ? std::string::npos : next - at - 8));
+            found.push_back(
+                log.substr(at + 8, next == std::string::npos ? std::string::npos : next - at - 8));
             at = next;
         }
         return found;
@@ -196,7 +207,8 @@ TEST_F(LaunchInTmux, SingleWadChosenWithTheKeyboard) {
     EXPECT_EQ(games[0].exe, "DOOM.EXE");
     EXPECT_EQ(games[0].cwd, fs::canonical(doom()).string());
     EXPECT_EQ(games[0].args, (std::vector<std::string>{"-file", "MYLEVEL.WAD", "-skill", "3"}));
-    EXPECT_EQ(games[0].files, (std::vector<std::string>{"DOOM.EXE", "MYLEVEL.WAD", "_zorpel_.bat", "_zorpel_.cho", "zorpel3.cfg"}));
+    EXPECT_EQ(games[0].files, (std::vector<std::string>{"DOOM.EXE", "MYLEVEL.WAD", "_zorpel_.bat",
+                                                        "_zorpel_.cho", "zorpel3.cfg"}));
     EXPECT_EQ(batch_seen(), "del MYLEVEL.WAD\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
     expect_back_in_zorpel_without({"MYLEVEL.WAD"});
 }
@@ -226,7 +238,8 @@ TEST_F(LaunchInTmux, MultiWadFromTwoArchives) {
     EXPECT_EQ(games[0].cwd, fs::canonical(doom()).string());
     EXPECT_EQ(games[0].args, (std::vector<std::string>{"-file", "A.WAD", "B.WAD", "-skill", "3"}));
     EXPECT_EQ(games[0].files,
-              (std::vector<std::string>{"A.WAD", "B.WAD", "DOOM.EXE", "_zorpel_.bat", "_zorpel_.cho", "zorpel3.cfg"}));
+              (std::vector<std::string>{"A.WAD", "B.WAD", "DOOM.EXE", "_zorpel_.bat",
+                                        "_zorpel_.cho", "zorpel3.cfg"}));
     EXPECT_EQ(batch_seen(), "del A.WAD\r\ndel B.WAD\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
     expect_back_in_zorpel_without({"A.WAD", "B.WAD"});
 }
@@ -242,7 +255,8 @@ TEST_F(LaunchInTmux, DemoWithJustDoom) {
     const auto games = wait_for_games(1);
     ASSERT_EQ(games.size(), 1u);
     EXPECT_EQ(games[0].args, (std::vector<std::string>{"-playdemo", "DEMO1", "-skill", "3"}));
-    EXPECT_EQ(games[0].files, (std::vector<std::string>{"DEMO1.LMP", "DOOM.EXE", "_zorpel_.bat", "_zorpel_.cho", "zorpel3.cfg"}));
+    EXPECT_EQ(games[0].files, (std::vector<std::string>{"DEMO1.LMP", "DOOM.EXE", "_zorpel_.bat",
+                                                        "_zorpel_.cho", "zorpel3.cfg"}));
     EXPECT_EQ(batch_seen(), "del DEMO1.LMP\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
     expect_back_in_zorpel_without({"DEMO1.LMP"});
 }
@@ -269,7 +283,8 @@ TEST_F(LaunchInTmux, LaunchTheGameEndsLaunchAgainTheSameGame) {
 
     const auto games = wait_for_games(2);
     ASSERT_EQ(games.size(), 2u);
-    EXPECT_EQ(games[0].args, (std::vector<std::string>{"-file", "MYLEVEL.WAD", "-skill", "3", "-turbo"}));
+    EXPECT_EQ(games[0].args,
+              (std::vector<std::string>{"-file", "MYLEVEL.WAD", "-skill", "3", "-turbo"}));
     EXPECT_EQ(games[1].args, games[0].args);
     const auto batches = batches_seen();
     ASSERT_EQ(batches.size(), 2u);
@@ -282,7 +297,8 @@ TEST_F(LaunchInTmux, DoomTwoMapLevelWithAutoWarp) {
     auto record = zorpel::testing::player_configuration();
     record.game_version = 2;
     record.auto_warp = true;
-    std::ofstream(doom() / "zorpel3.cfg", std::ios::binary) << zorpel::testing::record_file_bytes(record);
+    std::ofstream(doom() / "zorpel3.cfg", std::ios::binary)
+        << zorpel::testing::record_file_bytes(record);
     write_stand_in("DOOM2.EXE");
     make_zip("FD2MAP07.ZIP", {{"FD2MAP07.WAD", tiny_wad("MAP07")}});
     start();
@@ -294,7 +310,8 @@ TEST_F(LaunchInTmux, DoomTwoMapLevelWithAutoWarp) {
     const auto games = wait_for_games(1);
     ASSERT_EQ(games.size(), 1u);
     EXPECT_EQ(games[0].exe, "DOOM2.EXE");
-    EXPECT_EQ(games[0].args, (std::vector<std::string>{"-file", "FD2MAP07.WAD", "-warp", "7", "-skill", "3"}));
+    EXPECT_EQ(games[0].args,
+              (std::vector<std::string>{"-file", "FD2MAP07.WAD", "-warp", "7", "-skill", "3"}));
     expect_back_in_zorpel_without({"FD2MAP07.WAD"});
 }
 
@@ -309,10 +326,13 @@ TEST_F(LaunchInTmux, LevelWithItsDehackedPatch) {
 
     const auto games = wait_for_games(1);
     ASSERT_EQ(games.size(), 1u);
-    EXPECT_EQ(games[0].args, (std::vector<std::string>{"-file", "FDLEVEL.WAD", "-deh", "FDLEVEL.DEH", "-skill", "3"}));
-    EXPECT_EQ(games[0].files, (std::vector<std::string>{"DOOM.EXE", "FDLEVEL.DEH", "FDLEVEL.WAD", "_zorpel_.bat",
-                                                        "_zorpel_.cho", "zorpel3.cfg"}));
-    EXPECT_EQ(batch_seen(), "del FDLEVEL.WAD\r\ndel FDLEVEL.DEH\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
+    EXPECT_EQ(games[0].args, (std::vector<std::string>{"-file", "FDLEVEL.WAD", "-deh",
+                                                       "FDLEVEL.DEH", "-skill", "3"}));
+    EXPECT_EQ(games[0].files,
+              (std::vector<std::string>{"DOOM.EXE", "FDLEVEL.DEH", "FDLEVEL.WAD", "_zorpel_.bat",
+                                        "_zorpel_.cho", "zorpel3.cfg"}));
+    EXPECT_EQ(batch_seen(),
+              "del FDLEVEL.WAD\r\ndel FDLEVEL.DEH\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
     expect_back_in_zorpel_without({"FDLEVEL.WAD", "FDLEVEL.DEH"});
 }
 

@@ -45,13 +45,15 @@ struct Sitting {
 };
 
 class ChoicesTest : public ZipcontFixture {
-protected:
+  protected:
     void SetUp() override {
         for (const char* exe : {"DOOM/DOOM.EXE", "DOOM/DOOM2.EXE"}) {
             write_file(exe, "#!/bin/sh\nexit 0\n");
             fs::permissions(host(exe), fs::perms::owner_all);
         }
-        make_zip("FDLEVEL.ZIP", {{"FDLEVEL.WAD", tiny_wad("E2M4")}, {"FDLEVEL.DEH", "patch"}, {"README.TXT", "x"}});
+        make_zip(
+            "FDLEVEL.ZIP",
+            {{"FDLEVEL.WAD", tiny_wad("E2M4")}, {"FDLEVEL.DEH", "patch"}, {"README.TXT", "x"}});
         make_zip("ONE.ZIP", {{"A.WAD", tiny_wad("E1M2")}, {"X.DEH", "x"}, {"Y.DEH", "y"}});
         make_zip("TWO.ZIP", {{"B.WAD", tiny_wad("E1M3")}, {"DEMO2.LMP", "demo"}});
         std::string saved = "BEFORE THE BOSS";
@@ -59,15 +61,17 @@ protected:
         write_file("DOOM/doomsav2.dsg", saved + std::string(100, '\0'));
     }
 
-public:
+  public:
     void click(std::string_view control) { headless_.click(launcher().control(control)); }
-    void take_member(const std::string& member) { dbl_click_entry(launcher().list_box("ZipList"), member); }
+    void take_member(const std::string& member) {
+        dbl_click_entry(launcher().list_box("ZipList"), member);
+    }
     using ZipcontFixture::choose_archive_by_keys;
     using ZipcontFixture::form;
     using ZipcontFixture::launcher;
     forms::Headless& headless() { return headless_; }
 
-protected:
+  protected:
     static std::vector<std::string> arguments(const std::vector<dos::PreparedExec>& games) {
         if (games.size() != 1) return {"(" + std::to_string(games.size()) + " games)"};
         return {games.front().argv.begin() + 1, games.front().argv.end()};
@@ -111,10 +115,12 @@ const Scenario kScenarios[] = {
          t.choose_archive_by_keys("FDLEVEL.ZIP");
          t.launcher().combo_box("cmboMission").set_text("6");
          t.launcher().combo_box("cmboSkillLevel").set_text("4");
-         for (const char* box : {"chkNoMonsters", "chkFast", "chkTurbo", "chkNoMouse", "chkEffects"}) t.click(box);
+         for (const char* box :
+              {"chkNoMonsters", "chkFast", "chkTurbo", "chkNoMouse", "chkEffects"})
+             t.click(box);
      },
-     {"-file", "FDLEVEL.WAD", "-deh", "FDLEVEL.DEH", "-warp", "2", "6", "-skill", "4", "-nomonsters", "-fast", "-nosfx",
-      "-nomouse", "-turbo"}},
+     {"-file", "FDLEVEL.WAD", "-deh", "FDLEVEL.DEH", "-warp", "2", "6", "-skill", "4",
+      "-nomonsters", "-fast", "-nosfx", "-nomouse", "-turbo"}},
     {"WadsOfTwoArchivesAPatchChosenAndARecording",
      [](ChoicesTest& t) {
          t.click("optMultiLaunch");
@@ -129,7 +135,8 @@ const Scenario kScenarios[] = {
          t.launcher().text_box("txtMaxDemo").set_text("120");
          t.launcher().check_box("chkRespawn").set_value(1);  // on the folded Level frame
      },
-     {"-file", "A.WAD", "B.WAD", "-deh", "Y.DEH", "-record", "TAKE1", "-maxdemo", "120", "-skill", "3", "-respawn"}},
+     {"-file", "A.WAD", "B.WAD", "-deh", "Y.DEH", "-record", "TAKE1", "-maxdemo", "120", "-skill",
+      "3", "-respawn"}},
     {"ASavedGameAndADemoWithThePlainGame",
      [](ChoicesTest& t) {
          t.choose_archive_by_keys("TWO.ZIP");
@@ -157,7 +164,9 @@ const Scenario kScenarios[] = {
 class ChoicesAcrossAGame : public ChoicesTest, public ::testing::WithParamInterface<Scenario> {};
 
 INSTANTIATE_TEST_SUITE_P(Choices, ChoicesAcrossAGame, ::testing::ValuesIn(kScenarios),
-                         [](const ::testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Scenario>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_P(ChoicesAcrossAGame, LaunchAgainAtOnceStartsTheSameGameWithTheSameBatch) {
     open_launcher(1);
@@ -196,13 +205,15 @@ TEST_F(ChoicesTest, WhatHasGoneIsLeftOutWithOneMessage) {
     take_member("B.WAD");
     click("chkTurbo");
     click("cmdLaunch");
-    ASSERT_EQ(arguments(games_started_), (std::vector<std::string>{"-file", "A.WAD", "B.WAD", "-skill", "3", "-turbo"}));
+    ASSERT_EQ(arguments(games_started_),
+              (std::vector<std::string>{"-file", "A.WAD", "B.WAD", "-skill", "3", "-turbo"}));
     run_the_batch();
     fs::remove(host("WADS/ONE.ZIP"));
 
     std::unique_ptr<Sitting> next = start_again();
-    EXPECT_EQ(messages_of(next->headless),
-              "|These Are Gone Since The Last Game And Were Not Chosen Again:\n\r  ONE.ZIP A.WAD\n");
+    EXPECT_EQ(
+        messages_of(next->headless),
+        "|These Are Gone Since The Last Game And Were Not Chosen Again:\n\r  ONE.ZIP A.WAD\n");
     forms::Form& z = next->launcher();
     EXPECT_EQ(z.list_box("lstWadSelection").items(), std::vector<std::string>{"B.WAD"});
     EXPECT_EQ(z.label("lblFileName").caption(), "TWO.ZIP");

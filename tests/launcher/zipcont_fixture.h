@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "ui/config_loader.h"
 #include "rules/config_record.h"
 #include "support/zip_fixture.h"
+#include "ui/config_loader.h"
 #include "ui/program_fixture.h"
 
 namespace zorpel::testing {
@@ -37,13 +37,15 @@ inline std::string tiny_wad(const std::string& marker = "E1M1") {
 }
 
 class ZipcontFixture : public ProgramFixture {
-protected:
+  protected:
     using Members = ZipMembers;
 
     // Builds WADS/<archive> with Info-ZIP zip, members in the order given
     // (the listing's order), with an optional comment.
-    void make_zip(const std::string& archive, const Members& members, const std::string& comment = {}) {
-        const CommandOutcome zipped = zorpel::testing::make_zip(host("WADS/" + archive), members, ZipOptions{comment});
+    void make_zip(const std::string& archive, const Members& members,
+                  const std::string& comment = {}) {
+        const CommandOutcome zipped =
+            zorpel::testing::make_zip(host("WADS/" + archive), members, ZipOptions{comment});
         ASSERT_EQ(zipped.status, 0) << zipped.output;
     }
 
@@ -90,7 +92,8 @@ protected:
     void choose_archive_by_keys(const std::string& archive) {
         forms::FileList& files = launcher().file_list("FileBox");
         tab_to(files);
-        for (int i = 0; i < 20 && files.file_name() != archive; ++i) headless_.type(archive.substr(0, 1));
+        for (int i = 0; i < 20 && files.file_name() != archive; ++i)
+            headless_.type(archive.substr(0, 1));
         ASSERT_EQ(files.file_name(), archive);
         headless_.enter();
     }
@@ -117,7 +120,8 @@ protected:
         const auto found = std::find(items.begin(), items.end(), entry);
         EXPECT_NE(found, items.end()) << entry << " not in " << list.name();
         const int index = static_cast<int>(found - items.begin());
-        if (index < list.top_index() || index >= list.top_index() + list.visible_rows()) list.set_top_index(index);
+        if (index < list.top_index() || index >= list.top_index() + list.visible_rows())
+            list.set_top_index(index);
         headless_.run_until_idle();
         // Lists three rows high or more are drawn in a border.
         const int border = list.height() >= 3 ? 1 : 0;
@@ -129,7 +133,8 @@ protected:
     void watch_commands(std::function<void(const std::string&)> watch,
                         std::function<bool(const std::string&)> replace = {}) {
         auto real = program_.runner;
-        program_.runner = [real, watch = std::move(watch), replace = std::move(replace)](std::string_view line) {
+        program_.runner = [real, watch = std::move(watch),
+                           replace = std::move(replace)](std::string_view line) {
             const std::string text(line);
             if (watch) watch(text);
             if (replace && replace(text)) return 0;
@@ -151,7 +156,7 @@ protected:
         return out;
     }
 
-private:
+  private:
 };
 
 }  // namespace zorpel::testing

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "rules/config_record.h"
 #include "launcher/zipcont_fixture.h"
+#include "rules/config_record.h"
 #include "support/comspec_script.h"
 #include "ui/program.h"
 
@@ -25,7 +25,7 @@ struct Start {
 };
 
 class LaunchTest : public ZipcontFixture {
-protected:
+  protected:
     // A player's start: the configuration saved in C:\DOOM (skill 3, music
     // and effects on, 50 lines), DOOM.EXE and DOOM2.EXE beside it, and the
     // main window loaded, which shows the launcher on C:\WADS.
@@ -53,7 +53,9 @@ protected:
 
     void click(std::string_view control) { headless_.click(launcher().control(control)); }
     void press_launch() { click("cmdLaunch"); }
-    void take_member(const std::string& member) { dbl_click_entry(launcher().list_box("ZipList"), member); }
+    void take_member(const std::string& member) {
+        dbl_click_entry(launcher().list_box("ZipList"), member);
+    }
 
     // Types into a text box the way a player does: click into it, clear it, type.
     void type_into(std::string_view control, const std::string& text) {
@@ -71,7 +73,8 @@ protected:
     // The arguments the game received (argv without argv[0]).
     std::vector<std::string> game_arguments() {
         const auto& argv = only_game().argv;
-        return argv.empty() ? std::vector<std::string>{} : std::vector<std::string>(argv.begin() + 1, argv.end());
+        return argv.empty() ? std::vector<std::string>{}
+                            : std::vector<std::string>(argv.begin() + 1, argv.end());
     }
 
     std::string batch() const { return read_file("DOOM/_zorpel_.bat"); }
@@ -103,7 +106,8 @@ TEST_F(LaunchTest, SingleWadFromAnArchive) {
     ASSERT_EQ(launcher().label("lblWadBox").caption(), "MYLEVEL.WAD");
     bool wait_box_shown = false;
     watch_commands([&](const std::string& line) {
-        if (line.rfind("pkunzip -e", 0) == 0) wait_box_shown = headless_.screen_contains("Extracting: MYLEVEL.WAD");
+        if (line.rfind("pkunzip -e", 0) == 0)
+            wait_box_shown = headless_.screen_contains("Extracting: MYLEVEL.WAD");
     });
     press_launch();
 
@@ -115,7 +119,8 @@ TEST_F(LaunchTest, SingleWadFromAnArchive) {
     EXPECT_EQ(game_arguments(), (std::vector<std::string>{"-file", "MYLEVEL.WAD", "-skill", "3"}));
     EXPECT_EQ(batch(), "del MYLEVEL.WAD\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
     EXPECT_EQ(read_file("DOOM/MYLEVEL.WAD"), level);
-    EXPECT_EQ(commands_starting("pkunzip -e").back(), "pkunzip -e -o C:\\WADS\\LEVELS.ZIP MYLEVEL.WAD>NUL");
+    EXPECT_EQ(commands_starting("pkunzip -e").back(),
+              "pkunzip -e -o C:\\WADS\\LEVELS.ZIP MYLEVEL.WAD>NUL");
     // The program has ended with its windows gone and the DOOM directory current.
     EXPECT_TRUE(headless_.app.quitting());
     EXPECT_FALSE(form("Dm_mdi").visible());
@@ -133,7 +138,8 @@ TEST_F(LaunchTest, MultiWadFromTwoArchivesWithWarpRecordAndEffectsOff) {
     choose_archive_by_keys("TWO.ZIP");
     take_member("B.WAD");
     ASSERT_EQ(z.list_box("lstWadSelection").items(), (std::vector<std::string>{"A.WAD", "B.WAD"}));
-    ASSERT_EQ(z.list_box("lstZipSelection").items(), (std::vector<std::string>{"ONE.ZIP", "TWO.ZIP"}));
+    ASSERT_EQ(z.list_box("lstZipSelection").items(),
+              (std::vector<std::string>{"ONE.ZIP", "TWO.ZIP"}));
 
     // The player sets the options in another order than the command line has them.
     click("chkEffects");
@@ -146,15 +152,18 @@ TEST_F(LaunchTest, MultiWadFromTwoArchivesWithWarpRecordAndEffectsOff) {
     std::vector<std::string> labels_while_extracting;
     watch_commands([&](const std::string& line) {
         if (line.rfind("pkunzip -e", 0) == 0)
-            labels_while_extracting.push_back(z.label("lblWadBox").caption() + "|" + z.label("lblFileName").caption());
+            labels_while_extracting.push_back(z.label("lblWadBox").caption() + "|" +
+                                              z.label("lblFileName").caption());
     });
     press_launch();
 
     EXPECT_TRUE(headless_.message_boxes().empty()) << last_message();
-    EXPECT_EQ(game_arguments(), (std::vector<std::string>{"-file", "A.WAD", "B.WAD", "-record", "MYDEMO", "-warp",
-                                                          "2", "5", "-skill", "4", "-nosfx"}));
+    EXPECT_EQ(game_arguments(),
+              (std::vector<std::string>{"-file", "A.WAD", "B.WAD", "-record", "MYDEMO", "-warp",
+                                        "2", "5", "-skill", "4", "-nosfx"}));
     EXPECT_EQ(batch(), "del A.WAD\r\ndel B.WAD\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
-    EXPECT_EQ(labels_while_extracting, (std::vector<std::string>{"EXTRACTING|ONE.ZIP", "EXTRACTING|TWO.ZIP"}));
+    EXPECT_EQ(labels_while_extracting,
+              (std::vector<std::string>{"EXTRACTING|ONE.ZIP", "EXTRACTING|TWO.ZIP"}));
     EXPECT_EQ(z.label("lblWadBox").caption(), "");
     EXPECT_EQ(z.label("lblFileName").caption(), "");
     EXPECT_TRUE(in_doom("A.WAD"));
@@ -181,7 +190,8 @@ TEST_F(LaunchTest, RecordFromASavedGameSlot) {
     press_launch();
 
     EXPECT_TRUE(headless_.message_boxes().empty()) << last_message();
-    EXPECT_EQ(game_arguments(), (std::vector<std::string>{"-recordfrom", "2", "MYDEMO", "-skill", "3"}));
+    EXPECT_EQ(game_arguments(),
+              (std::vector<std::string>{"-recordfrom", "2", "MYDEMO", "-skill", "3"}));
     EXPECT_EQ(batch(), "mode con lines = 50\r\nZORPEL.BAT\r\n");
 }
 
@@ -214,7 +224,8 @@ TEST_F(LaunchTest, ExtractsAndStartsInTheDoomDirectoryAfterZipFilesMadeTheWadDir
 
     EXPECT_TRUE(headless_.message_boxes().empty()) << last_message();
     EXPECT_EQ(only_game().working_dir, host("DOOM"));
-    EXPECT_EQ(game_arguments(), (std::vector<std::string>{"-file", "MYLEVEL.WAD", "-playdemo", "DEMO2", "-skill", "3"}));
+    EXPECT_EQ(game_arguments(), (std::vector<std::string>{"-file", "MYLEVEL.WAD", "-playdemo",
+                                                          "DEMO2", "-skill", "3"}));
     EXPECT_TRUE(in_doom("MYLEVEL.WAD"));
     EXPECT_TRUE(in_doom("DEMO2.LMP"));
     EXPECT_FALSE(fs::exists(host("WADS/MYLEVEL.WAD")));
@@ -237,7 +248,8 @@ TEST_F(LaunchTest, ADoomDirectoryOnAnotherDriveBecomesTheCurrentDrive) {
     EXPECT_TRUE(headless_.message_boxes().empty()) << last_message();
     EXPECT_EQ(only_game().working_dir, host("DDRIVE/GAME"));
     EXPECT_TRUE(fs::exists(host("DDRIVE/GAME/MYLEVEL.WAD")));
-    EXPECT_EQ(read_file("DDRIVE/GAME/_zorpel_.bat"), "del MYLEVEL.WAD\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
+    EXPECT_EQ(read_file("DDRIVE/GAME/_zorpel_.bat"),
+              "del MYLEVEL.WAD\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
     EXPECT_FALSE(in_doom("MYLEVEL.WAD"));
     EXPECT_FALSE(in_doom("_zorpel_.bat"));
     EXPECT_EQ(dos_.current_directory(), "D:\\GAME");
@@ -262,8 +274,8 @@ TEST_F(LaunchTest, DeletesAfterTheGameOnlyWhatThisLaunchExtracted) {
     press_launch();
 
     EXPECT_TRUE(headless_.message_boxes().empty()) << last_message();
-    EXPECT_EQ(game_arguments(), (std::vector<std::string>{"-file", "KEEP.WAD", "NEW.WAD", "NEW.WAD", "-playdemo",
-                                                          "OLDREC", "-skill", "3"}));
+    EXPECT_EQ(game_arguments(), (std::vector<std::string>{"-file", "KEEP.WAD", "NEW.WAD", "NEW.WAD",
+                                                          "-playdemo", "OLDREC", "-skill", "3"}));
     EXPECT_EQ(batch(), "del NEW.WAD\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
     EXPECT_EQ(read_file("DOOM/OLDREC.LMP"), "recorded earlier");
     EXPECT_TRUE(in_doom("KEEP.WAD"));
@@ -279,7 +291,8 @@ TEST_F(LaunchTest, NoGameVersionYet) {
     choose_archive_by_keys("LEVELS.ZIP");
     const std::size_t extractions_before = commands_starting("pkunzip -e").size();
     press_launch();
-    EXPECT_EQ(last_message(), "|No Game Chosen Yet: Pick DOOM Or DOOM II In Configure, Then Launch.");
+    EXPECT_EQ(last_message(),
+              "|No Game Chosen Yet: Pick DOOM Or DOOM II In Configure, Then Launch.");
     EXPECT_EQ(commands_starting("pkunzip -e").size(), extractions_before);
     EXPECT_FALSE(in_doom("MYLEVEL.WAD"));
     expect_nothing_launched();
@@ -342,11 +355,14 @@ TEST_F(LaunchTest, AHandOffBatchThatCannotBeWrittenStopsTheLaunchAndRemovesTheMe
     start();
     fs::create_directories(host("DOOM/_zorpel_.bat"));  // a directory stands in the file's way
     choose_archive_by_keys("LEVELS.ZIP");
-    const std::size_t extractions_before = commands_starting("pkunzip -e").size();  // the level detection's
+    const std::size_t extractions_before =
+        commands_starting("pkunzip -e").size();  // the level detection's
     press_launch();
     EXPECT_EQ(commands_starting("pkunzip -e").size(), extractions_before + 1);
-    EXPECT_EQ(last_message().rfind("|Can't Write _zorpel_.bat In C:\\DOOM: ", 0), 0u) << last_message();
-    EXPECT_EQ(commands_starting("pkunzip -e").back(), "pkunzip -e -o C:\\WADS\\LEVELS.ZIP MYLEVEL.WAD>NUL");
+    EXPECT_EQ(last_message().rfind("|Can't Write _zorpel_.bat In C:\\DOOM: ", 0), 0u)
+        << last_message();
+    EXPECT_EQ(commands_starting("pkunzip -e").back(),
+              "pkunzip -e -o C:\\WADS\\LEVELS.ZIP MYLEVEL.WAD>NUL");
     EXPECT_FALSE(in_doom("MYLEVEL.WAD"));
     EXPECT_TRUE(games_started_.empty());
     EXPECT_FALSE(headless_.app.quitting());
@@ -364,7 +380,8 @@ TEST_F(LaunchTest, OddMemberNamesReachTheLinesOnlyAsDosNames) {
     for (const std::string& member : members) take_member(member);
     press_launch();
     EXPECT_TRUE(headless_.message_boxes().empty()) << last_message();
-    EXPECT_EQ(game_arguments(), (std::vector<std::string>{"-file", "100~1.WAD", "AB~1.WAD", "-skill", "3"}));
+    EXPECT_EQ(game_arguments(),
+              (std::vector<std::string>{"-file", "100~1.WAD", "AB~1.WAD", "-skill", "3"}));
     EXPECT_EQ(batch(), "del 100~1.WAD\r\ndel AB~1.WAD\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
     EXPECT_TRUE(in_doom("100~1.WAD"));
     EXPECT_TRUE(in_doom("AB~1.WAD"));
@@ -376,10 +393,13 @@ TEST_F(LaunchTest, TypedNamesThatCannotStandOnACommandOrBatchLineAreRefused) {
         std::string typed, message;
     };
     const std::vector<Case> cases = {
-        {"chkRunDemo", "txtLmpBox", "MY DEMO", "|Can't launch with \"MY DEMO.LMP\": not a DOS file name."},
+        {"chkRunDemo", "txtLmpBox", "MY DEMO",
+         "|Can't launch with \"MY DEMO.LMP\": not a DOS file name."},
         {"chkRunDemo", "txtLmpBox", "A>B", "|Can't launch with \"A>B.LMP\": not a DOS file name."},
-        {"chkRunDemo", "txtLmpBox", "%PATH%", "|Can't launch with \"%PATH%.LMP\": not a DOS file name."},
-        {"chkRecordDemo", "txtRecordDemo", "MY TAKE", "|Can't record \"MY TAKE\": not a DOS file name."},
+        {"chkRunDemo", "txtLmpBox", "%PATH%",
+         "|Can't launch with \"%PATH%.LMP\": not a DOS file name."},
+        {"chkRecordDemo", "txtRecordDemo", "MY TAKE",
+         "|Can't record \"MY TAKE\": not a DOS file name."},
     };
     start();
     for (const Case& c : cases) {
@@ -472,7 +492,8 @@ TEST_F(LaunchTest, ArgumentsPast127CharactersAreDroppedUnlessAWadNameWouldBeCut)
     // One more WAD would be cut: refused, nothing extracted.
     take_member("LONGNAME.WAD");
     press_launch();
-    EXPECT_EQ(last_message(), "|Too Much To Launch: The Game Takes At Most 127 Characters Of Options.");
+    EXPECT_EQ(last_message(),
+              "|Too Much To Launch: The Game Takes At Most 127 Characters Of Options.");
     EXPECT_TRUE(commands_starting("pkunzip -e").empty());
     expect_nothing_launched();
 
@@ -499,7 +520,9 @@ TEST_F(LaunchTest, AGameThatCannotBeStartedLeavesACleanUpBatchThatSaysWhy) {
     // The wrapper runs it: the WAD goes, the reason stays on the screen, and
     // ZORPEL is not started again over it.
     const std::string text = batch();
-    EXPECT_EQ(text.rfind("del MYLEVEL.WAD\r\nmode con lines = 50\r\necho Can't start DOOM.EXE: ", 0), 0u) << text;
+    EXPECT_EQ(
+        text.rfind("del MYLEVEL.WAD\r\nmode con lines = 50\r\necho Can't start DOOM.EXE: ", 0), 0u)
+        << text;
     EXPECT_NE(text.find("Exec format error\r\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("ZORPEL.BAT"), std::string::npos) << text;
     EXPECT_TRUE(headless_.app.quitting());

@@ -38,7 +38,8 @@ std::string make_wad(const std::vector<std::string>& names) {
 
 // The byte offset of entry `index`'s name in a make_wad WAD.
 std::size_t name_offset(const std::string& wad, std::size_t index) {
-    const auto directory = static_cast<unsigned char>(wad[8]) | (static_cast<unsigned char>(wad[9]) << 8);
+    const auto directory =
+        static_cast<unsigned char>(wad[8]) | (static_cast<unsigned char>(wad[9]) << 8);
     return directory + 16 * index + 8;
 }
 
@@ -57,7 +58,7 @@ std::string output_of(const std::string& command) {
 const std::string kLevelLumps[] = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SECTORS"};
 
 class LevelToolsTest : public ZipcontFixture {
-protected:
+  protected:
     // A member as unzip reads it back from WADS/<archive>.
     std::string member_bytes(const std::string& archive, const std::string& member) {
         return output_of("unzip -p '" + host("WADS/" + archive).string() + "' '" + member + "'");
@@ -79,7 +80,8 @@ protected:
         headless_.click(box);
         ASSERT_TRUE(box.has_focus()) << box.name();
         headless_.key(terminal::Key::End);
-        for (std::size_t i = 0, n = box.text().size(); i < n; ++i) headless_.key(terminal::Key::Backspace);
+        for (std::size_t i = 0, n = box.text().size(); i < n; ++i)
+            headless_.key(terminal::Key::Backspace);
         headless_.type(text);
         ASSERT_EQ(box.text(), text);
     }
@@ -112,15 +114,19 @@ protected:
         std::string flag_episode, flag_mission;
         bool operator==(const Warp&) const = default;
         friend void PrintTo(const Warp& w, std::ostream* os) {
-            *os << "episode '" << w.episode << "' mission '" << w.mission << "' warp " << w.warp_checked
-                << (w.warp_on ? " on" : " off") << " flags '" << w.flag_episode << "' '" << w.flag_mission << "'";
+            *os << "episode '" << w.episode << "' mission '" << w.mission << "' warp "
+                << w.warp_checked << (w.warp_on ? " on" : " off") << " flags '" << w.flag_episode
+                << "' '" << w.flag_mission << "'";
         }
     };
     Warp warp() {
         forms::Form& z = launcher();
-        return {z.combo_box("cmboEpisode").text(), z.combo_box("cmboMission").text(),
-                z.check_box("chkWarp").value(),     program_.flags.WarpOn,
-                program_.flags.Episode,              program_.flags.Mission};
+        return {z.combo_box("cmboEpisode").text(),
+                z.combo_box("cmboMission").text(),
+                z.check_box("chkWarp").value(),
+                program_.flags.WarpOn,
+                program_.flags.Episode,
+                program_.flags.Mission};
     }
 };
 
@@ -150,7 +156,8 @@ TEST_F(LevelToolsTest, AutoWarpTakesTheFirstLevelAfterOtherLumps) {
     write_file("DOOM/DOOM.EXE", "#!/bin/sh\nexit 0\n");
     std::filesystem::permissions(host("DOOM/DOOM.EXE"), std::filesystem::perms::owner_all);
     headless_.click(z.button("cmdLaunch"));
-    ASSERT_EQ(games_started_.size(), 1u) << (headless_.message_boxes().empty() ? "" : titles_and_texts().front());
+    ASSERT_EQ(games_started_.size(), 1u)
+        << (headless_.message_boxes().empty() ? "" : titles_and_texts().front());
     const std::vector<std::string>& argv = games_started_.front().argv;
     EXPECT_EQ(std::vector<std::string>(argv.begin() + 1, argv.end()),
               (std::vector<std::string>{"-file", "FDE2M4.WAD", "-warp", "2", "4", "-skill", "3"}));
@@ -178,24 +185,43 @@ TEST_F(LevelToolsTest, DetectionOutcomesByWadAndAutoWarp) {
         {"a WAD of lumps only", make_wad({"DSPISTOL", "DSSHOTGN"}), true, unchanged, {weird}},
         {"no marker and Auto Warp off: silent", make_wad({"MAP01"}), false, unchanged, {}},
         {"Auto Warp off leaves the warp alone", make_wad({"E3M3"}), false, unchanged, {}},
-        {"E first and M third is enough", make_wad({"PNAMES", "EXMAP"}), true, Warp{"X", "A", 1, true, "X", "A"}, {}},
-        {"the header's count is not consulted", count_too_small, true, Warp{"1", "9", 1, true, "1", "9"}, {}},
+        {"E first and M third is enough",
+         make_wad({"PNAMES", "EXMAP"}),
+         true,
+         Warp{"X", "A", 1, true, "X", "A"},
+         {}},
+        {"the header's count is not consulted",
+         count_too_small,
+         true,
+         Warp{"1", "9", 1, true, "1", "9"},
+         {}},
         {"a marker without its mission character", nul_mission, true, unchanged, {weird}},
-        {"too short for the header", short_wad, true, unchanged,
+        {"too short for the header",
+         short_wad,
+         true,
+         unchanged,
          {"Weirdness Abounds!|LEVEL.WAD is too short to be a WAD."}},
-        {"too short, Auto Warp off", short_wad, false, unchanged,
+        {"too short, Auto Warp off",
+         short_wad,
+         false,
+         unchanged,
          {"Weirdness Abounds!|LEVEL.WAD is too short to be a WAD."}},
-        {"directory outside the file", outside, true, unchanged,
+        {"directory outside the file",
+         outside,
+         true,
+         unchanged,
          {"Weirdness Abounds!|LEVEL.WAD is damaged: its directory lies outside the file."}},
     };
     int n = 0;
-    for (const Case& c : cases) make_zip("CASE" + std::to_string(++n) + ".ZIP", {{"LEVEL.WAD", c.wad}});
+    for (const Case& c : cases)
+        make_zip("CASE" + std::to_string(++n) + ".ZIP", {{"LEVEL.WAD", c.wad}});
     open_launcher();
     n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string archive = "CASE" + std::to_string(++n) + ".ZIP";
-        if (program_.values.AutoWarp != c.auto_warp) headless_.click(launcher().check_box("chkAutoWarp"));
+        if (program_.values.AutoWarp != c.auto_warp)
+            headless_.click(launcher().check_box("chkAutoWarp"));
         ASSERT_EQ(program_.values.AutoWarp, c.auto_warp);
         headless_.clear_message_boxes();
         // The label must change for the detection to run.
@@ -206,7 +232,8 @@ TEST_F(LevelToolsTest, DetectionOutcomesByWadAndAutoWarp) {
         choose_archive_by_keys(archive);
 
         EXPECT_EQ(launcher().label("lblWadBox").caption(), "LEVEL.WAD");
-        EXPECT_EQ(commands_starting("pkunzip -e").back(), "pkunzip -e -o C:\\WADS\\" + archive + " LEVEL.WAD>NUL");
+        EXPECT_EQ(commands_starting("pkunzip -e").back(),
+                  "pkunzip -e -o C:\\WADS\\" + archive + " LEVEL.WAD>NUL");
         EXPECT_EQ(titles_and_texts(), c.messages);
         EXPECT_EQ(warp(), c.expected.value_or(before));
         EXPECT_FALSE(in_doom_directory("LEVEL.WAD"));
@@ -228,13 +255,17 @@ TEST_F(LevelToolsTest, DoomTwoAutoWarpsToTheMapOfTheGame) {
         std::vector<std::string> messages;
     };
     const Case cases[] = {
-        {"a map after other lumps", {"DSPISTOL", "MAP07", "THINGS"}, Warp{"N/A", "7", 1, true, "N/A", "7"}, {}},
+        {"a map after other lumps",
+         {"DSPISTOL", "MAP07", "THINGS"},
+         Warp{"N/A", "7", 1, true, "N/A", "7"},
+         {}},
         {"both kinds: the map", {"E1M4", "MAP12"}, Warp{"N/A", "12", 1, true, "N/A", "12"}, {}},
         {"an episode marker only", {"E2M5"}, Warp{"2", "5", 1, true, "2", "5"}, {}},
         {"no map of 1 to 32", {"MAP33", "MAP00"}, std::nullopt, {weird}},
     };
     int n = 0;
-    for (const Case& c : cases) make_zip("MAPS" + std::to_string(++n) + ".ZIP", {{"LEVEL.WAD", make_wad(c.names)}});
+    for (const Case& c : cases)
+        make_zip("MAPS" + std::to_string(++n) + ".ZIP", {{"LEVEL.WAD", make_wad(c.names)}});
     open_launcher(2);
     auto_warp_on();
     n = 0;
@@ -255,7 +286,8 @@ TEST_F(LevelToolsTest, DoomTwoAutoWarpsToTheMapOfTheGame) {
     write_file("DOOM/DOOM2.EXE", "#!/bin/sh\nexit 0\n");
     std::filesystem::permissions(host("DOOM/DOOM2.EXE"), std::filesystem::perms::owner_all);
     headless_.click(launcher().button("cmdLaunch"));
-    ASSERT_EQ(games_started_.size(), 1u) << (headless_.message_boxes().empty() ? "" : titles_and_texts().front());
+    ASSERT_EQ(games_started_.size(), 1u)
+        << (headless_.message_boxes().empty() ? "" : titles_and_texts().front());
     const std::vector<std::string>& argv = games_started_.front().argv;
     EXPECT_EQ(games_started_.front().program, host("DOOM/DOOM2.EXE"));
     EXPECT_EQ(std::vector<std::string>(argv.begin() + 1, argv.end()),
@@ -291,8 +323,9 @@ TEST_F(LevelToolsTest, NoDetectionForMultiWadsOrJustDoom) {
 TEST_F(LevelToolsTest, AFailedExtractionRingsAndSaysSo) {
     // Stored, so the WAD's bytes stand in the archive as they are: one of
     // them changed breaks the member's check value, not the listing.
-    const CommandOutcome zipped =
-        zorpel::testing::make_zip(host("WADS/BROKEN.ZIP"), {{"LEVEL.WAD", make_wad({"THINGS", "E2M2"})}}, ZipOptions{{}, true});
+    const CommandOutcome zipped = zorpel::testing::make_zip(
+        host("WADS/BROKEN.ZIP"), {{"LEVEL.WAD", make_wad({"THINGS", "E2M2"})}},
+        ZipOptions{{}, true});
     ASSERT_EQ(zipped.status, 0) << zipped.output;
     {
         std::string zip = read_file("WADS/BROKEN.ZIP");
@@ -308,7 +341,8 @@ TEST_F(LevelToolsTest, AFailedExtractionRingsAndSaysSo) {
     choose_archive_by_keys("BROKEN.ZIP");
 
     EXPECT_EQ(launcher().label("lblWadBox").caption(), "LEVEL.WAD");
-    EXPECT_EQ(titles_and_texts(), std::vector<std::string>{"Extraction Error|Big Time Trouble Extracting File"});
+    EXPECT_EQ(titles_and_texts(),
+              std::vector<std::string>{"Extraction Error|Big Time Trouble Extracting File"});
     EXPECT_EQ(headless_.driver.bell_count(), bells + 1);
     EXPECT_EQ(warp(), (Warp{"1", "1", 0, false, "1", "1"}));
     EXPECT_FALSE(in_doom_directory("LEVEL.WAD"));
@@ -324,7 +358,8 @@ TEST_F(LevelToolsTest, APlayersFileOfTheSameNameIsLeftAlone) {
     const std::vector<std::string> before = doom_directory();
 
     choose_archive_by_keys("LEVEL.ZIP");
-    EXPECT_EQ(warp().episode + warp().mission, "11") << "the archive's WAD was read, not the player's";
+    EXPECT_EQ(warp().episode + warp().mission, "11")
+        << "the archive's WAD was read, not the player's";
     EXPECT_EQ(read_file("DOOM/LEVEL.WAD"), mine);
 
     choose_wad_to_edit("LEVEL.WAD");
@@ -345,8 +380,9 @@ TEST_F(LevelToolsTest, EditCheckBoxTakesTheLevelBoxesFromWarp) {
     forms::Form& z = launcher();
     ASSERT_EQ(warp().warp_checked, 1);
     auto level_boxes_enabled = [&z] {
-        return std::vector<bool>{z.control("lblEpisode").enabled(), z.control("cmboEpisode").enabled(),
-                                 z.control("lblMission").enabled(), z.control("cmboMission").enabled()};
+        return std::vector<bool>{
+            z.control("lblEpisode").enabled(), z.control("cmboEpisode").enabled(),
+            z.control("lblMission").enabled(), z.control("cmboMission").enabled()};
     };
     const std::vector<bool> all(4, true), none(4, false);
 
@@ -402,11 +438,13 @@ TEST_F(LevelToolsTest, SaveRenamesTheLevelInsideItsArchive) {
                                              "pkzip C:\\WADS\\FDE1M1.ZIP FDE1M1.WAD >NUL"}));
     std::string expected = wad;
     expected.replace(name_offset(wad, 2), 4, "E2M7");
-    EXPECT_EQ(member_bytes("FDE1M1.ZIP", "FDE1M1.WAD"), expected) << "only the first marker's four bytes change";
+    EXPECT_EQ(member_bytes("FDE1M1.ZIP", "FDE1M1.WAD"), expected)
+        << "only the first marker's four bytes change";
     EXPECT_EQ(member_bytes("FDE1M1.ZIP", "README.TXT"), readme);
     EXPECT_EQ(member_names("FDE1M1.ZIP"), "FDE1M1.WAD\nREADME.TXT\n");
-    EXPECT_NE(output_of("unzip -z '" + host("WADS/FDE1M1.ZIP").string() + "'").find("Renamed levels"),
-              std::string::npos);
+    EXPECT_NE(
+        output_of("unzip -z '" + host("WADS/FDE1M1.ZIP").string() + "'").find("Renamed levels"),
+        std::string::npos);
     EXPECT_FALSE(in_doom_directory("FDE1M1.WAD"));
     EXPECT_EQ(launcher().label("lblEditBox").caption(), "FDE1M1.WAD") << "kept for another save";
 
@@ -445,8 +483,10 @@ TEST_F(LevelToolsTest, SaveOnADoomTwoMapWritesAMapNumberOrNothing) {
     type_into(mission, "33");
     headless_.clear_message_boxes();
     press_save();
-    EXPECT_EQ(titles_and_texts(),
-              std::vector<std::string>{"|Hey, ain't no such mission!\n\r\n\rA DOOM II Level Takes A Mission From 1 To 32."});
+    EXPECT_EQ(
+        titles_and_texts(),
+        std::vector<std::string>{
+            "|Hey, ain't no such mission!\n\r\n\rA DOOM II Level Takes A Mission From 1 To 32."});
     EXPECT_TRUE(commands_starting("pkzip").empty());
     EXPECT_EQ(member_bytes("MAPS.ZIP", "MAPS.WAD"), wad);
 
@@ -470,8 +510,10 @@ TEST_F(LevelToolsTest, SaveGoesBackToAMemberWithALongName) {
     press_save();
 
     EXPECT_TRUE(headless_.message_boxes().empty()) << titles_and_texts().front();
-    EXPECT_EQ(member_names("LONG.ZIP"), "Long Level Name.wad\n") << "replaced in place, no second member";
-    EXPECT_EQ(member_bytes("LONG.ZIP", "Long Level Name.wad").substr(name_offset(wad, 0), 4), "E1M8");
+    EXPECT_EQ(member_names("LONG.ZIP"), "Long Level Name.wad\n")
+        << "replaced in place, no second member";
+    EXPECT_EQ(member_bytes("LONG.ZIP", "Long Level Name.wad").substr(name_offset(wad, 0), 4),
+              "E1M8");
 }
 
 TEST_F(LevelToolsTest, SaveRefusalsWriteNothing) {
@@ -493,7 +535,8 @@ TEST_F(LevelToolsTest, SaveRefusalsWriteNothing) {
     const Case cases[] = {
         {"NOLEVEL.WAD", "Weirdness Abounds!|Weird Wad!! No Level Info Found."},
         {"SHORT.WAD", "Weirdness Abounds!|SHORT.WAD is too short to be a WAD."},
-        {"OUTSIDE.WAD", "Weirdness Abounds!|OUTSIDE.WAD is damaged: its directory lies outside the file."},
+        {"OUTSIDE.WAD",
+         "Weirdness Abounds!|OUTSIDE.WAD is damaged: its directory lies outside the file."},
     };
     choose_wad_to_edit("GOOD.WAD");
     for (const Case& c : cases) {
@@ -510,7 +553,8 @@ TEST_F(LevelToolsTest, SaveRefusalsWriteNothing) {
 
     // The member is gone from the archive: the extraction fails.
     headless_.clear_message_boxes();
-    ASSERT_EQ(std::system(("zip -q -d '" + host("WADS/BAD.ZIP").string() + "' GOOD.WAD").c_str()), 0);
+    ASSERT_EQ(std::system(("zip -q -d '" + host("WADS/BAD.ZIP").string() + "' GOOD.WAD").c_str()),
+              0);
     const std::string without_good = read_file("WADS/BAD.ZIP");
     dbl_click_entry(z.list_box("ZipList"), "GOOD.WAD");
     press_save();
@@ -522,7 +566,8 @@ TEST_F(LevelToolsTest, SaveRefusalsWriteNothing) {
     headless_.clear_message_boxes();
     z.label("lblEditBox").set_caption("   ");
     press_save();
-    EXPECT_EQ(titles_and_texts(), std::vector<std::string>{"|Hey! You Gotta Select A File To Edit!"});
+    EXPECT_EQ(titles_and_texts(),
+              std::vector<std::string>{"|Hey! You Gotta Select A File To Edit!"});
     EXPECT_EQ(z.check_box("chkEditLevel").value(), 0);
     EXPECT_FALSE(z.control("cmdSaveLevel").enabled());
     EXPECT_FALSE(z.control("lblEditBox").enabled());
@@ -540,11 +585,14 @@ TEST_F(LevelToolsTest, SaveSaysSoWhenTheArchiveCannotTakeTheWadBack) {
     const std::string before = read_file("WADS/KEEP.ZIP");
     // pkzip as it ends when it cannot write the archive (a full disk).
     auto real = program_.runner;
-    program_.runner = [real](std::string_view line) { return line.rfind("pkzip ", 0) == 0 ? 7 : real(line); };
+    program_.runner = [real](std::string_view line) {
+        return line.rfind("pkzip ", 0) == 0 ? 7 : real(line);
+    };
 
     press_save();
 
-    EXPECT_EQ(titles_and_texts(), std::vector<std::string>{"|Trouble Putting File Back Into Its Archive: KEEP.WAD"});
+    EXPECT_EQ(titles_and_texts(),
+              std::vector<std::string>{"|Trouble Putting File Back Into Its Archive: KEEP.WAD"});
     EXPECT_TRUE(read_file("WADS/KEEP.ZIP") == before) << "archive unchanged";
     EXPECT_FALSE(in_doom_directory("KEEP.WAD"));
 }

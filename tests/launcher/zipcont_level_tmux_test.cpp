@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <array>
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "rules/config_record.h"
-#include "support/host_command.h"
 #include "support/config_records.h"
+#include "support/host_command.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
 #include "support/zip_fixture.h"
@@ -77,8 +77,9 @@ std::vector<std::string> entry_names(const std::string& wad) {
     return names;
 }
 
-const std::vector<std::string> kMapLumps = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-                                            "SSECTORS", "NODES",   "SECTORS",  "REJECT",   "BLOCKMAP"};
+const std::vector<std::string> kMapLumps = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES",
+                                            "SEGS",   "SSECTORS", "NODES",    "SECTORS",
+                                            "REJECT", "BLOCKMAP"};
 
 std::vector<std::string> level(std::vector<std::string> before, const std::string& marker) {
     before.push_back(marker);
@@ -87,10 +88,11 @@ std::vector<std::string> level(std::vector<std::string> before, const std::strin
 }
 
 class LevelToolsTerminal : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-        if (run_host_command("command -v zip").status != 0 || run_host_command("command -v unzip").status != 0)
+        if (run_host_command("command -v zip").status != 0 ||
+            run_host_command("command -v unzip").status != 0)
             GTEST_SKIP() << "Info-ZIP zip and unzip are needed";
         bin_ = fs::read_symlink("/proc/self/exe").parent_path();
         if (!fs::exists(bin_ / "zorpel") || !fs::exists(bin_ / "zorpel-shell"))
@@ -104,20 +106,24 @@ protected:
     void make_drive() {
         fs::create_directories(doom());
         fs::create_directories(wads());
-        fs::copy_file(fs::path(ZORPEL_SOURCE_DIR) / "scripts/demo/recording_game.sh", doom() / "DOOM.EXE");
+        fs::copy_file(fs::path(ZORPEL_SOURCE_DIR) / "scripts/demo/recording_game.sh",
+                      doom() / "DOOM.EXE");
         fs::permissions(doom() / "DOOM.EXE", fs::perms::owner_exec, fs::perm_options::add);
 
         zorpel::config::ConfigRecord record = zorpel::testing::player_configuration();
         record.auto_warp = true;
-        std::ofstream(doom() / "zorpel3.cfg", std::ios::binary) << zorpel::testing::record_file_bytes(record);
+        std::ofstream(doom() / "zorpel3.cfg", std::ios::binary)
+            << zorpel::testing::record_file_bytes(record);
 
         // The level marker stands after a text lump and two sounds.
-        make_zip("FDE2M4.ZIP", "FDE2M4.WAD", make_wad(level({"ZORPNOTE", "DSPISTOL", "DSSHOTGN"}, "E2M4")));
+        make_zip("FDE2M4.ZIP", "FDE2M4.WAD",
+                 make_wad(level({"ZORPNOTE", "DSPISTOL", "DSSHOTGN"}, "E2M4")));
         make_zip("FDE1M1.ZIP", "FDE1M1.WAD", make_wad(level({}, "E1M1")));
     }
 
     void make_zip(const std::string& archive, const std::string& member, const std::string& bytes) {
-        const CommandOutcome zipped = zorpel::testing::make_zip(wads() / archive, {{member, bytes}});
+        const CommandOutcome zipped =
+            zorpel::testing::make_zip(wads() / archive, {{member, bytes}});
         ASSERT_EQ(zipped.status, 0) << zipped.output;
     }
 
@@ -127,10 +133,12 @@ protected:
 
     // The player's start: the wrapper in C:\DOOM, the drive given by ZORPEL_DRIVES.
     void start_program() {
-        const std::string command = "cd " + shell_quote(doom().string()) + " && exec " + shell_quote((bin_ / "zorpel").string());
+        const std::string command = "cd " + shell_quote(doom().string()) + " && exec " +
+                                    shell_quote((bin_ / "zorpel").string());
         const CommandOutcome started =
             tmux_.start("env ZORPEL_DRIVES=" + shell_quote("C=" + (dir_ / "c").string()) +
-                        " ZORPEL_RECORD_TO=" + shell_quote(record_file().string()) + " sh -c " + shell_quote(command));
+                        " ZORPEL_RECORD_TO=" + shell_quote(record_file().string()) + " sh -c " +
+                        shell_quote(command));
         ASSERT_EQ(started.status, 0) << started.output;
         wait_for("Auto Warp");
     }
@@ -163,7 +171,9 @@ protected:
     }
 
     std::string member(const std::string& archive, const std::string& name) {
-        return run_host_command("unzip -p " + shell_quote((wads() / archive).string()) + " " + shell_quote(name)).output;
+        return run_host_command("unzip -p " + shell_quote((wads() / archive).string()) + " " +
+                                shell_quote(name))
+            .output;
     }
 
     fs::path bin_;
@@ -179,14 +189,18 @@ TEST_F(LevelToolsTerminal, AutoWarpLaunchesTheGameAtTheWadsLevel) {
     EXPECT_NE(screen().find("Episode: 2"), std::string::npos) << screen();
 
     keys("M-l");  // &Launch>
-    ASSERT_TRUE(eventually([this] { return read_bytes(record_file()).find("end\n") != std::string::npos; }))
-        << screen();
+    ASSERT_TRUE(eventually([this] {
+        return read_bytes(record_file()).find("end\n") != std::string::npos;
+    })) << screen();
     const std::string record = read_bytes(record_file());
     EXPECT_NE(record.find("exe=DOOM.EXE\n"), std::string::npos) << record;
-    EXPECT_NE(record.find("arg=-file\narg=FDE2M4.WAD\narg=-warp\narg=2\narg=4\narg=-skill\narg=3\nfile="),
-              std::string::npos)
+    EXPECT_NE(
+        record.find("arg=-file\narg=FDE2M4.WAD\narg=-warp\narg=2\narg=4\narg=-skill\narg=3\nfile="),
+        std::string::npos)
         << record;
-    EXPECT_NE(record.find("file=FDE2M4.WAD\n"), std::string::npos) << "the WAD lay there for the game\n" << record;
+    EXPECT_NE(record.find("file=FDE2M4.WAD\n"), std::string::npos)
+        << "the WAD lay there for the game\n"
+        << record;
 
     // After the game the wrapper starts the program again (which takes the
     // choices kept beside the batch back), and the hand-off batch has
@@ -219,7 +233,8 @@ TEST_F(LevelToolsTerminal, EditAndSaveRenameTheLevelInsideItsArchive) {
     wait_for("Mission: 7");
     click_at("│Save│", 2);
 
-    ASSERT_TRUE(eventually([&] { return member("FDE1M1.ZIP", "FDE1M1.WAD") != before; })) << screen();
+    ASSERT_TRUE(eventually([&] { return member("FDE1M1.ZIP", "FDE1M1.WAD") != before; }))
+        << screen();
     const std::string after = member("FDE1M1.ZIP", "FDE1M1.WAD");
     std::vector<std::string> expected = entry_names(before);
     expected.front() = "E2M7";
@@ -228,8 +243,10 @@ TEST_F(LevelToolsTerminal, EditAndSaveRenameTheLevelInsideItsArchive) {
     std::string renamed = before;
     renamed.replace(renamed.size() - 16 * expected.size() + 8, 4, "E2M7");
     EXPECT_TRUE(after == renamed) << "only the marker's four bytes changed";
-    EXPECT_EQ(run_host_command("unzip -Z1 " + shell_quote((wads() / "FDE1M1.ZIP").string())).output, "FDE1M1.WAD\n");
-    EXPECT_TRUE(eventually([this] { return !fs::exists(doom() / "FDE1M1.WAD"); })) << "the copy is deleted";
+    EXPECT_EQ(run_host_command("unzip -Z1 " + shell_quote((wads() / "FDE1M1.ZIP").string())).output,
+              "FDE1M1.WAD\n");
+    EXPECT_TRUE(eventually([this] { return !fs::exists(doom() / "FDE1M1.WAD"); }))
+        << "the copy is deleted";
     const std::string shown = screen();
     EXPECT_NE(shown.find("[X] Edit  │FDE1M1.WAD"), std::string::npos) << shown;
     EXPECT_EQ(shown.find("Trouble"), std::string::npos) << shown;

@@ -1,6 +1,8 @@
 // The launcher's Demo, Load Game and Level frames, driven as a player does:
 // clicks, the Tab and space keys, typing; checked through the controls, the
 // launch option flags, the screen and the message-box log.
+#include "launcher/zipcont_options.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "rules/config_record.h"
-#include "launcher/zipcont_options.h"
 #include "ui/program_fixture.h"
 
 namespace zorpel::testing {
@@ -24,7 +25,7 @@ using launcher::kNoSlotText;
 using Args = std::vector<std::string>;
 
 class OptionsTest : public ProgramFixture {
-protected:
+  protected:
     // The program started as the player starts it (no configuration file:
     // the defaults apply, skill 3), with the launcher on screen. The start-up
     // messages are dropped.
@@ -137,7 +138,9 @@ INSTANTIATE_TEST_SUITE_P(Versions, OptionListsTest,
                                            ListCase{2, {}, "N/A", false, 32},
                                            // No version yet: DOOM's lists.
                                            ListCase{0, {"1", "2", "3"}, "1", true, 9}),
-                         [](const auto& info) { return "Version" + std::to_string(info.param.version); });
+                         [](const auto& info) {
+                             return "Version" + std::to_string(info.param.version);
+                         });
 
 TEST_F(OptionsTest, TheConfiguredGameVersionFillsTheListsAtStartUp) {
     config::ConfigRecord record;
@@ -189,8 +192,8 @@ TEST_F(OptionsTest, SavedGamesFillTheirSlotsAndTheOthersReadEmpty) {
     auto& saved = z().combo_box("cmboSavedGame");
     const std::string empty(kEmptySlotText);
     EXPECT_EQ(empty.size(), 24u);
-    EXPECT_EQ(saved.items(), (std::vector<std::string>{empty, description("E1M3 NUKAGE"), empty, empty,
-                                                       description("MAP07 SIMPLE"), empty}));
+    EXPECT_EQ(saved.items(), (std::vector<std::string>{empty, description("E1M3 NUKAGE"), empty,
+                                                       empty, description("MAP07 SIMPLE"), empty}));
     EXPECT_EQ(saved.list_index(), 0);
     EXPECT_EQ(saved.text(), empty);
     EXPECT_FALSE(saved.enabled());
@@ -628,7 +631,8 @@ TEST_F(OptionsTest, SkillOutsideOneToFiveAsTextIsRefusedAndTheBoxEmptied) {
     headless_.clear_message_boxes();
 
     headless_.type("7");
-    EXPECT_EQ(messages(), (std::vector<std::string>{untitled("1 - 5, Please."), untitled("1 - 5, Please.")}));
+    EXPECT_EQ(messages(),
+              (std::vector<std::string>{untitled("1 - 5, Please."), untitled("1 - 5, Please.")}));
     EXPECT_EQ(text("cmboSkillLevel"), "");
     headless_.clear_message_boxes();
 
@@ -659,7 +663,8 @@ TEST_P(LevelBoxTest, LeavingTheBoxChecksTheLevel) {
     click(k.edit ? "chkEditLevel" : "chkWarp");
     ASSERT_TRUE(enabled(k.box));
     retype(k.box, k.typed);
-    const std::string flag = std::string(k.box) == "cmboEpisode" ? program_.flags.Episode : program_.flags.Mission;
+    const std::string flag =
+        std::string(k.box) == "cmboEpisode" ? program_.flags.Episode : program_.flags.Mission;
     EXPECT_EQ(flag, k.typed);  // kept as typed until the box is left
     EXPECT_TRUE(messages().empty());
 
@@ -675,7 +680,9 @@ TEST_P(LevelBoxTest, LeavingTheBoxChecksTheLevel) {
         // box then asks nothing.
         EXPECT_EQ(messages(), std::vector<std::string>{untitled(refusal)});
         EXPECT_EQ(text(k.box), "");
-        EXPECT_EQ(std::string(k.box) == "cmboEpisode" ? program_.flags.Episode : program_.flags.Mission, "");
+        EXPECT_EQ(
+            std::string(k.box) == "cmboEpisode" ? program_.flags.Episode : program_.flags.Mission,
+            "");
         EXPECT_TRUE(c(k.box).has_focus());
         headless_.tab();
         EXPECT_FALSE(c(k.box).has_focus());
@@ -711,7 +718,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         const LevelBoxCase& k = info.param;
         std::string typed;
-        for (const char* p = k.typed; *p; ++p) typed += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        for (const char* p = k.typed; *p; ++p)
+            typed += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
         return "V" + std::to_string(k.version) + (k.edit ? "Edit" : "Warp") + (k.box + 4) + "_" +
                (typed.empty() ? std::string("empty") : typed);
     });
@@ -758,7 +766,6 @@ TEST_F(OptionsTest, ListChoicesAndProgramChangesSetEpisodeAndMission) {
 }
 
 // --- the launches the frames lead to
-
 
 TEST_F(OptionsTest, WarpAndSkillReachTheGame) {
     start();

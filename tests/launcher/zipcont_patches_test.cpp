@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class PatchesTest : public ZipcontFixture {
-protected:
+  protected:
     // The configuration in C:\DOOM, DOOM.EXE and DOOM2.EXE beside it, the launcher on C:\WADS.
     void start(int doom_version = 1, bool executables = true) {
         if (executables) {
@@ -28,13 +28,16 @@ protected:
         open_launcher(doom_version);
     }
     void click(std::string_view control) { headless_.click(launcher().control(control)); }
-    void take_member(const std::string& member) { dbl_click_entry(launcher().list_box("ZipList"), member); }
+    void take_member(const std::string& member) {
+        dbl_click_entry(launcher().list_box("ZipList"), member);
+    }
     std::string preview() {
         headless_.run_until_idle();
         return launcher().label("lblCommandLine").caption();
     }
     std::vector<std::string> game_arguments() const {
-        if (games_started_.size() != 1) return {"(" + std::to_string(games_started_.size()) + " games)"};
+        if (games_started_.size() != 1)
+            return {"(" + std::to_string(games_started_.size()) + " games)"};
         const auto& argv = games_started_.front().argv;
         return std::vector<std::string>(argv.begin() + 1, argv.end());
     }
@@ -53,19 +56,34 @@ TEST_F(PatchesTest, APatchGoesWithItsWadOrIsChosenByHand) {
     };
     const std::string wad = tiny_wad("E1M1");
     const Case cases[] = {
-        {"the patch of the WAD's name", {{"FDLEVEL.WAD", wad}, {"FDLEVEL.DEH", "Patch File for DeHackEd v3.0\n"}}, {},
+        {"the patch of the WAD's name",
+         {{"FDLEVEL.WAD", wad}, {"FDLEVEL.DEH", "Patch File for DeHackEd v3.0\n"}},
+         {},
          "DOOM.EXE -file FDLEVEL.WAD -deh FDLEVEL.DEH -skill 3"},
-        {"the base name wins over the others", {{"LEVEL.WAD", wad}, {"OTHER.DEH", "x"}, {"level.bex", "x"}}, {},
+        {"the base name wins over the others",
+         {{"LEVEL.WAD", wad}, {"OTHER.DEH", "x"}, {"level.bex", "x"}},
+         {},
          "DOOM.EXE -file LEVEL.WAD -deh LEVEL.BEX -skill 3"},
-        {"the archive's only patch", {{"LEVEL.WAD", wad}, {"ONLY.DEH", "x"}}, {},
+        {"the archive's only patch",
+         {{"LEVEL.WAD", wad}, {"ONLY.DEH", "x"}},
+         {},
          "DOOM.EXE -file LEVEL.WAD -deh ONLY.DEH -skill 3"},
-        {"two patches, neither of the WAD's name", {{"LEVEL.WAD", wad}, {"A.DEH", "x"}, {"B.DEH", "x"}}, {},
+        {"two patches, neither of the WAD's name",
+         {{"LEVEL.WAD", wad}, {"A.DEH", "x"}, {"B.DEH", "x"}},
+         {},
          "DOOM.EXE -file LEVEL.WAD -skill 3"},
-        {"one chosen by double-click", {{"LEVEL.WAD", wad}, {"A.DEH", "x"}, {"B.DEH", "x"}}, {"B.DEH"},
+        {"one chosen by double-click",
+         {{"LEVEL.WAD", wad}, {"A.DEH", "x"}, {"B.DEH", "x"}},
+         {"B.DEH"},
          "DOOM.EXE -file LEVEL.WAD -deh B.DEH -skill 3"},
-        {"a patch for the plain game", {{"PATCH.DEH", "x"}, {"README.TXT", "x"}}, {"PATCH.DEH"},
+        {"a patch for the plain game",
+         {{"PATCH.DEH", "x"}, {"README.TXT", "x"}},
+         {"PATCH.DEH"},
          "DOOM.EXE -deh PATCH.DEH -skill 3"},
-        {"a patch without a WAD is not taken by itself", {{"PATCH.DEH", "x"}}, {}, "DOOM.EXE -skill 3"},
+        {"a patch without a WAD is not taken by itself",
+         {{"PATCH.DEH", "x"}},
+         {},
+         "DOOM.EXE -skill 3"},
     };
     int n = 0;
     for (const Case& c : cases) make_zip("CASE" + std::to_string(++n) + ".ZIP", c.members);
@@ -94,7 +112,8 @@ TEST_F(PatchesTest, APatchGoesWithItsWadOrIsChosenByHand) {
 }
 
 TEST_F(PatchesTest, LaunchExtractsThePatchPassesItAfterTheWadsAndDeletesIt) {
-    make_zip("FDLEVEL.ZIP", {{"FDLEVEL.WAD", tiny_wad("E1M4")}, {"FDLEVEL.DEH", "Patch File for DeHackEd v3.0\n"}});
+    make_zip("FDLEVEL.ZIP", {{"FDLEVEL.WAD", tiny_wad("E1M4")},
+                             {"FDLEVEL.DEH", "Patch File for DeHackEd v3.0\n"}});
     start();
     choose_archive_by_keys("FDLEVEL.ZIP");
     const std::string shown = preview();
@@ -102,16 +121,20 @@ TEST_F(PatchesTest, LaunchExtractsThePatchPassesItAfterTheWadsAndDeletesIt) {
     click("cmdLaunch");
 
     EXPECT_TRUE(headless_.message_boxes().empty()) << last_message();
-    EXPECT_EQ(game_arguments(), (std::vector<std::string>{"-file", "FDLEVEL.WAD", "-deh", "FDLEVEL.DEH", "-skill", "3"}));
+    EXPECT_EQ(game_arguments(), (std::vector<std::string>{"-file", "FDLEVEL.WAD", "-deh",
+                                                          "FDLEVEL.DEH", "-skill", "3"}));
     EXPECT_EQ(read_file("DOOM/FDLEVEL.DEH"), "Patch File for DeHackEd v3.0\n");
     const std::string batch = read_file("DOOM/_zorpel_.bat");
-    EXPECT_EQ(batch.rfind("del FDLEVEL.WAD\r\ndel FDLEVEL.DEH\r\nmode con lines = 50\r\n", 0), 0u) << batch;
-    EXPECT_EQ(commands_starting("pkunzip -e").back(), "pkunzip -e -o C:\\WADS\\FDLEVEL.ZIP FDLEVEL.DEH>NUL");
+    EXPECT_EQ(batch.rfind("del FDLEVEL.WAD\r\ndel FDLEVEL.DEH\r\nmode con lines = 50\r\n", 0), 0u)
+        << batch;
+    EXPECT_EQ(commands_starting("pkunzip -e").back(),
+              "pkunzip -e -o C:\\WADS\\FDLEVEL.ZIP FDLEVEL.DEH>NUL");
 }
 
 TEST_F(PatchesTest, EachCollectedWadBringsItsArchivesPatchOnce) {
     make_zip("ONE.ZIP", {{"A.WAD", tiny_wad("E1M1")}, {"A.DEH", "a"}});
-    make_zip("TWO.ZIP", {{"B.WAD", tiny_wad("E1M2")}, {"C.WAD", tiny_wad("E1M3")}, {"SHARED.BEX", "s"}});
+    make_zip("TWO.ZIP",
+             {{"B.WAD", tiny_wad("E1M2")}, {"C.WAD", tiny_wad("E1M3")}, {"SHARED.BEX", "s"}});
     make_zip("THREE.ZIP", {{"D.WAD", tiny_wad("E1M4")}, {"X.DEH", "x"}, {"Y.DEH", "y"}});
     start();
     click("optMultiLaunch");
@@ -124,14 +147,17 @@ TEST_F(PatchesTest, EachCollectedWadBringsItsArchivesPatchOnce) {
     take_member("D.WAD");
     EXPECT_EQ(preview(), "DOOM.EXE -file A.WAD B.WAD C.WAD D.WAD  -deh A.DEH SHARED.BEX -skill 3");
     take_member("Y.DEH");  // THREE.ZIP's WADs bring the patch chosen there
-    EXPECT_EQ(preview(), "DOOM.EXE -file A.WAD B.WAD C.WAD D.WAD  -deh A.DEH SHARED.BEX Y.DEH -skill 3");
+    EXPECT_EQ(preview(),
+              "DOOM.EXE -file A.WAD B.WAD C.WAD D.WAD  -deh A.DEH SHARED.BEX Y.DEH -skill 3");
     click("cmdLaunch");
 
     EXPECT_TRUE(headless_.message_boxes().empty()) << last_message();
-    EXPECT_EQ(game_arguments(), (std::vector<std::string>{"-file", "A.WAD", "B.WAD", "C.WAD", "D.WAD", "-deh",
-                                                          "A.DEH", "SHARED.BEX", "Y.DEH", "-skill", "3"}));
+    EXPECT_EQ(game_arguments(),
+              (std::vector<std::string>{"-file", "A.WAD", "B.WAD", "C.WAD", "D.WAD", "-deh",
+                                        "A.DEH", "SHARED.BEX", "Y.DEH", "-skill", "3"}));
     EXPECT_EQ(read_file("DOOM/_zorpel_.bat"),
-              "del A.WAD\r\ndel B.WAD\r\ndel C.WAD\r\ndel D.WAD\r\ndel A.DEH\r\ndel SHARED.BEX\r\ndel Y.DEH\r\n"
+              "del A.WAD\r\ndel B.WAD\r\ndel C.WAD\r\ndel D.WAD\r\ndel A.DEH\r\ndel "
+              "SHARED.BEX\r\ndel Y.DEH\r\n"
               "mode con lines = 50\r\nZORPEL.BAT\r\n");
 }
 
@@ -149,25 +175,32 @@ TEST_F(PatchesTest, ThePreviewShowsTheLineOrTheRefusalAndChangesNothing) {
         {"the plain game", [] {}, "DOOM.EXE -skill 3"},
         {"no game version", [this] { program_.values.DoomVersion = 0; },
          "No Game Chosen Yet: Pick DOOM Or DOOM II In Configure, Then Launch."},
-        {"DOOM II with warp", [this, &z] {
+        {"DOOM II with warp",
+         [this, &z] {
              program_.values.DoomVersion = 2;
              click("chkWarp");
              z.combo_box("cmboMission").set_text("7");
-         }, "DOOM2.EXE -warp 7 -skill 3"},
-        {"the executable missing", [this] { fs::remove(host("DOOM/DOOM.EXE")); }, "Can't Find DOOM.EXE In C:\\DOOM."},
-        {"recording from an empty slot", [this] {
+         },
+         "DOOM2.EXE -warp 7 -skill 3"},
+        {"the executable missing", [this] { fs::remove(host("DOOM/DOOM.EXE")); },
+         "Can't Find DOOM.EXE In C:\\DOOM."},
+        {"recording from an empty slot",
+         [this] {
              click("chkLoadGame");
              click("chkLoadGame");
              click("chkLoadGame");
              click("chkRecordDemo");
              launcher().text_box("txtRecordDemo").set_text("TAKE1");
-         }, "There Is No Saved Game To Run."},
-        {"options past the row", [this] {
-             for (const char* box : {"chkNoMonsters", "chkRespawn", "chkFast", "chkMusic", "chkEffects", "chkNoMouse",
-                                     "chkNoJoystick", "chkTurbo"})
+         },
+         "There Is No Saved Game To Run."},
+        {"options past the row",
+         [this] {
+             for (const char* box : {"chkNoMonsters", "chkRespawn", "chkFast", "chkMusic",
+                                     "chkEffects", "chkNoMouse", "chkNoJoystick", "chkTurbo"})
                  launcher().check_box(box).set_value(1 - launcher().check_box(box).value());
              click("chkWarp");
-         }, "DOOM.EXE -warp 1 1 -skill 3 -nomonsters -respawn -fast -nomusic -nosfx -n..."},
+         },
+         "DOOM.EXE -warp 1 1 -skill 3 -nomonsters -respawn -fast -nomusic -nosfx -n..."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -187,7 +220,8 @@ TEST_F(PatchesTest, ThePreviewShowsTheLineOrTheRefusalAndChangesNothing) {
         fs::permissions(host("DOOM/DOOM.EXE"), fs::perms::owner_all);
         program_.values.DoomVersion = 1;
         z.combo_box("cmboMission").set_text("1");
-        for (const char* box : {"chkWarp", "chkLoadGame", "chkRecordDemo"}) z.check_box(box).set_value(0);
+        for (const char* box : {"chkWarp", "chkLoadGame", "chkRecordDemo"})
+            z.check_box(box).set_value(0);
     }
     EXPECT_TRUE(headless_.message_boxes().empty()) << last_message();
 }

@@ -2,9 +2,9 @@
 
 #include <set>
 
-#include "rules/listing.h"
 #include "launcher/zipcont_fixture.h"
 #include "launcher/zipcont_options.h"
+#include "rules/listing.h"
 #include "ui/program.h"
 
 namespace zorpel::testing {
@@ -12,7 +12,9 @@ namespace {
 
 using ZipcontTest = ZipcontFixture;
 
-std::set<std::string> as_set(const std::vector<std::string>& items) { return {items.begin(), items.end()}; }
+std::set<std::string> as_set(const std::vector<std::string>& items) {
+    return {items.begin(), items.end()};
+}
 
 TEST_F(ZipcontTest, LoadSetsTheShadowTheOptionListsAndTheZipPattern) {
     // The launcher alone, loaded by its first touch, its boxes on the
@@ -36,8 +38,12 @@ TEST_F(ZipcontTest, LoadSetsTheShadowTheOptionListsAndTheZipPattern) {
 
 TEST_F(ZipcontTest, ArchiveChosenByKeysIsListedAndPicksFillTheLauncher) {
     make_zip("LEVELS.ZIP",
-             {{"README.TXT", "read me"}, {"DOOM2.WAD", tiny_wad("MAP01")}, {"ALPHA.WAD", tiny_wad()},
-              {"BETA.WAD", tiny_wad("E2M3")}, {"DEMO1.LMP", "demo"}, {"NOTES.TXT", "notes"}},
+             {{"README.TXT", "read me"},
+              {"DOOM2.WAD", tiny_wad("MAP01")},
+              {"ALPHA.WAD", tiny_wad()},
+              {"BETA.WAD", tiny_wad("E2M3")},
+              {"DEMO1.LMP", "demo"},
+              {"NOTES.TXT", "notes"}},
              "Two levels and a demo");
     open_launcher();
     choose_archive_by_keys("LEVELS.ZIP");
@@ -47,8 +53,8 @@ TEST_F(ZipcontTest, ArchiveChosenByKeysIsListedAndPicksFillTheLauncher) {
               std::vector<std::string>{"pkunzip -v C:\\WADS\\LEVELS.ZIP >temp.txt"});
     EXPECT_EQ(z.label("lblFileName").caption(), "LEVELS.ZIP");
     EXPECT_EQ(z.list_box("ZipList").items(),
-              (std::vector<std::string>{"ALPHA.WAD", "BETA.WAD", "DEMO1.LMP", "DOOM2.WAD", "NOTES.TXT",
-                                        "README.TXT"}));
+              (std::vector<std::string>{"ALPHA.WAD", "BETA.WAD", "DEMO1.LMP", "DOOM2.WAD",
+                                        "NOTES.TXT", "README.TXT"}));
     EXPECT_EQ(z.text_box("txtZipComment").text(), "Two levels and a demo");
     // First of each class in the listing's order, the id file passed over.
     EXPECT_EQ(z.label("lblWadBox").caption(), "ALPHA.WAD");
@@ -62,9 +68,9 @@ TEST_F(ZipcontTest, ArchiveChosenByKeysIsListedAndPicksFillTheLauncher) {
     EXPECT_TRUE(headless_.message_boxes().empty()) << titles_and_texts()[0];
 }
 
-
 TEST_F(ZipcontTest, ChoosingAnotherArchiveClearsTheArchiveFieldsBeforeItIsListed) {
-    make_zip("A.ZIP", {{"GUIDE.DOC", "doc"}, {"ALPHA.WAD", tiny_wad()}, {"RUN.LMP", "demo"}, {"A.TXT", "a"}},
+    make_zip("A.ZIP",
+             {{"GUIDE.DOC", "doc"}, {"ALPHA.WAD", tiny_wad()}, {"RUN.LMP", "demo"}, {"A.TXT", "a"}},
              "First archive");
     make_zip("B.ZIP", {{"OTHER.EXE", "exe"}});
     open_launcher();
@@ -154,8 +160,12 @@ TEST_F(ZipcontTest, DirectoryAndDriveBoxesBrowseWithoutMovingTheCurrentDirectory
 }
 
 TEST_F(ZipcontTest, DoubleClickedMembersGoWhereTheirEndingSays) {
-    make_zip("MIX.ZIP", {{"FIRST.WAD", tiny_wad()}, {"SECOND.WAD", tiny_wad("E3M1")}, {"RUN.LMP", "demo"},
-                         {"INFO.TXT", "t"}, {"SETUP.EXE", "x"}, {"GUIDE.DOC", "d"}});
+    make_zip("MIX.ZIP", {{"FIRST.WAD", tiny_wad()},
+                         {"SECOND.WAD", tiny_wad("E3M1")},
+                         {"RUN.LMP", "demo"},
+                         {"INFO.TXT", "t"},
+                         {"SETUP.EXE", "x"},
+                         {"GUIDE.DOC", "d"}});
     open_launcher();
     forms::Form& z = launcher();
     choose_archive_by_keys("MIX.ZIP");
@@ -205,7 +215,8 @@ TEST_F(ZipcontTest, DoubleClickedMembersGoWhereTheirEndingSays) {
 TEST_F(ZipcontTest, IdFilesAreNeverTakenFromAnArchive) {
     make_zip("MINE.ZIP", {{"MINE.WAD", tiny_wad()}});
     // Stored in any case; the listing shows them upper-cased.
-    make_zip("IDS.ZIP", {{"DOOM.WAD", "x"}, {"doom1.wad", "x"}, {"Doom2.Wad", "x"}, {"README.TXT", "r"}});
+    make_zip("IDS.ZIP",
+             {{"DOOM.WAD", "x"}, {"doom1.wad", "x"}, {"Doom2.Wad", "x"}, {"README.TXT", "r"}});
     open_launcher();
     forms::Form& z = launcher();
     choose_archive_by_keys("MINE.ZIP");
@@ -223,7 +234,8 @@ TEST_F(ZipcontTest, IdFilesAreNeverTakenFromAnArchive) {
         const forms::MessageBoxRecord& box = headless_.message_boxes()[0];
         EXPECT_EQ(box.title, "What Are You?  CRAZY??");
         EXPECT_EQ(box.text,
-                  "\n\rHey! Ain't no way we're messing with id's files!\n\r\n\r        Let's not anger the gods, ok?");
+                  "\n\rHey! Ain't no way we're messing with id's files!\n\r\n\r        Let's not "
+                  "anger the gods, ok?");
         EXPECT_EQ(box.buttons, std::vector<std::string>{"OK"});
         // The launcher is reset; the WAD label keeps its caption.
         EXPECT_EQ(z.list_box("ZipList").list_count(), 0);
@@ -241,7 +253,8 @@ TEST_F(ZipcontTest, IdFilesAreNeverTakenFromAnArchive) {
     EXPECT_EQ(z.list_box("lstZipSelection").list_count(), 0);
 
     // Nothing was ever taken out of the archive of the id files.
-    for (const auto& line : program_.commands_run()) EXPECT_EQ(line.find("IDS.ZIP DOOM"), std::string::npos) << line;
+    for (const auto& line : program_.commands_run())
+        EXPECT_EQ(line.find("IDS.ZIP DOOM"), std::string::npos) << line;
     for (const char* id_file : {"DOOM.WAD", "doom1.wad", "Doom2.Wad", "DOOM1.WAD", "DOOM2.WAD"})
         EXPECT_FALSE(std::filesystem::exists(host(std::string("DOOM/") + id_file)));
 }
@@ -272,7 +285,8 @@ TEST_F(ZipcontTest, MultiWadListsCollectWadsFromSeveralArchives) {
     choose_archive_by_keys("TWO.ZIP");
     dbl_click_entry(z.list_box("ZipList"), "B1.WAD");
     EXPECT_EQ(wads.items(), (std::vector<std::string>{"A2.WAD", "A2.WAD", "A1.WAD", "B1.WAD"}));
-    EXPECT_EQ(archives.items(), (std::vector<std::string>{"ONE.ZIP", "ONE.ZIP", "ONE.ZIP", "TWO.ZIP"}));
+    EXPECT_EQ(archives.items(),
+              (std::vector<std::string>{"ONE.ZIP", "ONE.ZIP", "ONE.ZIP", "TWO.ZIP"}));
     EXPECT_FALSE(archives.visible());
 
     // Remove with nothing selected.
@@ -416,6 +430,7 @@ TEST_F(ZipcontTest, OddListingsAreShownAsFarAsTheyGo) {
         std::size_t member_count;
         std::vector<std::string> messages;
     };
+    // clang-format off
     const Case cases[] = {
         {"no listing", std::nullopt, false, {}, 0, {"No listing of the archive was made."}},
         {"a directory in its place", std::nullopt, true, {}, 0, {"The listing of the archive could not be read."}},
@@ -429,6 +444,7 @@ TEST_F(ZipcontTest, OddListingsAreShownAsFarAsTheyGo) {
         {"more lines than the table", head + many + sep, false, {}, 102,
          {"Only The First 102 Members Are Listed."}},
     };
+    // clang-format on
     make_zip("ODD.ZIP", {{"X.TXT", "x"}});
     open_launcher();
     forms::Form& z = launcher();

@@ -52,7 +52,8 @@ TEST(ChoicesFile, WhatIsWrittenIsReadBack) {
         EXPECT_TRUE(*parsed.choices == c);
     }
     const std::vector<std::string> lines = choices_lines(full_choices());
-    for (const char* line : {"collected=ONE.ZIP A.WAD", "demo= demo one ", "slot=4", "config.mapeditor=DEU.EXE -w a=b"})
+    for (const char* line : {"collected=ONE.ZIP A.WAD", "demo= demo one ", "slot=4",
+                             "config.mapeditor=DEU.EXE -w a=b"})
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
 }
 

@@ -31,7 +31,9 @@ std::span<const std::uint8_t> as_span(std::string_view bytes) {
 // every reserved byte distinct so that a shifted or dropped byte shows.
 std::string sample_file() {
     std::string bytes(kRecordSize, '\0');
-    auto put = [&](std::size_t offset, std::string_view text) { bytes.replace(offset, text.size(), text); };
+    auto put = [&](std::size_t offset, std::string_view text) {
+        bytes.replace(offset, text.size(), text);
+    };
     for (std::size_t i = 107; i < 131; ++i) bytes[i] = static_cast<char>(0x80 + i - 107);
     bytes[133] = '\x5A';
     bytes[134] = '\xA5';
@@ -39,16 +41,16 @@ std::string sample_file() {
     put(0, "C:\\GAMES\\DOOM           ");
     put(24, "D:\\WADS                 ");
     put(48, "4");
-    put(49, std::string("\xFF\xFF", 2));   // music on
-    put(51, std::string("\x00\x00", 2));   // effects off
-    put(53, std::string("\x01\x00", 2));   // no monsters: 1 reads as on
-    put(55, std::string("\x00\x80", 2));   // respawn: any non-zero is on
+    put(49, std::string("\xFF\xFF", 2));  // music on
+    put(51, std::string("\x00\x00", 2));  // effects off
+    put(53, std::string("\x01\x00", 2));  // no monsters: 1 reads as on
+    put(55, std::string("\x00\x80", 2));  // respawn: any non-zero is on
     put(57, "LIST.COM                ");
     put(81, "43");
     put(83, "DEU.EXE -w              ");
     put(131, std::string("\xFF\xFF", 2));  // auto warp on
     put(135, "Deutex      ");
-    put(147, " Paint  ");                   // row 1 label: 8 bytes then NULs
+    put(147, " Paint  ");  // row 1 label: 8 bytes then NULs
     put(171, "C:\\TOOLS\\DEUTEX.EXE                 ");
     put(279, std::string("\x02\x00", 2));
     return bytes;
@@ -114,7 +116,8 @@ TEST(ConfigRecordTest, ShortInputReadsAsFarAsItGoes) {
     const std::string file = sample_file();
     const ConfigRecord record = decode_record(as_span(std::string_view(file).substr(0, 30)));
     EXPECT_EQ(record.doom_path.value(), "C:\\GAMES\\DOOM");
-    EXPECT_EQ(record.wad_path.bytes(), std::string_view("D:\\WAD\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 24));
+    EXPECT_EQ(record.wad_path.bytes(),
+              std::string_view("D:\\WAD\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 24));
     EXPECT_EQ(record.wad_path.value(), "D:\\WAD");
     EXPECT_FALSE(record.music);
     EXPECT_EQ(record.game_version, 0);
@@ -143,8 +146,9 @@ TEST(ConfigRecordTest, SkillAndScreenLinesSelectAnOptionOnlyForKnownValues) {
         std::string_view skill;
         std::optional<int> option;
     };
-    for (const Case& c : {Case{"1", 1}, Case{"5", 5}, Case{"7", std::nullopt}, Case{"0", std::nullopt},
-                          Case{" ", std::nullopt}, Case{std::string_view("\0", 1), std::nullopt}}) {
+    for (const Case& c :
+         {Case{"1", 1}, Case{"5", 5}, Case{"7", std::nullopt}, Case{"0", std::nullopt},
+          Case{" ", std::nullopt}, Case{std::string_view("\0", 1), std::nullopt}}) {
         ConfigRecord record;
         record.skill.set_bytes(c.skill);
         EXPECT_EQ(skill_option(record), c.option) << c.skill;
@@ -156,8 +160,9 @@ TEST(ConfigRecordTest, SkillAndScreenLinesSelectAnOptionOnlyForKnownValues) {
         std::string_view field;
         std::optional<int> option;
     };
-    for (const Lines& c : {Lines{"25", 25}, Lines{"43", 43}, Lines{"50", 50}, Lines{"5 ", std::nullopt},
-                           Lines{"24", std::nullopt}, Lines{std::string_view("\0\0", 2), std::nullopt}}) {
+    for (const Lines& c :
+         {Lines{"25", 25}, Lines{"43", 43}, Lines{"50", 50}, Lines{"5 ", std::nullopt},
+          Lines{"24", std::nullopt}, Lines{std::string_view("\0\0", 2), std::nullopt}}) {
         ConfigRecord record;
         record.screen_lines.set_bytes(c.field);
         EXPECT_EQ(screen_lines_option(record), c.option) << c.field;

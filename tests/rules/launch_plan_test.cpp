@@ -49,7 +49,9 @@ TEST(Launch, WorkedExamples) {
     {
         LaunchInputs in = defaults();
         in.lblWadBox = "MYLEVEL.WAD";
-        cases.push_back({"single WAD", in, "doom -file MYLEVEL.WAD -skill 3",
+        cases.push_back({"single WAD",
+                         in,
+                         "doom -file MYLEVEL.WAD -skill 3",
                          {"del MYLEVEL.WAD", "mode con lines = 50", "ZORPEL.BAT"}});
     }
     {
@@ -65,7 +67,8 @@ TEST(Launch, WorkedExamples) {
         in.RecordDemo = true;
         in.txtRecordDemo = "MYDEMO";
         in.NoSfx = true;
-        cases.push_back({"multi WAD with warp, record and effects off", in,
+        cases.push_back({"multi WAD with warp, record and effects off",
+                         in,
                          "doom -file A.WAD B.WAD  -record MYDEMO -warp 2 5 -skill 4 -nosfx",
                          {"del A.WAD", "del B.WAD", "mode con lines = 50", "ZORPEL.BAT"}});
     }
@@ -77,14 +80,18 @@ TEST(Launch, WorkedExamples) {
         in.cmboSavedGame = in.saved_game_items[2];
         in.RecordDemo = true;
         in.txtRecordDemo = "MYDEMO";
-        cases.push_back({"record from a saved game", in, "doom -recordfrom 2 MYDEMO -skill 3",
+        cases.push_back({"record from a saved game",
+                         in,
+                         "doom -recordfrom 2 MYDEMO -skill 3",
                          {"mode con lines = 50", "ZORPEL.BAT"}});
     }
     {
         LaunchInputs in = defaults();
         in.RunDemo = true;
         in.txtLmpBox = "DEMO1.LMP";
-        cases.push_back({"play a demo with no add-on WAD", in, "doom -playdemo DEMO1 -skill 3",
+        cases.push_back({"play a demo with no add-on WAD",
+                         in,
+                         "doom -playdemo DEMO1 -skill 3",
                          {"del DEMO1.LMP", "mode con lines = 50", "ZORPEL.BAT"}});
     }
     for (const Case& c : cases) {
@@ -119,7 +126,8 @@ TEST(Launch, ExtractionsNameTheirArchives) {
     LaunchInputs single = defaults();
     single.lblWadBox = "MYLEVEL.WAD";
     single.wad_archive = "OLD.ZIP";
-    EXPECT_EQ(plan_of(single).extractions.at(0).command, "pkunzip -e -o C:\\WADS\\OLD.ZIP MYLEVEL.WAD>NUL");
+    EXPECT_EQ(plan_of(single).extractions.at(0).command,
+              "pkunzip -e -o C:\\WADS\\OLD.ZIP MYLEVEL.WAD>NUL");
 
     // With no archive named, the file must already be there: no command.
     LaunchInputs typed = defaults();
@@ -148,7 +156,8 @@ TEST(Launch, OptionStrings) {
              in.Episode = "N/A";
              in.Mission = "5";
          },
-         " -warp 5 -skill 3", {}},
+         " -warp 5 -skill 3",
+         {}},
         {"every switch, in the fixed order whatever was set first",
          [](LaunchInputs& in) {
              in.Turbo = in.NoJoystick = in.NoMouse = in.NoSfx = in.NoMusic = true;
@@ -158,38 +167,53 @@ TEST(Launch, OptionStrings) {
              in.Mission = "9";
              in.cmboSkillLevel = "5";
          },
-         " -warp 3 9 -skill 5 -nomonsters -respawn -fast -nomusic -nosfx -nomouse -nojoy -turbo", {}},
-        {"an empty WAD label is no add-on WAD", [](LaunchInputs& in) { in.lblWadBox = ""; }, " -skill 3", {}},
+         " -warp 3 9 -skill 5 -nomonsters -respawn -fast -nomusic -nosfx -nomouse -nojoy -turbo",
+         {}},
+        {"an empty WAD label is no add-on WAD",
+         [](LaunchInputs& in) { in.lblWadBox = ""; },
+         " -skill 3",
+         {}},
         {"skill off", [](LaunchInputs& in) { in.SkillOn = false; }, "", {}},
-        {"an emptied skill box passes no -skill", [](LaunchInputs& in) { in.cmboSkillLevel = ""; }, "", {}},
-        {"a skill that passed the text check goes as typed", [](LaunchInputs& in) { in.cmboSkillLevel = "10"; },
-         " -skill 10", {}},
+        {"an emptied skill box passes no -skill",
+         [](LaunchInputs& in) { in.cmboSkillLevel = ""; },
+         "",
+         {}},
+        {"a skill that passed the text check goes as typed",
+         [](LaunchInputs& in) { in.cmboSkillLevel = "10"; },
+         " -skill 10",
+         {}},
         {"a demo name without extension is upper-cased and extended",
          [](LaunchInputs& in) {
              in.RunDemo = true;
              in.txtLmpBox = "mydemo";
          },
-         " -playdemo MYDEMO -skill 3", {"MYDEMO.LMP"}},
+         " -playdemo MYDEMO -skill 3",
+         {"MYDEMO.LMP"}},
         {"a listed demo keeps its case",
          [](LaunchInputs& in) {
              in.RunDemo = true;
              in.txtLmpBox = "demo1.lmp";
          },
-         " -playdemo demo1 -skill 3", {"demo1.lmp"}},
+         " -playdemo demo1 -skill 3",
+         {"demo1.lmp"}},
         {"Run with an empty demo box plays nothing",
          [](LaunchInputs& in) {
              in.RunDemo = true;
              in.txtLmpBox = "   ";
          },
-         " -skill 3", {}},
+         " -skill 3",
+         {}},
         {"a demo box filled by the listing without Run plays nothing",
-         [](LaunchInputs& in) { in.txtLmpBox = "DEMO1.LMP"; }, " -skill 3", {}},
+         [](LaunchInputs& in) { in.txtLmpBox = "DEMO1.LMP"; },
+         " -skill 3",
+         {}},
         {"a record name loses its extension",
          [](LaunchInputs& in) {
              in.RecordDemo = true;
              in.txtRecordDemo = "TAKE1.LMP";
          },
-         " -record TAKE1 -skill 3", {}},
+         " -record TAKE1 -skill 3",
+         {}},
         {"max demo feeds -maxdemo while recording",
          [](LaunchInputs& in) {
              in.RecordDemo = true;
@@ -197,13 +221,15 @@ TEST(Launch, OptionStrings) {
              in.MaxDemoOn = true;
              in.txtMaxDemo = "512";
          },
-         " -record TAKE1 -maxdemo 512 -skill 3", {}},
+         " -record TAKE1 -maxdemo 512 -skill 3",
+         {}},
         {"max demo without recording is ignored",
          [](LaunchInputs& in) {
              in.MaxDemoOn = true;
              in.txtMaxDemo = "512";
          },
-         " -skill 3", {}},
+         " -skill 3",
+         {}},
         {"recording from a saved game with no slot chosen takes slot 0",
          [](LaunchInputs& in) {
              in.LoadGameOn = true;
@@ -212,13 +238,15 @@ TEST(Launch, OptionStrings) {
              in.RecordDemo = true;
              in.txtRecordDemo = "R";
          },
-         " -recordfrom 0 R -skill 3", {}},
+         " -recordfrom 0 R -skill 3",
+         {}},
         {"loading with no slot chosen loads slot 0 whatever it holds",
          [](LaunchInputs& in) {
              in.LoadGameOn = true;
              in.cmboSavedGame = "         [none]";
          },
-         " -loadgame 0 -skill 3", {}},
+         " -loadgame 0 -skill 3",
+         {}},
         {"loading a saved game",
          [](LaunchInputs& in) {
              in.LoadGameOn = true;
@@ -226,20 +254,23 @@ TEST(Launch, OptionStrings) {
              in.saved_game_slot = 4;
              in.cmboSavedGame = in.saved_game_items[4];
          },
-         " -loadgame 4 -skill 3", {}},
+         " -loadgame 4 -skill 3",
+         {}},
         {"an empty multi-WAD list leaves -file alone",
          [](LaunchInputs& in) {
              in.MultiWad = true;
              in.lblWadBox = " Multi Wads";
          },
-         " -file  -skill 3", {}},
+         " -file  -skill 3",
+         {}},
         {"the same WAD twice in the multi-WAD list",
          [](LaunchInputs& in) {
              in.MultiWad = true;
              in.lstWadSelection = {"A.WAD", "A.WAD"};
              in.lstZipSelection = {"ONE.ZIP", "ONE.ZIP"};
          },
-         " -file A.WAD A.WAD  -skill 3", {"A.WAD", "A.WAD"}},
+         " -file A.WAD A.WAD  -skill 3",
+         {"A.WAD", "A.WAD"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -259,7 +290,8 @@ TEST(Launch, Refusals) {
         std::string message;  // "" = any non-empty text
     };
     const std::vector<Case> cases = {
-        {"no game version", [](LaunchInputs& in) { in.DoomVersion = 0; }, LaunchRefusalKind::NoGameVersion, ""},
+        {"no game version", [](LaunchInputs& in) { in.DoomVersion = 0; },
+         LaunchRefusalKind::NoGameVersion, ""},
         {"an empty slot",
          [](LaunchInputs& in) {
              in.LoadGameOn = true;
@@ -288,11 +320,12 @@ TEST(Launch, Refusals) {
              in.lstZipSelection = {"ONE.ZIP", "TWO.ZIP"};
          },
          LaunchRefusalKind::IdFile,
-         "\n\rHey! Ain't no way we're messing with id's files!\n\r\n\r        Let's not anger the gods, ok?"},
-        {"a WAD name with a blank",
-         [](LaunchInputs& in) { in.lblWadBox = "MY LEVEL.WAD"; }, LaunchRefusalKind::BadName, ""},
-        {"a WAD name carrying a redirection",
-         [](LaunchInputs& in) { in.lblWadBox = "A.WAD>X"; }, LaunchRefusalKind::BadName, ""},
+         "\n\rHey! Ain't no way we're messing with id's files!\n\r\n\r        Let's not anger the "
+         "gods, ok?"},
+        {"a WAD name with a blank", [](LaunchInputs& in) { in.lblWadBox = "MY LEVEL.WAD"; },
+         LaunchRefusalKind::BadName, ""},
+        {"a WAD name carrying a redirection", [](LaunchInputs& in) { in.lblWadBox = "A.WAD>X"; },
+         LaunchRefusalKind::BadName, ""},
         {"a demo name with a percent sign would be expanded in the batch",
          [](LaunchInputs& in) {
              in.RunDemo = true;
@@ -344,7 +377,8 @@ LaunchInputs twelve_wads(const std::string& first_name) {
     in.SkillOn = false;
     in.MultiWad = true;
     in.lstWadSelection.push_back(first_name);
-    for (int i = 1; i < 12; ++i) in.lstWadSelection.push_back("LVL" + std::to_string(10 + i) + ".WAD");
+    for (int i = 1; i < 12; ++i)
+        in.lstWadSelection.push_back("LVL" + std::to_string(10 + i) + ".WAD");
     in.lstZipSelection.assign(in.lstWadSelection.size(), "LEVELS.ZIP");
     return in;
 }
@@ -433,7 +467,7 @@ TEST(Launch, ExecutableHookDecides) {
 // The DOS side of the extraction, faked: a directory of names (ignoring
 // case) and an archive of members.
 struct FakeDirectory {
-    std::set<std::string> files;                   // upper-cased names
+    std::set<std::string> files;                            // upper-cased names
     std::map<std::string, std::set<std::string>> archives;  // archive -> upper-cased members
     std::vector<std::string> commands;
     ExtractionHooks hooks() {
@@ -441,7 +475,8 @@ struct FakeDirectory {
             [this](const std::string& name) { return files.count(dos::to_upper_ascii(name)) > 0; },
             [this](const MemberExtraction& e) {
                 commands.push_back(e.command);
-                if (archives[e.archive].count(dos::to_upper_ascii(e.member))) files.insert(dos::to_upper_ascii(e.member));
+                if (archives[e.archive].count(dos::to_upper_ascii(e.member)))
+                    files.insert(dos::to_upper_ascii(e.member));
             },
             [this](const std::string& name) { files.erase(dos::to_upper_ascii(name)); },
         };
@@ -465,7 +500,8 @@ TEST(LaunchExtraction, DeletesAfterTheGameOnlyWhatThisLaunchExtracted) {
     ASSERT_TRUE(report.ok);
     EXPECT_EQ(report.created, (std::vector<bool>{true, false, false, false}));
     EXPECT_EQ(dir.commands.size(), 4u);
-    EXPECT_EQ(handoff_batch_text(plan, report.created), "del A.WAD\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
+    EXPECT_EQ(handoff_batch_text(plan, report.created),
+              "del A.WAD\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
 }
 
 TEST(LaunchExtraction, AFailureRemovesWhatThisLaunchCreated) {

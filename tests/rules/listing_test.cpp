@@ -31,8 +31,8 @@ TEST(ParseListing, ReadsMembersInListingOrderAndTheComment) {
     const Listing listing = parse_listing_text(kListing);
     EXPECT_TRUE(listing.block_found);
     EXPECT_TRUE(listing.block_closed);
-    EXPECT_EQ(listing.members, (std::vector<std::string>{"README.TXT", "DOOM2.WAD", "zeta.wad", "ALPHA.WAD",
-                                                         "DEMO1.LMP", "NOTES.TXT"}));
+    EXPECT_EQ(listing.members, (std::vector<std::string>{"README.TXT", "DOOM2.WAD", "zeta.wad",
+                                                         "ALPHA.WAD", "DEMO1.LMP", "NOTES.TXT"}));
     ASSERT_TRUE(listing.comment.has_value());
     EXPECT_EQ(*listing.comment, "Three new levels, no monsters");
 
@@ -75,14 +75,23 @@ TEST(ParseListing, OddBlocks) {
     const Case cases[] = {
         {"no block", "Searching ZIP: X.ZIP\nnothing here\n", {}, false},
         {"no closing separator: every line to the end is a member",
-         "------\n 1 A.WAD\n 2 B.LMP", {"A.WAD", "B.LMP"}, false},
+         "------\n 1 A.WAD\n 2 B.LMP",
+         {"A.WAD", "B.LMP"},
+         false},
         {"further separators after the block are ignored",
-         "------\n 1 A.WAD\n------\n 9 TOTALS\n------\n 1 LATE.WAD\n------\n", {"A.WAD"}, true},
-        {"a line without a blank is its own name", "------\nLONELY.WAD\n------\n", {"LONELY.WAD"}, true},
+         "------\n 1 A.WAD\n------\n 9 TOTALS\n------\n 1 LATE.WAD\n------\n",
+         {"A.WAD"},
+         true},
+        {"a line without a blank is its own name",
+         "------\nLONELY.WAD\n------\n",
+         {"LONELY.WAD"},
+         true},
         {"a line ending in a blank gives an empty name", "------\n 1 A.WAD \n------\n", {""}, true},
         {"an empty block", "------\n------\n", {}, true},
         {"CR line ends and a separator not in column one",
-         "------\r 1 A.WAD\r ------\r------\r", {"A.WAD", "------"}, true},
+         "------\r 1 A.WAD\r ------\r------\r",
+         {"A.WAD", "------"},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -166,15 +175,28 @@ TEST(AutoPicks, FirstOfEachClassSkippingIdFiles) {
 }
 
 TEST(DosNames, WhatMayReachACommandLine) {
-    for (const char* good : {"A", "LEVELS.ZIP", "demo1.lmp", "MY-LEV~1.WAD", "12345678.123", "_@^~.~1"}) {
+    for (const char* good :
+         {"A", "LEVELS.ZIP", "demo1.lmp", "MY-LEV~1.WAD", "12345678.123", "_@^~.~1"}) {
         EXPECT_TRUE(extract_member_command("C:\\WADS", good, good)) << good;
     }
     // Shell and batch characters ('%' expands in a batch line), blanks,
     // paths, devices and names too long for 8.3 never reach the interpreter.
-    for (const char* bad : {"", ".", "..", ".WAD", "A.", "123456789.WAD", "A.WADS", "A.B.C", "MY LEV.WAD",
-                            "A>B.WAD", "A|B", "A&B", "A;B", "A\"B", "A*.WAD", "A?.WAD", "..\\X.WAD", "A/B",
-                            "C:A", "A\tB", "A\nB", "A+B", "A,B", "A=B", "[A]", "\xE9T\xE9.WAD", "100%.WAD",
-                            "A!.WAD", "(X).WAD", "$#.{}", "NUL.WAD", "con"}) {
+    for (const char* bad : {"",           ".",
+                            "..",         ".WAD",
+                            "A.",         "123456789.WAD",
+                            "A.WADS",     "A.B.C",
+                            "MY LEV.WAD", "A>B.WAD",
+                            "A|B",        "A&B",
+                            "A;B",        "A\"B",
+                            "A*.WAD",     "A?.WAD",
+                            "..\\X.WAD",  "A/B",
+                            "C:A",        "A\tB",
+                            "A\nB",       "A+B",
+                            "A,B",        "A=B",
+                            "[A]",        "\xE9T\xE9.WAD",
+                            "100%.WAD",   "A!.WAD",
+                            "(X).WAD",    "$#.{}",
+                            "NUL.WAD",    "con"}) {
         EXPECT_FALSE(extract_member_command("C:\\WADS", "A.ZIP", bad)) << bad;
         EXPECT_FALSE(extract_member_command("C:\\WADS", bad, "A.WAD")) << bad;
     }
@@ -184,19 +206,21 @@ TEST(DosNames, Paths) {
     for (const char* good : {"C:\\", "C:\\WADS", "d:\\games\\doom", "\\WADS", "C:\\A-B\\C~1"}) {
         EXPECT_TRUE(is_dos_path(good)) << good;
     }
-    for (const char* bad : {"", "C:", "WADS", "C:WADS", "C:\\WADS\\", "C:\\\\WADS", "C:\\MY WADS", "/srv/wads",
-                            "C:\\WADS>X", "1:\\WADS", "C:\\WADS\\..\\..\\X"}) {
+    for (const char* bad : {"", "C:", "WADS", "C:WADS", "C:\\WADS\\", "C:\\\\WADS", "C:\\MY WADS",
+                            "/srv/wads", "C:\\WADS>X", "1:\\WADS", "C:\\WADS\\..\\..\\X"}) {
         EXPECT_FALSE(is_dos_path(bad)) << bad;
     }
 }
 
 TEST(ArchiverCommands, CharacterForCharacter) {
-    EXPECT_EQ(list_archive_command("C:\\WADS", "LEVELS.ZIP"), "pkunzip -v C:\\WADS\\LEVELS.ZIP >temp.txt");
+    EXPECT_EQ(list_archive_command("C:\\WADS", "LEVELS.ZIP"),
+              "pkunzip -v C:\\WADS\\LEVELS.ZIP >temp.txt");
     EXPECT_EQ(extract_member_command("C:\\WADS", "LEVELS.ZIP", "MYLEVEL.WAD"),
               "pkunzip -e -o C:\\WADS\\LEVELS.ZIP MYLEVEL.WAD>NUL");
     // A root directory is not followed by a second backslash.
     EXPECT_EQ(list_archive_command("D:\\", "A.ZIP"), "pkunzip -v D:\\A.ZIP >temp.txt");
-    EXPECT_EQ(extract_member_command("D:\\", "A.ZIP", "demo1.lmp"), "pkunzip -e -o D:\\A.ZIP demo1.lmp>NUL");
+    EXPECT_EQ(extract_member_command("D:\\", "A.ZIP", "demo1.lmp"),
+              "pkunzip -e -o D:\\A.ZIP demo1.lmp>NUL");
 
     EXPECT_FALSE(list_archive_command("C:\\WADS", "MY LEVELS.ZIP"));
     EXPECT_FALSE(list_archive_command("C:\\MY WADS", "A.ZIP"));

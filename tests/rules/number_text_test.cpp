@@ -29,8 +29,8 @@ TEST(NumberTextTest, ShortDecimalForm) {
              Case{1.0f, " 1"},
              Case{10.0f, " 10"},
              Case{32767.0f / 2000.0f, " 16.3835"},
-             Case{1.0f / 2000.0f, " .0005"},        // below 0.01: plain, never an exponent
-             Case{1.0f / 3.0f, " .3333333"},        // seven significant digits
+             Case{1.0f / 2000.0f, " .0005"},  // below 0.01: plain, never an exponent
+             Case{1.0f / 3.0f, " .3333333"},  // seven significant digits
              Case{2.0f / 3.0f, " .6666667"},
              Case{-0.5f, "-.5"},
              Case{-1.25f, "-1.25"},
@@ -59,10 +59,10 @@ TEST(NumberTextTest, NumericValueOfText) {
              Case{"-", 0},
              Case{".", 0},
              Case{"5.", 5},
-             Case{"- 5", 0},        // no blank between sign and digits
+             Case{"- 5", 0},  // no blank between sign and digits
              Case{"1 2", 1},
-             Case{"1e3", 1},        // no exponent form
-             Case{"\t5", 0},        // only blanks are skipped
+             Case{"1e3", 1},  // no exponent form
+             Case{"\t5", 0},  // only blanks are skipped
              Case{"007", 7},
          }) {
         EXPECT_DOUBLE_EQ(numeric_value(c.text), c.value) << c.text;
@@ -76,9 +76,9 @@ TEST(NumberTextTest, RoundsHalvesToEven) {
         double value;
         long long rounded;
     };
-    for (const Case& c : {Case{0.5, 0}, Case{1.5, 2}, Case{2.5, 2}, Case{3.5, 4}, Case{-0.5, 0}, Case{-1.5, -2},
-                          Case{-2.5, -2}, Case{0.525, 1}, Case{2.4999, 2}, Case{2.5001, 3}, Case{-2.6, -3},
-                          Case{1049.9999999, 1050}, Case{0, 0}}) {
+    for (const Case& c : {Case{0.5, 0}, Case{1.5, 2}, Case{2.5, 2}, Case{3.5, 4}, Case{-0.5, 0},
+                          Case{-1.5, -2}, Case{-2.5, -2}, Case{0.525, 1}, Case{2.4999, 2},
+                          Case{2.5001, 3}, Case{-2.6, -3}, Case{1049.9999999, 1050}, Case{0, 0}}) {
         EXPECT_EQ(round_half_even(c.value), c.rounded) << c.value;
     }
     EXPECT_EQ(round_half_even(1e300), std::numeric_limits<long long>::max());

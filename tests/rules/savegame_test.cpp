@@ -23,18 +23,22 @@ using testing::write_bytes;
 
 struct FieldOffsets {
     std::size_t health, armor, invulnerability, berserk, invisibility, radiation_suit, computer_map,
-        light_visor, blue_key, yellow_key, red_key, blue_skeleton, yellow_skeleton, red_skeleton, shotgun,
-        chaingun, rocket_launcher, plasma_rifle, bfg9000, chainsaw, bullets, shells, cells, rockets,
-        bullets_max, shells_max, cells_max, rockets_max, cheats;
+        light_visor, blue_key, yellow_key, red_key, blue_skeleton, yellow_skeleton, red_skeleton,
+        shotgun, chaingun, rocket_launcher, plasma_rifle, bfg9000, chainsaw, bullets, shells, cells,
+        rockets, bullets_max, shells_max, cells_max, rockets_max, cheats;
 };
 
-constexpr FieldOffsets kV12{82,  86,  94,  98,  102, 106, 110, 114, 118, 122, 126, 130, 134, 138, 178,
-                            182, 186, 190, 194, 198, 202, 206, 210, 214, 218, 222, 226, 230, 242};
-constexpr FieldOffsets kV16{84,  88,  96,  100, 104, 108, 112, 116, 120, 124, 128, 132, 136, 140, 180,
-                            184, 188, 192, 196, 200, 208, 212, 216, 220, 224, 228, 232, 236, 248};
+constexpr FieldOffsets kV12{82,  86,  94,  98,  102, 106, 110, 114, 118, 122,
+                            126, 130, 134, 138, 178, 182, 186, 190, 194, 198,
+                            202, 206, 210, 214, 218, 222, 226, 230, 242};
+constexpr FieldOffsets kV16{84,  88,  96,  100, 104, 108, 112, 116, 120, 124,
+                            128, 132, 136, 140, 180, 184, 188, 192, 196, 200,
+                            208, 212, 216, 220, 224, 228, 232, 236, 248};
 constexpr std::size_t kSuperShotgun = 204;
 
-const FieldOffsets& offsets_for(char digit) { return digit == '2' ? kV12 : kV16; }
+const FieldOffsets& offsets_for(char digit) {
+    return digit == '2' ? kV12 : kV16;
+}
 
 void put32(std::string& bytes, std::size_t offset, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
@@ -47,7 +51,8 @@ void put16(std::string& bytes, std::size_t offset, std::uint16_t value) {
 
 std::uint32_t get32(const std::string& bytes, std::size_t offset) {
     std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<std::uint8_t>(bytes[offset + i]);
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | static_cast<std::uint8_t>(bytes[offset + i]);
     return value;
 }
 
@@ -111,14 +116,15 @@ SavedGame read_ok(const fs::path& file) {
 std::set<std::size_t> editable_bytes(char digit) {
     const FieldOffsets& o = offsets_for(digit);
     std::set<std::size_t> allowed;
-    for (std::size_t offset : {o.health, o.armor, o.invulnerability, o.berserk, o.invisibility, o.radiation_suit,
-                               o.computer_map, o.light_visor, o.bullets, o.shells, o.cells, o.rockets,
-                               o.bullets_max, o.shells_max, o.cells_max, o.rockets_max}) {
+    for (std::size_t offset :
+         {o.health, o.armor, o.invulnerability, o.berserk, o.invisibility, o.radiation_suit,
+          o.computer_map, o.light_visor, o.bullets, o.shells, o.cells, o.rockets, o.bullets_max,
+          o.shells_max, o.cells_max, o.rockets_max}) {
         for (std::size_t i = 0; i < 4; ++i) allowed.insert(offset + i);
     }
-    for (std::size_t offset : {o.blue_key, o.yellow_key, o.red_key, o.blue_skeleton, o.yellow_skeleton,
-                               o.red_skeleton, o.shotgun, o.chaingun, o.rocket_launcher, o.plasma_rifle,
-                               o.bfg9000, o.chainsaw}) {
+    for (std::size_t offset :
+         {o.blue_key, o.yellow_key, o.red_key, o.blue_skeleton, o.yellow_skeleton, o.red_skeleton,
+          o.shotgun, o.chaingun, o.rocket_launcher, o.plasma_rifle, o.bfg9000, o.chainsaw}) {
         allowed.insert(offset);
     }
     if (digit != '2') allowed.insert(kSuperShotgun);
@@ -199,7 +205,8 @@ TEST(SavedGameListingTest, ListsMatchingFilesWithSlotsAndDescriptions) {
     EXPECT_EQ(listing.files[3].file_name, "doomsavq.dsg");
     EXPECT_EQ(listing.files[3].slot, 0);
     EXPECT_EQ(listing.files[3].description, "short");
-    for (const SavedGameFile& file : listing.files) EXPECT_TRUE(file.error.empty()) << file.file_name;
+    for (const SavedGameFile& file : listing.files)
+        EXPECT_TRUE(file.error.empty()) << file.file_name;
 }
 
 TEST(SavedGameListingTest, EmptyOrMissingDirectory) {
@@ -240,9 +247,10 @@ TEST(SavedGameReadTest, RefusesFilesItCannotReadWhole) {
         std::string_view name;
         std::string bytes;
     };
-    for (const Case& c : {Case{"tiny.dsg", "abc"}, Case{"v12.dsg", make_save('2', 243)},
-                          Case{"v16.dsg", make_save('6', 249)}, Case{"v19.dsg", make_save('9', 244)},
-                          Case{"unknown.dsg", make_save('5', 200)}}) {
+    for (const Case& c :
+         {Case{"tiny.dsg", "abc"}, Case{"v12.dsg", make_save('2', 243)},
+          Case{"v16.dsg", make_save('6', 249)}, Case{"v19.dsg", make_save('9', 244)},
+          Case{"unknown.dsg", make_save('5', 200)}}) {
         write_bytes(dir / c.name, c.bytes);
         const ReadResult result = read_saved_game(dir / c.name);
         EXPECT_FALSE(result.ok) << c.name;
@@ -400,7 +408,8 @@ TEST(SavedGameFieldsTest, FlagMapMarkerAndCheatValuesOutsideTheKnownOnes) {
     status.no_clipping = true;
     const SavedGame edited = *encode_status(game, status);
     EXPECT_EQ(get32(edited.block, kV16.computer_map), 0u);
-    EXPECT_EQ(get32(edited.block, kV16.red_key), 0x0200u);  // written as the box shows it, first byte only
+    EXPECT_EQ(get32(edited.block, kV16.red_key),
+              0x0200u);  // written as the box shows it, first byte only
     EXPECT_EQ(static_cast<std::uint8_t>(edited.block[248]), 3);
     EXPECT_EQ(static_cast<std::uint8_t>(edited.block[249]), 0);
 
@@ -416,7 +425,7 @@ TEST(SavedGameFieldsTest, FlagMapMarkerAndCheatValuesOutsideTheKnownOnes) {
 
 TEST(SavedGameFieldsTest, FieldsBeyondSixteenBitsAreEditedThroughTheirLowHalf) {
     std::string bytes = make_player_save('2');
-    put32(bytes, kV12.health, 0xFFFFFF9C);  // -100 in 32 bits
+    put32(bytes, kV12.health, 0xFFFFFF9C);   // -100 in 32 bits
     put32(bytes, kV12.bullets, 0x00010064);  // 65636: low half 100
     const SavedGame game{Layout::V12, '2', bytes.substr(0, 244)};
     PlayerStatus status = *decode_status(game);
@@ -482,7 +491,8 @@ TEST(SavedGameWriteTest, RefusedWritesLeaveTheFileAlone) {
 
     // Nothing to write for an unknown version, or for a block of the wrong size.
     write_bytes(file, original);
-    EXPECT_FALSE(write_saved_game(file, SavedGame{Layout::None, '5', game.block.substr(0, 244)}).ok);
+    EXPECT_FALSE(
+        write_saved_game(file, SavedGame{Layout::None, '5', game.block.substr(0, 244)}).ok);
     EXPECT_FALSE(write_saved_game(file, SavedGame{Layout::V16, '6', game.block.substr(0, 244)}).ok);
     EXPECT_FALSE(write_saved_game(file, SavedGame{Layout::V12, '2', game.block}).ok);
     EXPECT_EQ(read_bytes(file), original);
@@ -524,9 +534,10 @@ TEST(SavedGameConversionTest, TimesShownAsMinutes) {
         std::string_view text;
         int whole;
     };
-    for (const Case& c : {Case{1050, " .525", 1}, Case{2100, " 1.05", 1}, Case{4200, " 2.1", 2},
-                          Case{0, " 0", 0}, Case{3000, " 1.5", 2}, Case{5000, " 2.5", 2},
-                          Case{32767, " 16.3835", 16}, Case{1, " .0005", 0}, Case{-2000, "-1", -1}}) {
+    for (const Case& c :
+         {Case{1050, " .525", 1}, Case{2100, " 1.05", 1}, Case{4200, " 2.1", 2}, Case{0, " 0", 0},
+          Case{3000, " 1.5", 2}, Case{5000, " 2.5", 2}, Case{32767, " 16.3835", 16},
+          Case{1, " .0005", 0}, Case{-2000, "-1", -1}}) {
         EXPECT_EQ(minutes_text(c.stored), c.text) << c.stored;
         EXPECT_EQ(whole_minutes(c.stored), c.whole) << c.stored;
         EXPECT_FLOAT_EQ(displayed_minutes(c.stored), static_cast<float>(c.stored) / 2000.0f);
@@ -539,11 +550,12 @@ TEST(SavedGameConversionTest, TextsBackToStoredValues) {
         std::int16_t time;
         std::int16_t number;
     };
-    for (const Case& c : {Case{" .525", 1050, 1}, Case{"1", 2000, 1}, Case{"2", 4000, 2}, Case{" 1.05", 2100, 1},
-                          Case{"", 0, 0}, Case{"abc", 0, 0}, Case{"2.5", 5000, 2}, Case{"3.5", 7000, 4},
-                          Case{"16.3835", 32767, 16}, Case{"17", 32767, 17}, Case{"99999", 32767, 32767},
-                          Case{"-99999", -32768, -32768}, Case{" 100", 32767, 100}, Case{".00025", 0, 0},
-                          Case{".00075", 2, 0}}) {
+    for (const Case& c :
+         {Case{" .525", 1050, 1}, Case{"1", 2000, 1}, Case{"2", 4000, 2}, Case{" 1.05", 2100, 1},
+          Case{"", 0, 0}, Case{"abc", 0, 0}, Case{"2.5", 5000, 2}, Case{"3.5", 7000, 4},
+          Case{"16.3835", 32767, 16}, Case{"17", 32767, 17}, Case{"99999", 32767, 32767},
+          Case{"-99999", -32768, -32768}, Case{" 100", 32767, 100}, Case{".00025", 0, 0},
+          Case{".00075", 2, 0}}) {
         EXPECT_EQ(stored_time_from_text(c.text), c.time) << c.text;
         EXPECT_EQ(stored_number_from_text(c.text), c.number) << c.text;
     }

@@ -17,7 +17,8 @@ void put_le32(std::string& bytes, std::size_t at, std::uint32_t value) {
 
 // A small PWAD: header, a data area, then the directory with the given
 // entry names (each entry's data offset and size are filled in).
-std::string make_wad(const std::vector<std::string>& names, std::uint32_t header_count = 0xffffffff) {
+std::string make_wad(const std::vector<std::string>& names,
+                     std::uint32_t header_count = 0xffffffff) {
     std::string bytes(12, '\0');
     bytes.replace(0, 4, "PWAD");
     bytes += std::string(40, '\x5a');  // lump data
@@ -29,7 +30,8 @@ std::string make_wad(const std::vector<std::string>& names, std::uint32_t header
         entry.replace(8, std::min<std::size_t>(names[i].size(), 8), names[i].substr(0, 8));
         bytes += entry;
     }
-    put_le32(bytes, 4, header_count == 0xffffffff ? static_cast<std::uint32_t>(names.size()) : header_count);
+    put_le32(bytes, 4,
+             header_count == 0xffffffff ? static_cast<std::uint32_t>(names.size()) : header_count);
     put_le32(bytes, 8, directory);
     return bytes;
 }
@@ -44,11 +46,11 @@ TEST(WadLevel, FindsTheFirstMarkerByDirectoryOrder) {
     std::string partial_entry = make_wad({"THINGS", "E1M8"});
     partial_entry.resize(partial_entry.size() - 1);  // the last entry is cut short
     const Case cases[] = {
-        {"after textures and sounds", make_wad({"PLAYPAL", "TEXTURE1", "DSPISTOL", "E2M4", "THINGS", "E3M1"}),
-         "E2M4", '2', '4'},
+        {"after textures and sounds",
+         make_wad({"PLAYPAL", "TEXTURE1", "DSPISTOL", "E2M4", "THINGS", "E3M1"}), "E2M4", '2', '4'},
         {"any name with E first and M third", make_wad({"PNAMES", "EXMAP"}), "EXMAP", 'X', 'A'},
-        {"the header's entry count is not consulted", make_wad({"THINGS", "LINEDEFS", "E1M9"}, 1), "E1M9", '1',
-         '9'},
+        {"the header's entry count is not consulted", make_wad({"THINGS", "LINEDEFS", "E1M9"}, 1),
+         "E1M9", '1', '9'},
         {"a partial last entry is not read", partial_entry, "", 0, 0},
     };
     for (const Case& c : cases) {
@@ -100,7 +102,8 @@ TEST(WadLevel, BadFilesGiveClearErrors) {
         {"directory past the end", outside, WadError::DirectoryOutsideFile},
         {"directory offset with the top bit set", negative, WadError::DirectoryOutsideFile},
         {"directory exactly at the end: no entries", at_end, WadError::NoLevelMarker},
-        {"DOOM II levels are no markers", make_wad({"MAP01", "THINGS", "MAP02"}), WadError::NoLevelMarker},
+        {"DOOM II levels are no markers", make_wad({"MAP01", "THINGS", "MAP02"}),
+         WadError::NoLevelMarker},
         {"lower case does not count", make_wad({"e1m1"}), WadError::NoLevelMarker},
     };
     for (const Case& c : cases) {
@@ -136,7 +139,10 @@ TEST(WadLevel, DoomTwoTakesItsMapMarkerAndDoomItsEpisodeMarker) {
         {{"MAP07", "THINGS"}, LevelGame::Doom, "", 0},
         {{"E1M1", "MAP03"}, LevelGame::Doom2, "MAP03", 3},
         {{"MAP03", "E2M2"}, LevelGame::Doom, "E2M2", 0},
-        {{"E2M4", "THINGS"}, LevelGame::Doom2, "E2M4", 0},  // no map: the episode marker still counts
+        {{"E2M4", "THINGS"},
+         LevelGame::Doom2,
+         "E2M4",
+         0},  // no map: the episode marker still counts
         {{"MAP00", "MAP33", "MAP1", "MAP07X", "MAPAB"}, LevelGame::Doom2, "", 0},
         {{"MAP33", "MAP32"}, LevelGame::Doom2, "MAP32", 32},
         {{"MAP01", "MAP02"}, LevelGame::Doom2, "MAP01", 1},
@@ -165,15 +171,16 @@ TEST(WadLevel, SaveKeepsAMapMarkerAMapOfOneToThirtyTwo) {
         std::string mission, new_name;  // "" = refused
     };
     const Case cases[] = {
-        {"12", "MAP12"}, {" 7 ", "MAP07"}, {"32", "MAP32"}, {"01", "MAP01"},
-        {"33", ""},      {"0", ""},        {"N/A", ""},     {"", ""}, {"7x", ""}, {"123", ""},
+        {"12", "MAP12"}, {" 7 ", "MAP07"}, {"32", "MAP32"}, {"01", "MAP01"}, {"33", ""},
+        {"0", ""},       {"N/A", ""},      {"", ""},        {"7x", ""},      {"123", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("mission '" + c.mission + "'");
         TempDir dir;
         const std::string before = make_wad({"PLAYPAL", "E1M1", "MAP05", "THINGS"});
         write_bytes(dir / "LEVEL.WAD", before);
-        const SaveResult saved = save_level_marker(dir / "LEVEL.WAD", "3", c.mission, LevelGame::Doom2);
+        const SaveResult saved =
+            save_level_marker(dir / "LEVEL.WAD", "3", c.mission, LevelGame::Doom2);
         const std::string after = read_bytes(dir / "LEVEL.WAD");
         if (c.new_name.empty()) {
             EXPECT_EQ(saved.error, WadError::BadMapNumber);

@@ -30,12 +30,13 @@ const std::string kEmpty = "       [EMPTY]        ";
 // Offsets of the 1.6 layout (the 1.2 layout is 2 bytes earlier up to the
 // chainsaw, 6 bytes from the ammunition on).
 struct Offsets {
-    int health, armor, invuln, berserk, invis, radsuit, map, visor, blue_key, shotgun, super_shotgun,
-        bullets, shells, cells, rockets, bullets_max, shells_max, cells_max, rockets_max, cheats, block;
+    int health, armor, invuln, berserk, invis, radsuit, map, visor, blue_key, shotgun,
+        super_shotgun, bullets, shells, cells, rockets, bullets_max, shells_max, cells_max,
+        rockets_max, cheats, block;
 };
-constexpr Offsets kV16{84, 88, 96, 100, 104, 108, 112, 116, 120, 180, 204,
+constexpr Offsets kV16{84,  88,  96,  100, 104, 108, 112, 116, 120, 180, 204,
                        208, 212, 216, 220, 224, 228, 232, 236, 248, 250};
-constexpr Offsets kV12{82, 86, 94, 98, 102, 106, 110, 114, 118, 178, -1,
+constexpr Offsets kV12{82,  86,  94,  98,  102, 106, 110, 114, 118, 178, -1,
                        202, 206, 210, 214, 218, 222, 226, 230, 242, 244};
 
 void put16(std::string& bytes, int at, int value) {
@@ -43,8 +44,9 @@ void put16(std::string& bytes, int at, int value) {
     bytes[static_cast<std::size_t>(at) + 1] = static_cast<char>((value >> 8) & 0xff);
 }
 int get16(const std::string& bytes, int at) {
-    return static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(at)]) |
-                                     static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(at) + 1]) << 8);
+    return static_cast<std::int16_t>(
+        static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(at)]) |
+        static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(at) + 1]) << 8);
 }
 
 // A saved game of 320 bytes: description, version digit, every other byte a
@@ -63,7 +65,8 @@ std::string saved_game(const std::string& description, char digit, int health = 
     put16(b, o.radsuit, 2000);
     put16(b, o.map, 2000);
     put16(b, o.visor, 0);
-    for (int k = 0; k < 6; ++k) b[static_cast<std::size_t>(o.blue_key + 4 * k)] = k % 2 == 0 ? 1 : 0;
+    for (int k = 0; k < 6; ++k)
+        b[static_cast<std::size_t>(o.blue_key + 4 * k)] = k % 2 == 0 ? 1 : 0;
     for (int w = 0; w < 6; ++w) b[static_cast<std::size_t>(o.shotgun + 4 * w)] = w < 2 ? 1 : 0;
     if (o.super_shotgun >= 0) b[static_cast<std::size_t>(o.super_shotgun)] = 1;
     put16(b, o.bullets, 80);
@@ -96,7 +99,7 @@ config::ConfigRecord record(int game_version) {
 }
 
 class EditGameTest : public ProgramFixture {
-protected:
+  protected:
     // Slot 0: 1.6, slot 2: 1.2, slot 4: 1.7, slot 7 (no entry); DOOM.
     void start(int game_version = 1, bool with_games = true) {
         const auto bytes = config::encode_record(record(game_version));
@@ -141,7 +144,9 @@ protected:
         for (const auto& b : headless_.message_boxes()) out.push_back(b.text);
         return out;
     }
-    std::string save_file(int slot) { return read_file("DOOM/DOOMSAV" + std::to_string(slot) + ".DSG"); }
+    std::string save_file(int slot) {
+        return read_file("DOOM/DOOMSAV" + std::to_string(slot) + ".DSG");
+    }
     int bells_ = 0;
 };
 
@@ -151,7 +156,8 @@ TEST_F(EditGameTest, ListsTheSlotsFoundAtStartUp) {
     start();
     auto& list = edit().combo_box("cmboSavedGames");
     ASSERT_EQ(list.list_count(), 6) << "slot 7 has no entry";
-    EXPECT_EQ(list.list(0), std::string("E1M1 START") + std::string(14, '\0')) << "the 24 bytes as stored";
+    EXPECT_EQ(list.list(0), std::string("E1M1 START") + std::string(14, '\0'))
+        << "the 24 bytes as stored";
     EXPECT_EQ(list.list(1), kEmpty);
     EXPECT_EQ(list.list(2).substr(0, 7), "OLD ONE");
     EXPECT_EQ(list.list(3), kEmpty);
@@ -161,7 +167,8 @@ TEST_F(EditGameTest, ListsTheSlotsFoundAtStartUp) {
     EXPECT_TRUE(headless_.screen_contains("↓Game To Edit↓"));
     EXPECT_EQ(edit().label("lblGameToEdit").caption(), "\x19Game To Edit\x19");
     press("cmdSaveGame");
-    EXPECT_EQ(texts(), std::vector<std::string>{"No Game Loaded"}) << "each SAVE needs a LOAD before it";
+    EXPECT_EQ(texts(), std::vector<std::string>{"No Game Loaded"})
+        << "each SAVE needs a LOAD before it";
 }
 
 TEST_F(EditGameTest, WithoutSavedGamesEverySlotIsEmpty) {
@@ -171,8 +178,10 @@ TEST_F(EditGameTest, WithoutSavedGamesEverySlotIsEmpty) {
     press("cmdSaveGame");
     EXPECT_EQ(headless_.driver.bell_count(), bells_ + 1);
     press("cmdLoadGame");
-    EXPECT_EQ(texts(), (std::vector<std::string>{"No Game Selected", "There Is No Saved Game In That Position"}));
-    EXPECT_EQ(edit().label("lblGameToEdit").caption(), "\x19 EDITING \x19") << "set before the check";
+    EXPECT_EQ(texts(), (std::vector<std::string>{"No Game Selected",
+                                                 "There Is No Saved Game In That Position"}));
+    EXPECT_EQ(edit().label("lblGameToEdit").caption(), "\x19 EDITING \x19")
+        << "set before the check";
 }
 
 // --- LOAD
@@ -222,7 +231,8 @@ TEST_F(EditGameTest, AFileThatCannotBeReadIsReportedAndNothingIsWritten) {
     load(0);
     ASSERT_EQ(headless_.message_boxes().size(), 3u);
     EXPECT_EQ(headless_.message_boxes()[0].title, "OpenFile");
-    EXPECT_NE(headless_.message_boxes()[0].text.find(NL + "Can't open specified file"), std::string::npos);
+    EXPECT_NE(headless_.message_boxes()[0].text.find(NL + "Can't open specified file"),
+              std::string::npos);
     EXPECT_EQ(headless_.message_boxes()[1].title, "OpenFile");
     EXPECT_EQ(headless_.message_boxes()[1].text, "trying to open: DOOMSAV0.DSG");
     EXPECT_EQ(headless_.message_boxes()[2].text, "Big Failure getting DOOMSAV0.DSG");
@@ -232,7 +242,8 @@ TEST_F(EditGameTest, AFileThatCannotBeReadIsReportedAndNothingIsWritten) {
     headless_.clear_message_boxes();
     select(4);
     press("cmdSaveGame");
-    EXPECT_EQ(texts(), std::vector<std::string>{"No Game Loaded"}) << "the old block is never written";
+    EXPECT_EQ(texts(), std::vector<std::string>{"No Game Loaded"})
+        << "the old block is never written";
     EXPECT_EQ(save_file(4), before);
 }
 
@@ -286,11 +297,15 @@ TEST_F(EditGameTest, TypedAndSpunValuesAreSavedInPlace) {
     // Outside the changed fields every byte is as it was.
     std::vector<int> changed;
     for (int i = 0; i < static_cast<int>(saved.size()); ++i)
-        if (saved[static_cast<std::size_t>(i)] != original[static_cast<std::size_t>(i)]) changed.push_back(i);
+        if (saved[static_cast<std::size_t>(i)] != original[static_cast<std::size_t>(i)])
+            changed.push_back(i);
     for (int at : changed) {
-        const bool listed = (at >= kV16.health && at < kV16.health + 4) || (at >= kV16.armor && at < kV16.armor + 4) ||
-                            (at >= kV16.shells && at < kV16.shells + 4) || (at >= kV16.visor && at < kV16.visor + 4) ||
-                            (at >= kV16.invuln && at < kV16.invuln + 4) || (at >= kV16.berserk && at < kV16.berserk + 4) ||
+        const bool listed = (at >= kV16.health && at < kV16.health + 4) ||
+                            (at >= kV16.armor && at < kV16.armor + 4) ||
+                            (at >= kV16.shells && at < kV16.shells + 4) ||
+                            (at >= kV16.visor && at < kV16.visor + 4) ||
+                            (at >= kV16.invuln && at < kV16.invuln + 4) ||
+                            (at >= kV16.berserk && at < kV16.berserk + 4) ||
                             at == kV16.blue_key + 4 || at == kV16.cheats;
         EXPECT_TRUE(listed) << "byte " << at << " changed";
     }
@@ -300,7 +315,7 @@ TEST_F(EditGameTest, TypedAndSpunValuesAreSavedInPlace) {
 }
 
 class GoCrazy : public EditGameTest {
-public:
+  public:
     void run(int version) {
         start(version);
         load(0);
@@ -314,22 +329,29 @@ public:
         const std::string saved = save_file(0);
         EXPECT_EQ(get16(saved, kV16.health), 199);
         EXPECT_EQ(get16(saved, kV16.armor), 999);
-        for (int at : {kV16.bullets, kV16.shells, kV16.cells, kV16.rockets, kV16.bullets_max, kV16.shells_max,
-                       kV16.cells_max, kV16.rockets_max})
+        for (int at : {kV16.bullets, kV16.shells, kV16.cells, kV16.rockets, kV16.bullets_max,
+                       kV16.shells_max, kV16.cells_max, kV16.rockets_max})
             EXPECT_EQ(get16(saved, at), 600) << at;
-        for (int at : {kV16.invuln, kV16.berserk, kV16.radsuit, kV16.visor}) EXPECT_EQ(get16(saved, at), 10000) << at;
+        for (int at : {kV16.invuln, kV16.berserk, kV16.radsuit, kV16.visor})
+            EXPECT_EQ(get16(saved, at), 10000) << at;
         EXPECT_EQ(get16(saved, kV16.invis), 0);
         EXPECT_EQ(get16(saved, kV16.map), 2000);
-        for (int k = 0; k < 6; ++k) EXPECT_EQ(saved[static_cast<std::size_t>(kV16.blue_key + 4 * k)], 1);
-        for (int w = 0; w < 6; ++w) EXPECT_EQ(saved[static_cast<std::size_t>(kV16.shotgun + 4 * w)], 1);
+        for (int k = 0; k < 6; ++k)
+            EXPECT_EQ(saved[static_cast<std::size_t>(kV16.blue_key + 4 * k)], 1);
+        for (int w = 0; w < 6; ++w)
+            EXPECT_EQ(saved[static_cast<std::size_t>(kV16.shotgun + 4 * w)], 1);
         EXPECT_EQ(saved[static_cast<std::size_t>(kV16.super_shotgun)], version == 2 ? 1 : 0);
         EXPECT_EQ(edit().check_box("chkSuperShotgun").enabled(), version == 2);
         EXPECT_EQ(get16(saved, kV16.cheats), 2) << "Go Crazy leaves god mode as loaded";
     }
 };
 
-TEST_F(GoCrazy, ThenSaveStoresTheFullKitForDoom) { run(1); }
-TEST_F(GoCrazy, ThenSaveAddsTheSuperShotgunForDoom2) { run(2); }
+TEST_F(GoCrazy, ThenSaveStoresTheFullKitForDoom) {
+    run(1);
+}
+TEST_F(GoCrazy, ThenSaveAddsTheSuperShotgunForDoom2) {
+    run(2);
+}
 
 TEST_F(EditGameTest, ABoxLeftOverItsLimitIsPulledBack) {
     start();
@@ -344,10 +366,12 @@ TEST_F(EditGameTest, ABoxLeftOverItsLimitIsPulledBack) {
     type_into("txtBulletsRemain", "300");
     EXPECT_EQ(text("txtBulletsRemain"), " 200");
     click_spin("spnBulletsLeft", true);
-    EXPECT_EQ(edit().spin("spnBulletsLeft").value(), 200) << "stepping above the maximum is pulled back";
+    EXPECT_EQ(edit().spin("spnBulletsLeft").value(), 200)
+        << "stepping above the maximum is pulled back";
     EXPECT_EQ(text("txtBulletsRemain"), " 200");
     type_into("txtShellsRemain", "900");
-    EXPECT_EQ(text("txtShellsRemain"), " 600") << "shells have no such check: only the spin's clamp";
+    EXPECT_EQ(text("txtShellsRemain"), " 600")
+        << "shells have no such check: only the spin's clamp";
 }
 
 TEST_F(EditGameTest, OnlyDigitsAreTypedAndAtMostThree) {
@@ -358,7 +382,8 @@ TEST_F(EditGameTest, OnlyDigitsAreTypedAndAtMostThree) {
     headless_.type("5");  // " 0" holds two characters
     EXPECT_EQ(text("txtCellsRemain"), " 05");
     headless_.type("7a-");
-    EXPECT_EQ(text("txtCellsRemain"), " 05") << "a fourth character, a letter and a minus are refused";
+    EXPECT_EQ(text("txtCellsRemain"), " 05")
+        << "a fourth character, a letter and a minus are refused";
     headless_.key(terminal::Key::Backspace).key(terminal::Key::Backspace).type("42x");
     EXPECT_EQ(text("txtCellsRemain"), " 42");
 }
@@ -395,7 +420,8 @@ TEST_F(EditGameTest, LowerCaseHostFilesAreNamedInCapitalsAndKeepTheirNames) {
     select(3);
     press("cmdSaveGame");
     ASSERT_EQ(texts().size(), 1u);
-    EXPECT_EQ(texts()[0], "Replace the saved game in DOOMSAV3.DSG with the game loaded from DOOMSAV0.DSG?");
+    EXPECT_EQ(texts()[0],
+              "Replace the saved game in DOOMSAV3.DSG with the game loaded from DOOMSAV0.DSG?");
     EXPECT_EQ(form("Infobox").label("lblMessage").caption(), "DOOMSAV3.DSG Saved");
     EXPECT_EQ(get16(read_file("DOOM/doomsav3.dsg"), kV16.health), 88) << "written in place";
     EXPECT_FALSE(std::filesystem::exists(host("DOOM/DOOMSAV3.DSG")));

@@ -9,7 +9,7 @@
 namespace zorpel::testing {
 
 struct CommandOutcome {
-    int status = -1;  // as pclose gives it; -1 when the command could not start
+    int status = -1;     // as pclose gives it; -1 when the command could not start
     std::string output;  // standard output and standard error together
 };
 
@@ -19,7 +19,8 @@ inline CommandOutcome run_host_command(const std::string& command) {
     if (pipe == nullptr) return result;
     std::array<char, 4096> buffer;
     std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.output.append(buffer.data(), n);
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        result.output.append(buffer.data(), n);
     result.status = ::pclose(pipe);
     return result;
 }

@@ -21,7 +21,7 @@
 namespace zorpel::testing {
 
 class HostFileSystemView final : public forms::FileSystemView {
-public:
+  public:
     // `root` becomes drive C:, its current directory the root.
     explicit HostFileSystemView(std::filesystem::path root) { map_drive('C', std::move(root)); }
 
@@ -47,19 +47,22 @@ public:
         return found->dos_path;
     }
     std::vector<std::string> list_dirs(std::string_view dos_dir) const override {
-        return names_in(dos_dir, [](const std::filesystem::directory_entry& entry, const std::string&) {
-            std::error_code ec;
-            return entry.is_directory(ec);
-        });
+        return names_in(dos_dir,
+                        [](const std::filesystem::directory_entry& entry, const std::string&) {
+                            std::error_code ec;
+                            return entry.is_directory(ec);
+                        });
     }
-    std::vector<std::string> list_files(std::string_view dos_dir, std::string_view pattern) const override {
-        return names_in(dos_dir, [pattern](const std::filesystem::directory_entry& entry, const std::string& name) {
+    std::vector<std::string> list_files(std::string_view dos_dir,
+                                        std::string_view pattern) const override {
+        return names_in(dos_dir, [pattern](const std::filesystem::directory_entry& entry,
+                                           const std::string& name) {
             std::error_code ec;
             return entry.is_regular_file(ec) && dos::wildcard_match(pattern, name);
         });
     }
 
-private:
+  private:
     struct Drive {
         std::filesystem::path root;
         std::string current = "\\";  // "\GAMES\DOOM"
@@ -92,7 +95,8 @@ private:
                 text.remove_prefix(std::min(cut + 1, text.size()));
             }
         };
-        if (path.empty() || (path[0] != '\\' && path[0] != '/')) push_components(it->second.current);
+        if (path.empty() || (path[0] != '\\' && path[0] != '/'))
+            push_components(it->second.current);
         push_components(path);
         Found found{std::string(1, drive) + ":\\", it->second.root};
         std::error_code ec;

@@ -17,9 +17,10 @@
 namespace zorpel::testing {
 
 class TempDir {
-public:
+  public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zorpel-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "zorpel-test-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
     }
@@ -59,7 +60,7 @@ public:
         return path_ / relative;
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -76,7 +77,7 @@ inline std::string read_bytes(const std::filesystem::path& file) {
 // While alive, the process cannot write a file beyond `bytes`: writes there
 // fail as on a full disk (EFBIG; SIGXFSZ is ignored meanwhile).
 class FileSizeLimit {
-public:
+  public:
     explicit FileSizeLimit(rlim_t bytes) {
         getrlimit(RLIMIT_FSIZE, &old_);
         old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
@@ -91,7 +92,7 @@ public:
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
-private:
+  private:
     rlimit old_{};
     void (*old_handler_)(int) = nullptr;
 };

@@ -16,14 +16,15 @@
 namespace zorpel::testing {
 
 class TmuxSession {
-public:
+  public:
     static bool available() { return run_host_command("command -v tmux").status == 0; }
 
     // "PREFIX-PID-TEST": the prefix, this process and the running test's
     // name, cut so that the server's socket path stays short.
     explicit TmuxSession(const std::string& prefix) {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        name_ = prefix + "-" + std::to_string(::getpid()) + (info ? "-" + std::string(info->name()).substr(0, 20) : "");
+        name_ = prefix + "-" + std::to_string(::getpid()) +
+                (info ? "-" + std::string(info->name()).substr(0, 20) : "");
         for (char& c : name_) {
             if (c == '/') c = '-';
         }
@@ -38,15 +39,18 @@ public:
     // given to the script.
     CommandOutcome start(const std::string& command, const std::string& environment = "") {
         started_ = true;
-        return run_host_command((environment.empty() ? "" : environment + " ") + script() + " start " +
-                                shell_quote(name_) + " " + command);
+        return run_host_command((environment.empty() ? "" : environment + " ") + script() +
+                                " start " + shell_quote(name_) + " " + command);
     }
     // tmux_check.sh ACTION NAME ARGS, ARGS as shell words.
     CommandOutcome run(const std::string& action, const std::string& args = "") const {
-        return run_host_command(script() + " " + action + " " + shell_quote(name_) + (args.empty() ? "" : " " + args));
+        return run_host_command(script() + " " + action + " " + shell_quote(name_) +
+                                (args.empty() ? "" : " " + args));
     }
     CommandOutcome keys(const std::string& names) const { return run("keys", names); }
-    CommandOutcome text(const std::string& literal) const { return run("text", shell_quote(literal)); }
+    CommandOutcome text(const std::string& literal) const {
+        return run("text", shell_quote(literal));
+    }
     CommandOutcome wait_for(const std::string& what, int seconds = 15) const {
         return run("wait", shell_quote(what) + " " + std::to_string(seconds));
     }
@@ -82,8 +86,10 @@ public:
         return text(events);
     }
 
-private:
-    static std::string script() { return shell_quote(std::string(ZORPEL_SOURCE_DIR) + "/scripts/tmux_check.sh"); }
+  private:
+    static std::string script() {
+        return shell_quote(std::string(ZORPEL_SOURCE_DIR) + "/scripts/tmux_check.sh");
+    }
 
     std::string name_;
     bool started_ = false;

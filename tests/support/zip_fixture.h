@@ -24,10 +24,11 @@ struct ZipOptions {
 // assert on it with zip's own words.
 inline CommandOutcome make_zip(const std::filesystem::path& archive, const ZipMembers& members,
                                const ZipOptions& options = {}) {
-    const std::filesystem::path stage = archive.parent_path() / (".stage-" + archive.filename().string());
+    const std::filesystem::path stage =
+        archive.parent_path() / (".stage-" + archive.filename().string());
     std::filesystem::create_directories(stage);
-    std::string command = "cd " + shell_quote(stage.string()) + " && zip -q -X" + (options.stored ? " -0 " : " ") +
-                          shell_quote(archive.string());
+    std::string command = "cd " + shell_quote(stage.string()) + " && zip -q -X" +
+                          (options.stored ? " -0 " : " ") + shell_quote(archive.string());
     for (const auto& [name, bytes] : members) {
         std::ofstream(stage / name, std::ios::binary) << bytes;
         command += " " + shell_quote(name);

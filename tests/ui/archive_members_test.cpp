@@ -1,8 +1,7 @@
 #include "ui/archive_members.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,16 +18,17 @@ struct Sighting {
     std::string command;
     bool box_visible = false;
     std::string caption;
-    bool on_screen = false;  // the caption was on the screen the terminal had
+    bool on_screen = false;    // the caption was on the screen the terminal had
     bool screen_kept = false;  // the terminal was not handed to the command
 };
 
 class ArchiveMembersTest : public ZipcontFixture {
-protected:
+  protected:
     // LEVELS.ZIP on show in the launcher, in single-WAD mode; its WAD is
     // named .DAT here so that no level detection runs extractions of its own.
     void SetUp() override {
-        make_zip("LEVELS.ZIP", {{"BETA.DAT", "beta bytes"}, {"RUN.LMP", "demo bytes"}, {"DOOM2.WAD", "id"}});
+        make_zip("LEVELS.ZIP",
+                 {{"BETA.DAT", "beta bytes"}, {"RUN.LMP", "demo bytes"}, {"DOOM2.WAD", "id"}});
         open_launcher();
         choose_archive_by_keys("LEVELS.ZIP");
         ASSERT_EQ(launcher().label("lblFileName").caption(), "LEVELS.ZIP");
@@ -42,7 +42,8 @@ protected:
                 seen.caption = box->label("lblMessage").caption();
             }
             for (const auto& row : headless_.driver.text_lines())
-                if (!seen.caption.empty() && row.find(seen.caption) != std::string::npos) seen.on_screen = true;
+                if (!seen.caption.empty() && row.find(seen.caption) != std::string::npos)
+                    seen.on_screen = true;
             sightings_.push_back(seen);
         });
     }
@@ -120,7 +121,8 @@ TEST_F(ArchiveMembersTest, AFailingExtractionWritesNothingOnTheScreen) {
     ::dup2(file, STDERR_FILENO);
     ::close(file);
     const bool extracted = launcher::ExtractMember(program_, "GONE.WAD");
-    program_.run_command("pkunzip -e -o C:\\WADS\\LEVELS.ZIP GONE.WAD>NUL", forms::OutsideMode::GiveScreen);
+    program_.run_command("pkunzip -e -o C:\\WADS\\LEVELS.ZIP GONE.WAD>NUL",
+                         forms::OutsideMode::GiveScreen);
     std::fflush(stderr);
     ::dup2(saved, STDERR_FILENO);
     ::close(saved);
@@ -135,7 +137,8 @@ TEST_F(ArchiveMembersTest, AFailingExtractionWritesNothingOnTheScreen) {
 TEST_F(ArchiveMembersTest, RefusesWithoutRunningAnything) {
     const std::size_t before = program_.commands_run().size();
     // The game's own WADs, and names that cannot stand on a command line.
-    for (const char* member : {"DOOM2.WAD", "doom.wad", "Doom1.Wad", "", "TWO WORDS.WAD", "A>B.WAD", "X.WAD&Y"})
+    for (const char* member :
+         {"DOOM2.WAD", "doom.wad", "Doom1.Wad", "", "TWO WORDS.WAD", "A>B.WAD", "X.WAD&Y"})
         EXPECT_FALSE(launcher::ExtractMember(program_, member)) << member;
     // No archive on show.
     launcher::ResetLauncher(program_);

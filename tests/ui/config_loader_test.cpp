@@ -60,7 +60,7 @@ ConfigRecord full_record() {
 // applied, the launcher open); the tests then run the loader as the
 // launcher's Defaults button does, with a file written for each.
 class LoaderTest : public ProgramFixture {
-protected:
+  protected:
     LoaderTest() {
         form("Dm_mdi").show();
         headless_.run_until_idle();
@@ -85,17 +85,23 @@ protected:
 
     bool checked(forms::Form& f, std::string_view name) { return f.control(name).value() == 1; }
     // The option buttons of a group that are selected, by name.
-    std::vector<std::string> selected(forms::Form& f, std::initializer_list<std::string_view> names) {
+    std::vector<std::string> selected(forms::Form& f,
+                                      std::initializer_list<std::string_view> names) {
         std::vector<std::string> on;
         for (std::string_view n : names)
             if (f.option_button(n).value() == 1) on.emplace_back(n);
         return on;
     }
     std::vector<std::string> selected_skill() {
-        return selected(config(), {"optSkill_1", "optSkill_2", "optSkill_3", "optSkill_4", "optSkill_5"});
+        return selected(config(),
+                        {"optSkill_1", "optSkill_2", "optSkill_3", "optSkill_4", "optSkill_5"});
     }
-    std::vector<std::string> selected_lines() { return selected(config(), {"optscr25", "optscr43", "optscr50"}); }
-    std::vector<std::string> selected_version() { return selected(config(), {"optDoomVersion1", "optDoomVersion2"}); }
+    std::vector<std::string> selected_lines() {
+        return selected(config(), {"optscr25", "optscr43", "optscr50"});
+    }
+    std::vector<std::string> selected_version() {
+        return selected(config(), {"optDoomVersion1", "optDoomVersion2"});
+    }
 
     // The visible entries of the Utilities menu from PgmSep on, as
     // "PgmSep" and "caption(index)".
@@ -195,8 +201,7 @@ TEST_F(LoaderTest, RaisesEachControlsEventInTheOrderOfTheSteps) {
                 case forms::ControlKind::ComboBox:
                     record_event(c->on_change, id + " Change");
                     break;
-                default:
-                    break;
+                default: break;
             }
         }
     }
@@ -204,22 +209,22 @@ TEST_F(LoaderTest, RaisesEachControlsEventInTheOrderOfTheSteps) {
     write_config(full_record());
     load();
     const std::vector<std::string> expected = {
-        "Config.txtDoomPath Change",       // 3
-        "Config.txtWadPath Change",        // 4
-        "Config.optDoomVersion2 Click",    // 5
-        "Zipcont.cmboSkillLevel Change",   // 6
+        "Config.txtDoomPath Change",      // 3
+        "Config.txtWadPath Change",       // 4
+        "Config.optDoomVersion2 Click",   // 5
+        "Zipcont.cmboSkillLevel Change",  // 6
         "Config.optSkill_4 Click",
-        "Zipcont.chkMusic Click",          // 7
+        "Zipcont.chkMusic Click",  // 7
         "Config.chkNoMusic Click",
-        "Zipcont.chkNoMonsters Click",     // 9 (8: effects stay on)
+        "Zipcont.chkNoMonsters Click",  // 9 (8: effects stay on)
         "Config.chkNoMonsters Click",
-        "Zipcont.chkRespawn Click",        // 10
+        "Zipcont.chkRespawn Click",  // 10
         "Config.chkRespawn Click",
-        "Zipcont.chkAutoWarp Click",       // 11
+        "Zipcont.chkAutoWarp Click",  // 11
         "Config.chkAutoWarp Click",
-        "Config.txtViewer Change",         // 12
-        "Config.optscr43 Click",           // 13
-        "Config.txtMapEditor Change",      // 14
+        "Config.txtViewer Change",                 // 12
+        "Config.optscr43 Click",                   // 13
+        "Config.txtMapEditor Change",              // 14
         "ExternalPgms.txtExternalMenu(0) Change",  // 15
         "ExternalPgms.txtExternalCmdLine(0) Change",
     };
@@ -308,7 +313,8 @@ TEST_F(LoaderTest, RunningAgainReusesEntriesAndNeverHidesOne) {
     write_config(record);
     load();
     EXPECT_EQ(program_elements(), 3);
-    EXPECT_EQ(program_entries(), (std::vector<std::string>{"PgmSep", "Deu(0)", "Zed(1)", "Paint(2)"}));
+    EXPECT_EQ(program_entries(),
+              (std::vector<std::string>{"PgmSep", "Deu(0)", "Zed(1)", "Paint(2)"}));
     EXPECT_EQ(programs().text_box("txtExternalMenu", 2).text(), "");
 }
 
@@ -360,7 +366,8 @@ TEST_F(LoaderTest, SwitchesStoredAsOneReadAsOn) {
         {offsets::kAutoWarp, "chkAutoWarp", "chkAutoWarp", false},
     };
     ConfigRecord all_off = full_record();
-    all_off.music = all_off.sound_effects = all_off.no_monsters = all_off.respawn = all_off.auto_warp = false;
+    all_off.music = all_off.sound_effects = all_off.no_monsters = all_off.respawn =
+        all_off.auto_warp = false;
     for (const Case& c : cases) {
         for (const char* value : {"\x01\x00", "\x00\x80", "\xff\xff"}) {
             std::string file = as_file(all_off);
@@ -391,16 +398,18 @@ TEST_F(LoaderTest, GameVersionOtherThanTwoReadsAsDoom) {
         const char* option;
         bool super_shotgun;
     };
-    for (const Case c : {Case{2, 2, "optDoomVersion2", true}, Case{1, 1, "optDoomVersion1", false},
-                         Case{2, 2, "optDoomVersion2", true}, Case{0, 1, "optDoomVersion1", false},
-                         Case{3, 1, "optDoomVersion1", false}, Case{-1, 1, "optDoomVersion1", false}}) {
+    for (const Case c :
+         {Case{2, 2, "optDoomVersion2", true}, Case{1, 1, "optDoomVersion1", false},
+          Case{2, 2, "optDoomVersion2", true}, Case{0, 1, "optDoomVersion1", false},
+          Case{3, 1, "optDoomVersion1", false}, Case{-1, 1, "optDoomVersion1", false}}) {
         ConfigRecord record = full_record();
         record.game_version = c.stored;
         write_config(record);
         load();
         EXPECT_EQ(program_.values.DoomVersion, c.version) << c.stored;
         EXPECT_EQ(selected_version(), std::vector<std::string>{c.option}) << c.stored;
-        EXPECT_EQ(form("Editgame").check_box("chkSuperShotgun").enabled(), c.super_shotgun) << c.stored;
+        EXPECT_EQ(form("Editgame").check_box("chkSuperShotgun").enabled(), c.super_shotgun)
+            << c.stored;
     }
 }
 
@@ -554,7 +563,8 @@ TEST_F(LoaderTest, UnreadableFileGivesTheDefaultsWithAMessageAndStays) {
     EXPECT_EQ(program_.record, ConfigRecord{});
     ASSERT_EQ(headless_.message_boxes().size(), 1u);
     const std::string& text = headless_.message_boxes()[0].text;
-    EXPECT_NE(text.find("ZORPEL3.CFG cannot be read (it is a directory)"), std::string::npos) << text;
+    EXPECT_NE(text.find("ZORPEL3.CFG cannot be read (it is a directory)"), std::string::npos)
+        << text;
     EXPECT_TRUE(fs::exists(host("DOOM/ZORPEL3.CFG/inside")));
 }
 
@@ -564,7 +574,7 @@ TEST_F(LoaderTest, UnreadableFileGivesTheDefaultsWithAMessageAndStays) {
 // Edit Game dialog lists the saved games of the current directory): the
 // loader touches the forms in the order of its steps.
 class LoaderOrderTest : public ::testing::Test {
-protected:
+  protected:
     LoaderOrderTest() : dos_(drives()), program_(headless_.app, dos_) {
         fs::create_directories(root_ / "DOOM");
         EXPECT_TRUE(dos_.change_directory("C:\\DOOM").ok());

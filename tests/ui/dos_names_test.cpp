@@ -22,15 +22,15 @@ struct Row {
 };
 
 const Row kRows[] = {
-    {"A!.WAD", "DOOMSAV!.DSG", false},   // '!' : a shell history character
-    {"a.wad", "doomsav1.dsg", true},     // case does not matter
-    {"LONGNAME.WAD", nullptr, true},     // eight characters fit
+    {"A!.WAD", "DOOMSAV!.DSG", false},  // '!' : a shell history character
+    {"a.wad", "doomsav1.dsg", true},    // case does not matter
+    {"LONGNAME.WAD", nullptr, true},    // eight characters fit
     {"LONGNAME1.WAD", "DOOMSAV10.DSG", false},
     {"A B.WAD", "DOOMSAV .DSG", false},  // a blank splits a command line
     {"A;B.WAD", "DOOMSAV;.DSG", false},  // ';' separates host commands
     {"A%.WAD", "DOOMSAV%.DSG", false},   // '%' expands in a batch line
     {"A&B.WAD", "DOOMSAV&.DSG", false},
-    {"NUL.WAD", nullptr, false},         // opens the NUL device, not a file
+    {"NUL.WAD", nullptr, false},  // opens the NUL device, not a file
     {"X-_@^.~1", "DOOMSAV~.DSG", true},
 };
 
@@ -41,14 +41,16 @@ TEST(DosNamesAgree, EveryPartGivesTheDosLayersVerdict) {
         EXPECT_EQ(dos::is_valid_short_name(row.name), row.stands);
 
         // The DOS layer shows a host file of that name as it is, or under an alias.
-        const dos::DirectoryNames directory = dos::DirectoryNames::build({dos::NameEntry{{}, row.name}});
+        const dos::DirectoryNames directory =
+            dos::DirectoryNames::build({dos::NameEntry{{}, row.name}});
         EXPECT_EQ(directory.entries().front().dos_name == upper, row.stands);
 
         // The archivers list a member of that name as it is, or under an alias.
         EXPECT_EQ(archive::assign_dos_names({row.name}).front() == upper, row.stands);
 
         // The launcher puts the name on a command line, or refuses it.
-        EXPECT_EQ(launcher::extract_member_command("C:\\WADS", "LEVELS.ZIP", row.name).has_value(), row.stands);
+        EXPECT_EQ(launcher::extract_member_command("C:\\WADS", "LEVELS.ZIP", row.name).has_value(),
+                  row.stands);
         EXPECT_EQ(launcher::list_archive_command("C:\\WADS", row.name).has_value(), row.stands);
 
         // The saved-game lookup takes a slot file of the same character.

@@ -11,7 +11,7 @@ namespace zorpel::dialogs {
 namespace {
 
 class InfoboxTest : public ::testing::Test {
-protected:
+  protected:
     forms::Headless headless_;
 
     // The row of the screen the terminal shows that holds `text`, or -1.

@@ -5,12 +5,12 @@
 // commands run through the real command interpreter, which finds pkzip and
 // pkunzip beside the test binary.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "app/program_forms.h"
 #include "support/temp_dir.h"
@@ -23,7 +23,7 @@
 namespace zorpel::testing {
 
 class ProgramFixture : public ::testing::Test {
-protected:
+  protected:
     ProgramFixture() : root_(dir_.path()), dos_(drives_for(root_)), program_(headless_.app, dos_) {
         std::filesystem::create_directories(root_ / "DOOM");
         std::filesystem::create_directories(root_ / "WADS");
@@ -39,7 +39,9 @@ protected:
 
     // The host file behind a path relative to the drive root ("WADS/A.ZIP").
     std::filesystem::path host(const std::string& relative) const { return root_ / relative; }
-    void write_file(const std::string& relative, const std::string& bytes) const { dir_.write(relative, bytes); }
+    void write_file(const std::string& relative, const std::string& bytes) const {
+        dir_.write(relative, bytes);
+    }
     std::string read_file(const std::string& relative) const { return read_bytes(host(relative)); }
     forms::Form& form(std::string_view name) { return headless_.app.form(name); }
 
@@ -50,7 +52,7 @@ protected:
     ui::Program program_;
     std::vector<dos::PreparedExec> games_started_;
 
-private:
+  private:
     static dos::DriveTable drives_for(const std::filesystem::path& root) {
         dos::DriveTable drives;
         drives.mount('C', root);

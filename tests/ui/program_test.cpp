@@ -1,7 +1,6 @@
-#include "ui/program_fixture.h"
-
 #include "app/forms_registry.h"
 #include "support/comspec_script.h"
+#include "ui/program_fixture.h"
 
 namespace zorpel::testing {
 namespace {
@@ -21,7 +20,7 @@ TEST_F(ProgramTest, CommandsRunInTheDosCurrentDirectoryAndAreLogged) {
 }
 
 class ComspecProgramTest : public ProgramFixture {
-protected:
+  protected:
     ComspecProgramTest() {
         write_file("BIN/logcmd", comspec_script(log_));
         std::filesystem::permissions(host("BIN/logcmd"), std::filesystem::perms::owner_all);
@@ -65,10 +64,13 @@ TEST_F(ComspecProgramTest, AComspecThatNamesNothingRunnableIsReportedForEachComm
     EXPECT_EQ(program_.run_command("ECHO x >OUT.TXT", forms::OutsideMode::KeepScreen), -1);
     EXPECT_EQ(program_.run_command("", forms::OutsideMode::GiveScreen), -1);
     const std::string NL = "\n\r";
-    const std::string why = "Bad command or file name" + NL + NL +
-                            "The command interpreter that COMSPEC names cannot be started (File not found: "
-                            "C:\\BIN\\NOCMD)." + NL;
-    EXPECT_EQ(texts(), (std::vector<std::string>{why + "Not run: ECHO x >OUT.TXT", why + "The DOS prompt was not opened."}));
+    const std::string why =
+        "Bad command or file name" + NL + NL +
+        "The command interpreter that COMSPEC names cannot be started (File not found: "
+        "C:\\BIN\\NOCMD)." +
+        NL;
+    EXPECT_EQ(texts(), (std::vector<std::string>{why + "Not run: ECHO x >OUT.TXT",
+                                                 why + "The DOS prompt was not opened."}));
     EXPECT_FALSE(std::filesystem::exists(host("DOOM/OUT.TXT")));
     EXPECT_EQ(dos_.current_directory(), "C:\\DOOM");
 }

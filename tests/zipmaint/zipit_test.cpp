@@ -34,7 +34,7 @@ std::string shell_output(const std::string& command) {
 }
 
 class ZipFilesTest : public ProgramFixture {
-protected:
+  protected:
     ~ZipFilesTest() override { ::unsetenv(dos::kStateVariable); }
 
     // Starts the program with DOOM in C:\DOOM and the WADs in C:\WADS, then
@@ -118,8 +118,8 @@ protected:
     }
     void make_zip(const std::string& archive, const std::string& member_dir,
                   const std::vector<std::string>& names) {
-        std::string command = "cd '" + host(member_dir).string() + "' && zip -q '" +
-                              host(archive).string() + "'";
+        std::string command =
+            "cd '" + host(member_dir).string() + "' && zip -q '" + host(archive).string() + "'";
         for (const auto& n : names) command += " " + n;
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
@@ -157,7 +157,8 @@ TEST_F(ZipFilesTest, ZipItWithACommentAndMoveBuildsTheArchiveAndMovesTheFiles) {
     EXPECT_EQ(zip().text_box("txtZipComments").text(), "");
     EXPECT_EQ(zip().check_box("chkMove").value(), 1);
     const auto& launcher_files = form("Zipcont").file_list("FileBox").items();
-    EXPECT_NE(std::find(launcher_files.begin(), launcher_files.end(), "MYMAPS.ZIP"), launcher_files.end());
+    EXPECT_NE(std::find(launcher_files.begin(), launcher_files.end(), "MYMAPS.ZIP"),
+              launcher_files.end());
     const auto& own_files = files().items();
     EXPECT_NE(std::find(own_files.begin(), own_files.end(), "MYMAPS.ZIP"), own_files.end());
 }
@@ -172,7 +173,8 @@ TEST_F(ZipFilesTest, ZipItExtendsTheArchiveClickedWithTheNamesInSortedOrder) {
     add("B.WAD");
     add("A.TXT");
     add("A.TXT");
-    EXPECT_EQ(to_zip().items(), (std::vector<std::string>{"A.TXT", "B.WAD"})) << "once each, sorted";
+    EXPECT_EQ(to_zip().items(), (std::vector<std::string>{"A.TXT", "B.WAD"}))
+        << "once each, sorted";
     // A click on an archive names it the target, and only a click.
     pick("OLD.ZIP");
     EXPECT_EQ(zip_name(), "OLD");
@@ -254,10 +256,15 @@ TEST_F(ZipFilesTest, ZipItRefusesWithoutAUsableZipNameOrFiles) {
         {"", false, "Hey! Gotta have a Zip Name."},
         {"", true, "Hey! Gotta have a Zip Name."},
         {"MAPS", false, "Nothing To Zip!"},
-        {"A B", true, "Can't Use Zip Name A B" + NL + NL + "A Zip Name is one DOS file name, without a path."},
-        {"X>Y", true, "Can't Use Zip Name X>Y" + NL + NL + "A Zip Name is one DOS file name, without a path."},
-        {"..\\UP", true, "Can't Use Zip Name ..\\UP" + NL + NL + "A Zip Name is one DOS file name, without a path."},
-        {"NUL", true, "Can't Use Zip Name NUL" + NL + NL + "A Zip Name is one DOS file name, without a path."},
+        {"A B", true,
+         "Can't Use Zip Name A B" + NL + NL + "A Zip Name is one DOS file name, without a path."},
+        {"X>Y", true,
+         "Can't Use Zip Name X>Y" + NL + NL + "A Zip Name is one DOS file name, without a path."},
+        {"..\\UP", true,
+         "Can't Use Zip Name ..\\UP" + NL + NL +
+             "A Zip Name is one DOS file name, without a path."},
+        {"NUL", true,
+         "Can't Use Zip Name NUL" + NL + NL + "A Zip Name is one DOS file name, without a path."},
     };
     open_dialog();
     for (const Case& c : cases) {
@@ -290,7 +297,8 @@ TEST_F(ZipFilesTest, AFailedZipIsReportedAndKeepsTheListAndTheFiles) {
     EXPECT_EQ(texts(), std::vector<std::string>{"PKZIP Could Not Zip B" + NL + NL +
                                                 "The list is kept; nothing was moved."});
     EXPECT_FALSE(std::filesystem::exists(host("WADS/B.ZIP")));
-    EXPECT_TRUE(std::filesystem::exists(host("WADS/A.WAD"))) << "Move deletes nothing when zipping failed";
+    EXPECT_TRUE(std::filesystem::exists(host("WADS/A.WAD")))
+        << "Move deletes nothing when zipping failed";
     EXPECT_EQ(zip_name(), "B");
     EXPECT_EQ(to_zip().items(), (std::vector<std::string>{"A.WAD", "B.WAD"}));
 }
@@ -332,7 +340,8 @@ TEST_F(ZipFilesTest, SaveSetsTheCommentOfTheSelectedArchive) {
     EXPECT_EQ(zip().text_box("txtZipComments").text(), "");
     EXPECT_FALSE(zip().button("cmdSaveComments").visible());
     EXPECT_TRUE(texts().empty());
-    EXPECT_EQ(zip().button("cmdZip").caption(), "ZIP IT") << "set when the comment box lost the focus";
+    EXPECT_EQ(zip().button("cmdZip").caption(), "ZIP IT")
+        << "set when the comment box lost the focus";
 
     // An empty comment runs nothing and leaves the archive's comment.
     const auto runs = program_.commands_run().size();
@@ -430,8 +439,8 @@ TEST_F(ZipFilesTest, OutsideProblemsAreReportedAndRunOrChangeNothing) {
     program_.runner = [](std::string_view) -> int { throw std::runtime_error("no interpreter"); };
     headless_.clear_message_boxes();
     press("cmdZip");
-    EXPECT_EQ(texts(), (std::vector<std::string>{"hello", "Can't Run The Command Interpreter" + NL + NL +
-                                                              "no interpreter"}));
+    EXPECT_EQ(texts(), (std::vector<std::string>{"hello", "Can't Run The Command Interpreter" + NL +
+                                                              NL + "no interpreter"}));
     EXPECT_FALSE(form("Infobox").visible()) << "the wait box goes away";
     EXPECT_EQ(to_zip().items(), std::vector<std::string>{"A.WAD"});
     EXPECT_EQ(zip().text_box("txtZipComments").text(), "hello");
@@ -454,7 +463,8 @@ TEST_F(ZipFilesTest, EditCmtsWithoutAnArchiveSelectedSaysSo) {
     ASSERT_TRUE(zip().button("cmdEditComments").enabled());
     headless_.clear_message_boxes();
     press("cmdEditComments");
-    EXPECT_EQ(texts(), std::vector<std::string>{"Can Only Edit/Add Comments" + NL + "     to Zipped Files"});
+    EXPECT_EQ(texts(),
+              std::vector<std::string>{"Can Only Edit/Add Comments" + NL + "     to Zipped Files"});
     EXPECT_FALSE(zip().button("cmdSaveComments").visible());
 }
 

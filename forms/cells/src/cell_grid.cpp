@@ -33,7 +33,9 @@ void CellGrid::fill(int row, int col, int height, int width, Cell cell) {
         for (int c = left; c < right; ++c) cells_[index(r, c)] = cell;
 }
 
-void CellGrid::clear(Cell cell) { std::fill(cells_.begin(), cells_.end(), cell); }
+void CellGrid::clear(Cell cell) {
+    std::fill(cells_.begin(), cells_.end(), cell);
+}
 
 std::string CellGrid::text(int row, int col, int width) const {
     std::string out;

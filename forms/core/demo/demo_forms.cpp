@@ -23,8 +23,8 @@ constexpr Layout kMainLayout{
     kMainMenus,
 };
 
-ControlSpec row(std::string_view name, ControlKind kind, std::string_view parent, int r, int c, int h,
-                int w, std::string_view caption, int tab, std::uint32_t flags = 0,
+ControlSpec row(std::string_view name, ControlKind kind, std::string_view parent, int r, int c,
+                int h, int w, std::string_view caption, int tab, std::uint32_t flags = 0,
                 Border border = Border::None) {
     ControlSpec s{name, kind, parent, r, c, h, w, caption, tab, flags, border};
     return s;
@@ -68,7 +68,8 @@ void install_child(Form& form) {
     auto status = [&form](const std::string& text) { form.label("lblStatus").set_caption(text); };
     form.on_load = [&form] {
         auto& list = form.list_box("lstItems");
-        for (const char* item : {"plasma", "Shotgun", "chainsaw", "BFG", "rocket"}) list.add_item(item);
+        for (const char* item : {"plasma", "Shotgun", "chainsaw", "BFG", "rocket"})
+            list.add_item(item);
         auto& combo = form.combo_box("cmboColour");
         for (const char* colour : {"Red", "Green", "Blue"}) combo.add_item(colour);
     };
@@ -92,7 +93,9 @@ void install_child(Form& form) {
     form.combo_box("cmboColour").on_change = [&form, status] {
         status("Colour typed: " + form.combo_box("cmboColour").text());
     };
-    form.button("cmdOK").on_click = [&form, status] { status("OK: " + form.text_box("txtName").text()); };
+    form.button("cmdOK").on_click = [&form, status] {
+        status("OK: " + form.text_box("txtName").text());
+    };
     form.button("cmdCancel").on_click = [status] { status("Cancelled"); };
 }
 

@@ -30,19 +30,20 @@ int rank(const Form& form) {
 
 // The view of an application that was given none: no drives, nothing listed.
 class NoDrives final : public FileSystemView {
-public:
+  public:
     std::vector<char> drives() const override { return {}; }
     char current_drive() const override { return 'C'; }
     std::optional<std::string> current_dir(char) const override { return std::nullopt; }
     std::optional<std::string> resolve_dir(std::string_view) const override { return std::nullopt; }
     std::vector<std::string> list_dirs(std::string_view) const override { return {}; }
-    std::vector<std::string> list_files(std::string_view, std::string_view) const override { return {}; }
+    std::vector<std::string> list_files(std::string_view, std::string_view) const override {
+        return {};
+    }
 };
 
 std::chrono::nanoseconds tick_period(int ticks) {
     return std::chrono::nanoseconds(std::llround(ticks * 1e9 / 18.2));
 }
-
 
 }  // namespace
 
@@ -76,7 +77,8 @@ std::vector<std::string> message_lines(std::string_view text, int width) {
     for (auto& one : raw) {
         std::string_view rest = one;
         while (static_cast<int>(rest.size()) > width) {
-            const auto blank = rest.substr(0, static_cast<std::size_t>(width) + 1).find_last_of(' ');
+            const auto blank =
+                rest.substr(0, static_cast<std::size_t>(width) + 1).find_last_of(' ');
             if (blank != std::string_view::npos && blank > 0) {
                 out.emplace_back(rest.substr(0, blank));
                 rest.remove_prefix(blank + 1);
@@ -139,7 +141,9 @@ Form* Application::active_form() {
     return impl_->zorder.back();
 }
 
-std::vector<Form*> Application::visible_forms() { return impl_->zorder; }
+std::vector<Form*> Application::visible_forms() {
+    return impl_->zorder;
+}
 
 void Application::bring_to_front(Form& form) {
     auto& z = impl_->zorder;
@@ -165,7 +169,9 @@ void Application::form_hidden(Form& form) {
     mark_dirty();
 }
 
-void Application::form_unloaded(Form& form) { form_hidden(form); }
+void Application::form_unloaded(Form& form) {
+    form_hidden(form);
+}
 
 void Application::control_destroyed(Control& control) {
     impl_->timers.erase(&control);
@@ -202,7 +208,9 @@ std::unique_ptr<ControlBehaviour> Application::make_behaviour(ControlKind kind) 
     return it->second();
 }
 
-void Application::set_file_system(std::shared_ptr<FileSystemView> view) { file_system_ = std::move(view); }
+void Application::set_file_system(std::shared_ptr<FileSystemView> view) {
+    file_system_ = std::move(view);
+}
 
 FileSystemView& Application::file_system() {
     if (!file_system_) file_system_ = std::make_shared<NoDrives>();
@@ -250,10 +258,12 @@ void Application::fire_due_timers() {
     std::vector<std::pair<Control*, std::chrono::steady_clock::time_point>> due;
     for (const auto& [control, when] : impl.timers)
         if (when <= now && !impl.running_timers.count(control)) due.emplace_back(control, when);
-    std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    std::sort(due.begin(), due.end(),
+              [](const auto& a, const auto& b) { return a.second < b.second; });
     for (const auto& [control, when] : due) {
         auto it = impl.timers.find(control);
-        if (it == impl.timers.end() || it->second != when) continue;  // changed by an earlier handler
+        if (it == impl.timers.end() || it->second != when)
+            continue;  // changed by an earlier handler
         const int ticks = control->kind() == ControlKind::Timer
                               ? static_cast<Timer*>(control)->ticks()
                               : Timer::ticks_for(static_cast<Spin*>(control)->repeat_interval_ms());
@@ -332,7 +342,9 @@ void Application::run_until(const std::function<bool()>& done) {
     while (!quit_ && !done()) process_one(std::chrono::milliseconds(1000));
 }
 
-void Application::quit() { quit_ = true; }
+void Application::quit() {
+    quit_ = true;
+}
 
 // --- drawing
 
@@ -373,7 +385,9 @@ void Application::run_outside(const std::function<void()>& command, OutsideMode 
 
 // --- bell and message boxes
 
-void Application::bell() { driver_.bell(); }
+void Application::bell() {
+    driver_.bell();
+}
 
 const MessageBoxRecord* Application::open_message_box() const {
     if (impl_->boxes.empty()) return nullptr;
@@ -426,12 +440,14 @@ int Application::msg_box(std::string_view text, int style, std::string_view titl
     // A dialog of its own: text lines as labels, the buttons in a row.
     auto lines = message_lines(text, 76);
     const int max_lines = cells::kScreenRows - 7;
-    if (static_cast<int>(lines.size()) > max_lines) lines.resize(static_cast<std::size_t>(max_lines));
+    if (static_cast<int>(lines.size()) > max_lines)
+        lines.resize(static_cast<std::size_t>(max_lines));
     int widest = static_cast<int>(title.size()) + 2;
     for (const auto& l : lines) widest = std::max(widest, static_cast<int>(l.size()));
     int buttons_width = 0;
     for (const auto& b : buttons)
-        buttons_width += std::max(8, static_cast<int>(strip_access_marker(b.caption).size()) + 4) + 2;
+        buttons_width +=
+            std::max(8, static_cast<int>(strip_access_marker(b.caption).size()) + 4) + 2;
     widest = std::max(widest, buttons_width);
     const int width = std::clamp(widest + 6, 26, cells::kScreenCols);
     const int height = static_cast<int>(lines.size()) + 7;
@@ -455,7 +471,8 @@ int Application::msg_box(std::string_view text, int style, std::string_view titl
     }
     int col = (client_width - buttons_width + 2) / 2;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
-        const int w = std::max(8, static_cast<int>(strip_access_marker(buttons[i].caption).size()) + 4);
+        const int w =
+            std::max(8, static_cast<int>(strip_access_marker(buttons[i].caption).size()) + 4);
         ControlSpec button{storage->keep("cmdAnswer"), ControlKind::Button, ""};
         button.index = static_cast<int>(i);
         button.row = static_cast<int>(lines.size()) + 2;

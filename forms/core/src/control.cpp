@@ -1,5 +1,4 @@
 #include "zorpel/forms/control.h"
-#include "zorpel/forms/spin.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,6 +7,7 @@
 #include "internal.h"
 #include "zorpel/forms/application.h"
 #include "zorpel/forms/form.h"
+#include "zorpel/forms/spin.h"
 
 namespace zorpel::forms {
 
@@ -62,9 +62,13 @@ Control::Control(Form& form, const ControlSpec& design)
 
 Control::~Control() = default;
 
-Application& Control::app() const { return form_.app(); }
+Application& Control::app() const {
+    return form_.app();
+}
 
-void Control::changed() { form_.mark_dirty(); }
+void Control::changed() {
+    form_.mark_dirty();
+}
 
 // A label's caption change raises its Change, as a text box's text does.
 void Control::set_caption(std::string_view caption) {
@@ -75,10 +79,16 @@ void Control::set_enabled(bool enabled) {
     if (assign(enabled_, enabled) && kind_ == ControlKind::Timer) app().timer_changed(*this);
 }
 
-void Control::set_visible(bool visible) { assign(visible_, visible); }
+void Control::set_visible(bool visible) {
+    assign(visible_, visible);
+}
 
-void Control::set_back_color(int colour) { assign(back_, colour & 0x0f); }
-void Control::set_fore_color(int colour) { assign(fore_, colour & 0x0f); }
+void Control::set_back_color(int colour) {
+    assign(back_, colour & 0x0f);
+}
+void Control::set_fore_color(int colour) {
+    assign(fore_, colour & 0x0f);
+}
 
 void Control::move(int left, int top, std::optional<int> width, std::optional<int> height) {
     assign(left_, left);
@@ -87,9 +97,15 @@ void Control::move(int left, int top, std::optional<int> width, std::optional<in
     if (height) assign(height_, std::max(0, *height));
 }
 
-void Control::set_tab_index(int tab_index) { assign(tab_index_, tab_index); }
-void Control::set_tab_stop(bool tab_stop) { assign(tab_stop_, tab_stop); }
-void Control::set_border(Border border) { assign(border_, border); }
+void Control::set_tab_index(int tab_index) {
+    assign(tab_index_, tab_index);
+}
+void Control::set_tab_stop(bool tab_stop) {
+    assign(tab_stop_, tab_stop);
+}
+void Control::set_border(Border border) {
+    assign(border_, border);
+}
 
 char Control::access_key() const {
     if (flags_ & style::kNoAccessKey) return 0;
@@ -130,16 +146,22 @@ std::pair<int, int> Control::form_origin() const {
     return {row, col};
 }
 
-bool Control::has_focus() const { return form_.focused() == this; }
+bool Control::has_focus() const {
+    return form_.focused() == this;
+}
 
 void Control::set_focus() {
     if (!focusable() || !effectively_enabled() || !effectively_visible()) return;
     form_.move_focus(this);
 }
 
-void Control::refresh() { changed(); }
+void Control::refresh() {
+    changed();
+}
 
-void Control::bring_to_front() { form_.bring_to_front(*this); }
+void Control::bring_to_front() {
+    form_.bring_to_front(*this);
+}
 
 void Control::raise_click() {
     if (array_) call(array_->on_click, index_);
@@ -201,7 +223,9 @@ void Control::raise_mouse_up(const MouseArgs& args) {
     call(on_mouse_up, args);
 }
 
-bool Control::handle_key(int, int, int) { return false; }
+bool Control::handle_key(int, int, int) {
+    return false;
+}
 
 void Control::copy_from(const Control& from) {
     caption_ = from.caption_;
@@ -330,7 +354,8 @@ bool OptionButton::handle_key(int key_code, int key_ascii, int) {
     const int n = static_cast<int>(members.size());
     int pos = static_cast<int>(it - members.begin());
     for (int step = 1; step < n; ++step) {
-        OptionButton* candidate = members[static_cast<std::size_t>((pos + (forward ? step : n - step)) % n)];
+        OptionButton* candidate =
+            members[static_cast<std::size_t>((pos + (forward ? step : n - step)) % n)];
         if (!candidate->effectively_enabled() || !candidate->effectively_visible()) continue;
         candidate->set_focus();
         if (candidate->has_focus()) candidate->set_value(1);
@@ -503,7 +528,9 @@ void Spin::store_repeat_interval_ms(int interval_ms) {
     app().timer_changed(*this);
 }
 
-void Spin::raise_spin_event(int direction) { call(on_spin_event, direction); }
+void Spin::raise_spin_event(int direction) {
+    call(on_spin_event, direction);
+}
 
 // --- MenuItem
 
@@ -522,11 +549,16 @@ MenuItem::MenuItem(Form& form, const MenuSpec& design)
       checked_((design.flags & style::kChecked) != 0),
       shortcut_(design.shortcut) {}
 
-void MenuItem::set_checked(bool checked) { assign(checked_, checked); }
-void MenuItem::set_shortcut(std::string_view shortcut) { assign(shortcut_, std::string(shortcut)); }
+void MenuItem::set_checked(bool checked) {
+    assign(checked_, checked);
+}
+void MenuItem::set_shortcut(std::string_view shortcut) {
+    assign(shortcut_, std::string(shortcut));
+}
 
 bool MenuItem::has_visible_items() const {
-    return std::any_of(items_.begin(), items_.end(), [](const MenuItem* m) { return m->visible(); });
+    return std::any_of(items_.begin(), items_.end(),
+                       [](const MenuItem* m) { return m->visible(); });
 }
 
 void MenuItem::copy_from(const Control& from) {
@@ -539,7 +571,11 @@ void MenuItem::copy_from(const Control& from) {
 
 // --- ControlArray
 
-int ControlArray::lower_bound() const { return elements_.empty() ? 0 : elements_.begin()->first; }
-int ControlArray::upper_bound() const { return elements_.empty() ? -1 : elements_.rbegin()->first; }
+int ControlArray::lower_bound() const {
+    return elements_.empty() ? 0 : elements_.begin()->first;
+}
+int ControlArray::upper_bound() const {
+    return elements_.empty() ? -1 : elements_.rbegin()->first;
+}
 
 }  // namespace zorpel::forms

@@ -75,7 +75,8 @@ void Form::ensure_loaded() {
         if (auto b = app_.make_behaviour(c->kind())) c->set_behaviour(std::move(b));
     if (installer_) installer_(*this);
     const auto generation = load_generation_;
-    for (std::size_t i = 0; i < controls_.size() && load_generation_ == generation && loaded_; ++i) {
+    for (std::size_t i = 0; i < controls_.size() && load_generation_ == generation && loaded_;
+         ++i) {
         Control& c = *controls_[i];
         if (c.behaviour()) c.behaviour()->created(c);
         if (c.kind() == ControlKind::Timer || c.kind() == ControlKind::Spin) app_.timer_changed(c);
@@ -87,7 +88,9 @@ void Form::ensure_loaded() {
     }
 }
 
-void Form::load() { ensure_loaded(); }
+void Form::load() {
+    ensure_loaded();
+}
 
 void Form::build() {
     for (const ControlSpec& design : layout_.controls) add_control(design);
@@ -101,17 +104,17 @@ Control& Form::add_control(const ControlSpec& row) {
         container = find(design.parent);
         if (!container || (container->kind() != ControlKind::Frame &&
                            container->kind() != ControlKind::PictureBox))
-            throw std::logic_error("form " + name_ + ": control " + describe(design.name, design.index) +
-                                   " names " + std::string(design.parent) +
-                                   ", which is no frame or picture box above it");
+            throw std::logic_error(
+                "form " + name_ + ": control " + describe(design.name, design.index) + " names " +
+                std::string(design.parent) + ", which is no frame or picture box above it");
     }
     const int parent_back = container ? container->back_color() : state_.back;
     const int parent_fore = container ? container->fore_color() : state_.fore;
     if (design.back == kInherit) design.back = parent_back;
     if (design.fore == kInherit) design.fore = parent_fore;
     if (find(design.name, design.index))
-        throw std::logic_error("form " + name_ + ": control " + describe(design.name, design.index) +
-                               " appears twice");
+        throw std::logic_error("form " + name_ + ": control " +
+                               describe(design.name, design.index) + " appears twice");
     auto control = make_control(*this, design);
     Control& ref = *control;
     ref.set_container(container);
@@ -133,8 +136,9 @@ MenuItem& Form::add_menu(const MenuSpec& design, std::size_t position) {
     if (!design.parent.empty()) {
         Control* p = find(design.parent);
         if (!p || p->kind() != ControlKind::MenuItem)
-            throw std::logic_error("form " + name_ + ": menu " + describe(design.name, design.index) +
-                                   " names " + std::string(design.parent) + ", which is no menu above it");
+            throw std::logic_error("form " + name_ + ": menu " +
+                                   describe(design.name, design.index) + " names " +
+                                   std::string(design.parent) + ", which is no menu above it");
         parent = static_cast<MenuItem*>(p);
     }
     auto item = std::make_unique<MenuItem>(*this, design);
@@ -259,7 +263,9 @@ void Form::set_enabled(bool enabled) {
     }
 }
 
-void Form::mark_dirty() { app_.mark_dirty(); }
+void Form::mark_dirty() {
+    app_.mark_dirty();
+}
 
 // Drawing and mouse hit-testing both walk controls_ in order, so its order
 // is the stacking order; a container stays before the controls inside it.
@@ -349,38 +355,57 @@ T& Form::typed(std::string_view name, int index, ControlKind kind) {
                            " is of another kind");
 }
 
-Label& Form::label(std::string_view n, int i) { return typed<Label>(n, i, ControlKind::Label); }
-TextBox& Form::text_box(std::string_view n, int i) { return typed<TextBox>(n, i, ControlKind::TextBox); }
-Button& Form::button(std::string_view n, int i) { return typed<Button>(n, i, ControlKind::Button); }
+Label& Form::label(std::string_view n, int i) {
+    return typed<Label>(n, i, ControlKind::Label);
+}
+TextBox& Form::text_box(std::string_view n, int i) {
+    return typed<TextBox>(n, i, ControlKind::TextBox);
+}
+Button& Form::button(std::string_view n, int i) {
+    return typed<Button>(n, i, ControlKind::Button);
+}
 CheckBox& Form::check_box(std::string_view n, int i) {
     return typed<CheckBox>(n, i, ControlKind::CheckBox);
 }
 OptionButton& Form::option_button(std::string_view n, int i) {
     return typed<OptionButton>(n, i, ControlKind::OptionButton);
 }
-Frame& Form::frame(std::string_view n, int i) { return typed<Frame>(n, i, ControlKind::Frame); }
-ListBox& Form::list_box(std::string_view n, int i) { return typed<ListBox>(n, i, ControlKind::ListBox); }
+Frame& Form::frame(std::string_view n, int i) {
+    return typed<Frame>(n, i, ControlKind::Frame);
+}
+ListBox& Form::list_box(std::string_view n, int i) {
+    return typed<ListBox>(n, i, ControlKind::ListBox);
+}
 ComboBox& Form::combo_box(std::string_view n, int i) {
     return typed<ComboBox>(n, i, ControlKind::ComboBox);
 }
 DriveList& Form::drive_list(std::string_view n, int i) {
     return typed<DriveList>(n, i, ControlKind::DriveList);
 }
-DirList& Form::dir_list(std::string_view n, int i) { return typed<DirList>(n, i, ControlKind::DirList); }
+DirList& Form::dir_list(std::string_view n, int i) {
+    return typed<DirList>(n, i, ControlKind::DirList);
+}
 FileList& Form::file_list(std::string_view n, int i) {
     return typed<FileList>(n, i, ControlKind::FileList);
 }
 PictureBox& Form::picture_box(std::string_view n, int i) {
     return typed<PictureBox>(n, i, ControlKind::PictureBox);
 }
-Timer& Form::timer(std::string_view n, int i) { return typed<Timer>(n, i, ControlKind::Timer); }
-Spin& Form::spin(std::string_view n, int i) { return typed<Spin>(n, i, ControlKind::Spin); }
-MenuItem& Form::menu(std::string_view n, int i) { return typed<MenuItem>(n, i, ControlKind::MenuItem); }
+Timer& Form::timer(std::string_view n, int i) {
+    return typed<Timer>(n, i, ControlKind::Timer);
+}
+Spin& Form::spin(std::string_view n, int i) {
+    return typed<Spin>(n, i, ControlKind::Spin);
+}
+MenuItem& Form::menu(std::string_view n, int i) {
+    return typed<MenuItem>(n, i, ControlKind::MenuItem);
+}
 
 ControlArray& Form::array(std::string_view name) {
     ensure_loaded();
     auto it = arrays_.find(name);
-    if (it == arrays_.end()) throw std::out_of_range("form " + name_ + " has no control array " + std::string(name));
+    if (it == arrays_.end())
+        throw std::out_of_range("form " + name_ + " has no control array " + std::string(name));
     return *it->second;
 }
 
@@ -400,8 +425,9 @@ Control& Form::load_element(std::string_view name, int index) {
         Control* anchor = before ? before : &base;
         auto it = std::find(list.begin(), list.end(), anchor);
         position = static_cast<std::size_t>(it - list.begin()) + (before ? 1 : 0);
-        MenuSpec design{base.name(), base_item.parent_ ? std::string_view(base_item.parent_->name()) : "",
-                      "", 0, index};
+        MenuSpec design{base.name(),
+                        base_item.parent_ ? std::string_view(base_item.parent_->name()) : "", "", 0,
+                        index};
         MenuItem& item = add_menu(design, position);
         item.copy_from(base);
         created = &item;
@@ -498,15 +524,16 @@ Control* Form::next_in_tab_order(Control* from, bool backwards) {
     if (order.empty()) return nullptr;
     auto selected_sibling = [&](const Control* c) {
         for (const Control* o : order)
-            if (o != c && o->kind() == ControlKind::OptionButton && o->container() == c->container() &&
-                o->value() != 0 && o->can_take_focus())
+            if (o != c && o->kind() == ControlKind::OptionButton &&
+                o->container() == c->container() && o->value() != 0 && o->can_take_focus())
                 return true;
         return false;
     };
     auto eligible = [&](Control* c) {
         if (!c->can_take_focus()) return false;
         // Tab enters an option group at its selected button.
-        if (c->kind() == ControlKind::OptionButton && c->value() == 0 && selected_sibling(c)) return false;
+        if (c->kind() == ControlKind::OptionButton && c->value() == 0 && selected_sibling(c))
+            return false;
         return true;
     };
     const int n = static_cast<int>(order.size());

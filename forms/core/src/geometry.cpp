@@ -18,7 +18,9 @@ Rect Rect::intersect(const Rect& o) const {
 
 namespace {
 
-const Form* main_of(const Form& form) { return form.app().main_form(); }
+const Form* main_of(const Form& form) {
+    return form.app().main_form();
+}
 
 Rect client_of_main(const Form& main) {
     const auto& s = main.state();
@@ -69,7 +71,8 @@ Rect control_rect(const Control& control) {
 Rect control_clip(const Control& control) {
     Rect clip = control_rect(control).intersect(form_client(control.form()));
     if (control.form().kind() == FormKind::Child) {
-        if (const Form* main = main_of(control.form())) clip = clip.intersect(client_of_main(*main));
+        if (const Form* main = main_of(control.form()))
+            clip = clip.intersect(client_of_main(*main));
     }
     for (const Control* c = control.container(); c; c = c->container()) {
         const Rect r = control_rect(*c);
@@ -82,7 +85,8 @@ Rect control_clip(const Control& control) {
 Rect drop_down_rect(const Control& control) {
     const Rect r = control_rect(control);
     int count = 1;
-    if (auto* list = dynamic_cast<const ListBox*>(&control)) count = std::max(1, list->list_count());
+    if (auto* list = dynamic_cast<const ListBox*>(&control))
+        count = std::max(1, list->list_count());
     const int rows = std::min(ComboBox::kDropRows, count);
     return Rect{r.row + 1, r.col, rows + 2, std::max(r.width, 6)};
 }
@@ -91,10 +95,8 @@ bool list_has_border(const Control& control) {
     switch (control.kind()) {
         case ControlKind::ListBox:
         case ControlKind::DirList:
-        case ControlKind::FileList:
-            return control.height() >= 3;
-        default:
-            return false;
+        case ControlKind::FileList: return control.height() >= 3;
+        default: return false;
     }
 }
 
@@ -125,7 +127,8 @@ MenuBox menu_box(Form& main, const BarSlot& slot) {
         if (!item->visible()) continue;
         box.rows.push_back(item);
         auto [left, right] = menu_caption_parts(*item);
-        inner = std::max(inner, static_cast<int>(left.size() + (right.empty() ? 0 : right.size() + 3)) + 3);
+        inner = std::max(
+            inner, static_cast<int>(left.size() + (right.empty() ? 0 : right.size() + 3)) + 3);
     }
     const int row = menu_bar_row(main).value_or(main.state().top) + 1;
     const int width = inner + 2;
@@ -137,14 +140,16 @@ MenuBox menu_box(Form& main, const BarSlot& slot) {
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     return true;
 }
 
 bool less_ignoring_case(std::string_view a, std::string_view b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+        return std::tolower(static_cast<unsigned char>(x)) <
+               std::tolower(static_cast<unsigned char>(y));
     });
 }
 
@@ -165,14 +170,15 @@ int key_code_of(const terminal::KeyEvent& key) {
             // classic toolkit reports it. The characters' own codes would
             // read as navigation keys ("." is 46, Delete; "(" is 40, Down).
             static constexpr std::string_view kShiftedDigits = ")!@#$%^&*(";
-            if (const auto digit = kShiftedDigits.find(static_cast<char>(c)); digit != std::string_view::npos)
+            if (const auto digit = kShiftedDigits.find(static_cast<char>(c));
+                digit != std::string_view::npos)
                 return '0' + static_cast<int>(digit);
             struct Oem {
                 std::string_view chars;
                 int code;
             };
-            static constexpr Oem kOem[] = {{";:", 186}, {"=+", 187}, {",<", 188}, {"-_", 189},
-                                           {".>", 190}, {"/?", 191}, {"`~", 192}, {"[{", 219},
+            static constexpr Oem kOem[] = {{";:", 186},  {"=+", 187}, {",<", 188}, {"-_", 189},
+                                           {".>", 190},  {"/?", 191}, {"`~", 192}, {"[{", 219},
                                            {"\\|", 220}, {"]}", 221}, {"'\"", 222}};
             for (const Oem& oem : kOem)
                 if (oem.chars.find(static_cast<char>(c)) != std::string_view::npos) return oem.code;
@@ -193,8 +199,7 @@ int key_code_of(const terminal::KeyEvent& key) {
         case Key::PageUp: return key_code::kPageUp;
         case Key::PageDown: return key_code::kPageDown;
         case Key::None: return 0;
-        default:
-            break;
+        default: break;
     }
     const int f = static_cast<int>(key.key) - static_cast<int>(Key::F1);
     if (f >= 0 && f < 12) return key_code::kF1 + f;

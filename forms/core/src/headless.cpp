@@ -40,7 +40,9 @@ Headless::Headless() : app(driver, clock) {
     app.on_msg_box = [this](const MessageBoxRecord& record) { log_.push_back(record); };
 }
 
-Headless::~Headless() { driver.set_idle_handler({}); }
+Headless::~Headless() {
+    driver.set_idle_handler({});
+}
 
 void Headless::idle(std::chrono::milliseconds timeout) {
     if (!idle_actions_.empty()) {
@@ -124,17 +126,20 @@ Headless& Headless::dbl_click(int row, int col) {
 }
 
 Headless& Headless::press(int row, int col, bool shift) {
-    driver.push(terminal::MouseEvent{terminal::MouseAction::Press, terminal::MouseButton::Left, row, col, shift});
+    driver.push(terminal::MouseEvent{terminal::MouseAction::Press, terminal::MouseButton::Left, row,
+                                     col, shift});
     return run_until_idle();
 }
 
 Headless& Headless::move(int row, int col, bool shift) {
-    driver.push(terminal::MouseEvent{terminal::MouseAction::Move, terminal::MouseButton::Left, row, col, shift});
+    driver.push(terminal::MouseEvent{terminal::MouseAction::Move, terminal::MouseButton::Left, row,
+                                     col, shift});
     return run_until_idle();
 }
 
 Headless& Headless::release(int row, int col, bool shift) {
-    driver.push(terminal::MouseEvent{terminal::MouseAction::Release, terminal::MouseButton::Left, row, col, shift});
+    driver.push(terminal::MouseEvent{terminal::MouseAction::Release, terminal::MouseButton::Left,
+                                     row, col, shift});
     return run_until_idle();
 }
 
@@ -186,7 +191,8 @@ Headless& Headless::answer(int answer) {
 
 // --- snapshots
 
-SnapshotResult compare_snapshot(const std::filesystem::path& file, const std::vector<std::string>& text_lines,
+SnapshotResult compare_snapshot(const std::filesystem::path& file,
+                                const std::vector<std::string>& text_lines,
                                 const std::vector<std::string>& attr_lines) {
     std::vector<std::string> actual;
     for (const auto& line : text_lines) actual.push_back(rstrip(line));
@@ -206,7 +212,8 @@ SnapshotResult compare_snapshot(const std::filesystem::path& file, const std::ve
     }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        result.diff = "no snapshot " + file.string() + " (run with ZORPEL_UPDATE_SNAPSHOTS=1 to write it)";
+        result.diff =
+            "no snapshot " + file.string() + " (run with ZORPEL_UPDATE_SNAPSHOTS=1 to write it)";
         return result;
     }
     std::vector<std::string> expected;

@@ -59,10 +59,11 @@ bool shortcut_matches(std::string_view shortcut, const terminal::KeyEvent& k) {
         return n >= 1 && n <= 12 && f == n && !k.alt && !k.ctrl && !k.shift;
     }
     std::string_view rest;
-    if (s.rfind("CTRL+", 0) == 0) rest = std::string_view(s).substr(5);
-    else if (s.rfind("^", 0) == 0) rest = std::string_view(s).substr(1);
-    if (rest.size() == 1 && k.key == Key::Char && k.ctrl)
-        return std::toupper(k.ch) == rest[0];
+    if (s.rfind("CTRL+", 0) == 0)
+        rest = std::string_view(s).substr(5);
+    else if (s.rfind("^", 0) == 0)
+        rest = std::string_view(s).substr(1);
+    if (rest.size() == 1 && k.key == Key::Char && k.ctrl) return std::toupper(k.ch) == rest[0];
     return false;
 }
 
@@ -81,7 +82,9 @@ bool is_spacer(const MenuItem& item) {
     return caption.find_first_not_of(' ') == std::string::npos;
 }
 
-bool is_list(const Control& c) { return dynamic_cast<const ListBox*>(&c) != nullptr; }
+bool is_list(const Control& c) {
+    return dynamic_cast<const ListBox*>(&c) != nullptr;
+}
 
 // A focused list whose double-click does something takes Enter as that
 // double-click, before the form's Default button; a directory list always
@@ -342,7 +345,8 @@ bool access_key(Form& form, char letter) {
             } else {
                 bool after = false;
                 for (const auto& o : controls) {
-                    if (o.get() == &c) after = true;
+                    if (o.get() == &c)
+                        after = true;
                     else if (after && o->can_take_focus()) {
                         target = o.get();
                         break;
@@ -465,7 +469,8 @@ struct MouseDispatch {
             if (slot.item != impl.open_menu) continue;
             const auto box = detail::menu_box(main, slot);
             const int row = m.row - box.rect.row - 1;
-            if (box.rect.contains(m.row, m.col) && row >= 0 && row < static_cast<int>(box.rows.size()))
+            if (box.rect.contains(m.row, m.col) && row >= 0 &&
+                row < static_cast<int>(box.rows.size()))
                 return std::pair{row, box.rows[static_cast<std::size_t>(row)]};
         }
         return std::nullopt;
@@ -509,9 +514,7 @@ struct MouseDispatch {
                 // The press that completed a double-click raised DblClick instead.
                 if (inside && !impl.press_was_double) c->raise_click();
                 break;
-            default:
-                c->handle_mouse_up(args, inside);
-                break;
+            default: c->handle_mouse_up(args, inside); break;
         }
     }
 
@@ -522,7 +525,8 @@ struct MouseDispatch {
         if (!form || (!impl.modal_stack.empty() && form != app.active_form())) return;
         Control* c = control_at(*form, m.row, m.col);
         if (auto* list = dynamic_cast<ListBox*>(c))
-            list->set_top_index(std::min(list->top_index() + delta, list->list_count() - list->visible_rows()));
+            list->set_top_index(
+                std::min(list->top_index() + delta, list->list_count() - list->visible_rows()));
         else if (auto* text = dynamic_cast<TextBox*>(c))
             text->scroll_lines(delta);
     }
@@ -532,7 +536,8 @@ struct MouseDispatch {
         if (menu_open() && press_ends_at_open_menu()) return;
         Form* form = form_at(impl, m.row, m.col);
         if (!form || below_modal_form(*form) || press_on_menu_bar(*form)) return;
-        if (!impl.zorder.empty() && impl.zorder.back() != form && impl.modal_stack.empty()) app.bring_to_front(*form);
+        if (!impl.zorder.empty() && impl.zorder.back() != form && impl.modal_stack.empty())
+            app.bring_to_front(*form);
 
         bool in_drop_down = false;
         Control* target = press_target(*form, in_drop_down);
@@ -555,7 +560,8 @@ struct MouseDispatch {
         Form& main = *app.main_form();
         for (auto& slot : detail::menu_bar_slots(main)) {
             if (slot.item != impl.open_menu) continue;
-            if (detail::menu_box(main, slot).rect.contains(m.row, m.col)) return true;  // chosen on release
+            if (detail::menu_box(main, slot).rect.contains(m.row, m.col))
+                return true;  // chosen on release
         }
         const auto bar_row = detail::menu_bar_row(main);
         menus.close();

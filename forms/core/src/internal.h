@@ -53,7 +53,7 @@ struct BarSlot {
 };
 std::vector<BarSlot> menu_bar_slots(Form& main);
 struct MenuBox {
-    Rect rect;  // outer, with border
+    Rect rect;                    // outer, with border
     std::vector<MenuItem*> rows;  // visible items, one per inner row
 };
 MenuBox menu_box(Form& main, const BarSlot& slot);

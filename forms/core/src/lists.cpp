@@ -17,7 +17,9 @@ bool has_dbl_click_handler(const Control& c) {
     return c.on_dbl_click || (c.array() && c.array()->on_dbl_click);
 }
 
-char lower_char(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char lower_char(char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
 
 }  // namespace
 
@@ -88,8 +90,8 @@ void ListBox::select_quietly(int index) {
 }
 
 void ListBox::scroll_to_selection() {
-    const int rows = dropped_ ? std::min(ComboBox::kDropRows, std::max(1, list_count()))
-                              : visible_rows();
+    const int rows =
+        dropped_ ? std::min(ComboBox::kDropRows, std::max(1, list_count())) : visible_rows();
     if (list_index_ < 0) return;
     if (list_index_ < top_index_) top_index_ = list_index_;
     if (list_index_ >= top_index_ + rows) top_index_ = list_index_ - rows + 1;
@@ -166,8 +168,8 @@ void ListBox::handle_mouse_down(const MouseArgs& args) {
         else if (y >= rows - 1)
             set_top_index(std::min(top_index_ + 1, list_count() - rows));
         else
-            set_top_index(std::clamp(top_index_ + (y < rows / 2 ? -rows : rows), 0,
-                                     list_count() - rows));
+            set_top_index(
+                std::clamp(top_index_ + (y < rows / 2 ? -rows : rows), 0, list_count() - rows));
         return;
     }
     const int row = args.y - b;
@@ -205,7 +207,9 @@ ComboBox::ComboBox(Form& form, const ControlSpec& design)
       text_(design.caption),
       drop_down_list_((design.flags & style::kDropDownList) != 0) {}
 
-int ComboBox::visible_rows() const { return std::min(kDropRows, std::max(1, list_count())); }
+int ComboBox::visible_rows() const {
+    return std::min(kDropRows, std::max(1, list_count()));
+}
 
 void ComboBox::set_text(std::string_view text) {
     if (drop_down_list_) {
@@ -231,7 +235,8 @@ void ComboBox::set_list_index(int index) {
 
 bool ComboBox::handle_key(int key_code, int key_ascii, int shift) {
     const bool alt = (shift & shift_state::kAlt) != 0;
-    if (key_code == key_code::kF1 + 3 || (alt && (key_code == key_code::kDown || key_code == key_code::kUp))) {
+    if (key_code == key_code::kF1 + 3 ||
+        (alt && (key_code == key_code::kDown || key_code == key_code::kUp))) {
         set_dropped_down(!dropped_down());
         return true;
     }
@@ -243,10 +248,8 @@ bool ComboBox::handle_key(int key_code, int key_ascii, int shift) {
         case key_code::kUp:
         case key_code::kDown:
         case key_code::kPageUp:
-        case key_code::kPageDown:
-            return move_selection_by_key(key_code, 0);
-        default:
-            break;
+        case key_code::kPageDown: return move_selection_by_key(key_code, 0);
+        default: break;
     }
     if (drop_down_list_) {
         if (key_code == key_code::kHome || key_code == key_code::kEnd)
@@ -269,7 +272,8 @@ bool ComboBox::handle_key(int key_code, int key_ascii, int shift) {
         if (old != text_) {
             int match = -1;
             for (int i = 0; i < list_count() && match < 0; ++i)
-                if (detail::equal_ignoring_case(items_[static_cast<std::size_t>(i)], text_)) match = i;
+                if (detail::equal_ignoring_case(items_[static_cast<std::size_t>(i)], text_))
+                    match = i;
             list_index_ = match;
             raise_change();
         }
@@ -372,7 +376,8 @@ void DriveList::set_list_index(int index) {
 
 bool DriveList::handle_key(int key_code, int key_ascii, int shift) {
     const bool alt = (shift & shift_state::kAlt) != 0;
-    if (key_code == key_code::kF1 + 3 || (alt && (key_code == key_code::kDown || key_code == key_code::kUp))) {
+    if (key_code == key_code::kF1 + 3 ||
+        (alt && (key_code == key_code::kDown || key_code == key_code::kUp))) {
         set_dropped_down(!dropped_down());
         return true;
     }
@@ -420,7 +425,8 @@ void DirList::reload() {
         auto next = path_.find('\\', pos);
         if (next == std::string::npos) next = path_.size();
         paths.push_back(path_.substr(0, next));
-        labels.push_back(std::string(static_cast<std::size_t>(depth), ' ') + path_.substr(pos, next - pos));
+        labels.push_back(std::string(static_cast<std::size_t>(depth), ' ') +
+                         path_.substr(pos, next - pos));
         ++depth;
         pos = next + 1;
     }
@@ -464,7 +470,8 @@ void DirList::handle_dbl_click(const MouseArgs& args) {
 // --- FileList
 
 FileList::FileList(Form& form, const ControlSpec& design)
-    : ListBox(form, design), pattern_(design.caption.empty() ? "*.*" : std::string(design.caption)) {
+    : ListBox(form, design),
+      pattern_(design.caption.empty() ? "*.*" : std::string(design.caption)) {
     auto& fs = app().file_system();
     path_ = fs.current_dir(fs.current_drive()).value_or(std::string(1, fs.current_drive()) + ":\\");
     reload();
@@ -524,7 +531,8 @@ void FileList::set_pattern(std::string_view pattern) {
 void FileList::set_file_name(std::string_view name) {
     const auto slash = name.find_last_of("\\:");
     if (slash != std::string_view::npos) {
-        const auto dir = name.substr(0, name[slash] == ':' ? slash + 1 : std::max<std::size_t>(slash, 1));
+        const auto dir =
+            name.substr(0, name[slash] == ':' ? slash + 1 : std::max<std::size_t>(slash, 1));
         // "C:\X" keeps the backslash after a drive only for the root.
         std::string dir_text(dir);
         if (dir_text.size() == 2 && dir_text[1] == ':' && name[slash] == '\\') dir_text += '\\';

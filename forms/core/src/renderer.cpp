@@ -15,7 +15,8 @@ namespace box = cells::box;
 namespace {
 
 std::uint8_t attr(int back, int fore) {
-    return cells::make_attr(static_cast<std::uint8_t>(back & 0x0f), static_cast<std::uint8_t>(fore & 0x0f));
+    return cells::make_attr(static_cast<std::uint8_t>(back & 0x0f),
+                            static_cast<std::uint8_t>(fore & 0x0f));
 }
 
 // Where a button's caption goes: between the button's sides (the frame of a
@@ -41,7 +42,8 @@ struct Painter {
     Rect clip;
 
     void put(int row, int col, std::uint8_t ch, std::uint8_t a) const {
-        if (clip.contains(row, col) && grid.contains(row, col)) grid.put(row, col, cells::Cell{ch, a});
+        if (clip.contains(row, col) && grid.contains(row, col))
+            grid.put(row, col, cells::Cell{ch, a});
     }
     void fill(const Rect& r, std::uint8_t ch, std::uint8_t a) const {
         for (int y = r.row; y < r.row + r.height; ++y)
@@ -50,12 +52,14 @@ struct Painter {
     // Text clipped to `width` cells.
     void text(int row, int col, std::string_view s, std::uint8_t a, int width = 1 << 20) const {
         const int n = std::min(static_cast<int>(s.size()), width);
-        for (int i = 0; i < n; ++i) put(row, col + i, static_cast<std::uint8_t>(s[static_cast<std::size_t>(i)]), a);
+        for (int i = 0; i < n; ++i)
+            put(row, col + i, static_cast<std::uint8_t>(s[static_cast<std::size_t>(i)]), a);
     }
     void frame(const Rect& r, Border border, std::uint8_t a) const {
         if (border == Border::None || r.height < 2 || r.width < 2) return;
         const bool dbl = border == Border::Double;
-        const std::uint8_t h = dbl ? box::kDoubleH : box::kSingleH, v = dbl ? box::kDoubleV : box::kSingleV;
+        const std::uint8_t h = dbl ? box::kDoubleH : box::kSingleH,
+                           v = dbl ? box::kDoubleV : box::kSingleV;
         const int bottom = r.row + r.height - 1, right = r.col + r.width - 1;
         for (int x = r.col + 1; x < right; ++x) {
             put(r.row, x, h, a);
@@ -72,7 +76,9 @@ struct Painter {
     }
 };
 
-Rect inset(const Rect& r, int by) { return Rect{r.row + by, r.col + by, r.height - 2 * by, r.width - 2 * by}; }
+Rect inset(const Rect& r, int by) {
+    return Rect{r.row + by, r.col + by, r.height - 2 * by, r.width - 2 * by};
+}
 
 struct Renderer {
     const Application& app;
@@ -82,8 +88,8 @@ struct Renderer {
     int setting(int i) const { return app.display_setting(i); }
 
     // A caption with its access letter highlighted; `align` 0 left, 1 centre, 2 right.
-    void caption(const Painter& p, int row, int col, int width, std::string_view raw, std::uint8_t a,
-                 bool enabled, int align = 0, bool markers = true) const {
+    void caption(const Painter& p, int row, int col, int width, std::string_view raw,
+                 std::uint8_t a, bool enabled, int align = 0, bool markers = true) const {
         std::string shown;
         int access = -1;
         if (!markers) {
@@ -103,7 +109,8 @@ struct Renderer {
         if (align == 2) start = col + std::max(0, width - len);
         p.text(row, start, shown, a, len);
         if (access >= 0 && access < len && enabled && setting(display::kShowAccess))
-            p.put(row, start + access, static_cast<std::uint8_t>(shown[static_cast<std::size_t>(access)]),
+            p.put(row, start + access,
+                  static_cast<std::uint8_t>(shown[static_cast<std::size_t>(access)]),
                   attr(cells::attr_back(a), setting(display::kAccessKey)));
     }
 
@@ -135,10 +142,13 @@ struct Renderer {
         p.fill(r, ' ', a);
         p.frame(r, c.border(), a);
         const Rect in = c.border() == Border::None ? r : inset(r, 1);
-        const int align = (c.style() & style::kAlignCenter) ? 1 : (c.style() & style::kAlignRight) ? 2 : 0;
+        const int align = (c.style() & style::kAlignCenter)  ? 1
+                          : (c.style() & style::kAlignRight) ? 2
+                                                             : 0;
         const bool markers = (c.style() & style::kNoAccessKey) == 0;
         if (in.height <= 1) {
-            caption(p, in.row, in.col, in.width, c.caption(), a, c.effectively_enabled(), align, markers);
+            caption(p, in.row, in.col, in.width, c.caption(), a, c.effectively_enabled(), align,
+                    markers);
             return;
         }
         const auto lines = wrap(c.caption(), in.width);
@@ -161,13 +171,15 @@ struct Renderer {
     }
 
     void button(const Painter& p, const Button& c, const Rect& r, bool focused) const {
-        const int fore = c.effectively_enabled() ? setting(display::kButtonText) : setting(display::kDisabledText);
+        const int fore = c.effectively_enabled() ? setting(display::kButtonText)
+                                                 : setting(display::kDisabledText);
         std::uint8_t a = attr(c.back_color(), fore);
         const ButtonCaption place = button_caption_place(c.caption(), r);
         if (r.height >= 3) {
             p.fill(r, ' ', a);
             p.frame(r, focused ? Border::Double : Border::Single, a);
-            caption(p, r.row + r.height / 2, place.col, place.width, c.caption(), a, c.effectively_enabled(), 1);
+            caption(p, r.row + r.height / 2, place.col, place.width, c.caption(), a,
+                    c.effectively_enabled(), 1);
             return;
         }
         if (focused) a = attr(setting(display::kSelectBack), setting(display::kSelectText));
@@ -208,8 +220,9 @@ struct Renderer {
             if (line >= static_cast<int>(lines.size())) break;
             const auto& l = lines[static_cast<std::size_t>(line)];
             p.text(in.row + i, in.col,
-                   std::string_view(text).substr(static_cast<std::size_t>(l.start), static_cast<std::size_t>(l.length)), a,
-                   c.text_columns());
+                   std::string_view(text).substr(static_cast<std::size_t>(l.start),
+                                                 static_cast<std::size_t>(l.length)),
+                   a, c.text_columns());
         }
         if (c.scroll_bar())
             scroll_bar(p, in.row, in.col + c.text_columns(), in.height, c.top_line(), c.text_rows(),
@@ -217,14 +230,17 @@ struct Renderer {
     }
 
     std::string list_text(const ListBox& list, int index) const {
-        if (list.kind() == ControlKind::DirList) return static_cast<const DirList&>(list).entry_label(index);
+        if (list.kind() == ControlKind::DirList)
+            return static_cast<const DirList&>(list).entry_label(index);
         return list.list(index);
     }
 
-    void list_rows(const Painter& p, const ListBox& c, const Rect& in, int first, bool focused) const {
+    void list_rows(const Painter& p, const ListBox& c, const Rect& in, int first,
+                   bool focused) const {
         const std::uint8_t a = attr(c.back_color(), fore_of(c));
-        const std::uint8_t sel = focused ? attr(setting(display::kSelectBack), setting(display::kSelectText))
-                                         : attr(c.fore_color(), c.back_color());
+        const std::uint8_t sel =
+            focused ? attr(setting(display::kSelectBack), setting(display::kSelectText))
+                    : attr(c.fore_color(), c.back_color());
         for (int i = 0; i < in.height; ++i) {
             const int index = first + i;
             if (index >= c.list_count()) break;
@@ -242,8 +258,8 @@ struct Renderer {
         const Rect in = bordered ? inset(r, 1) : r;
         list_rows(p, c, in, c.top_index(), focused);
         if (bordered && c.list_count() > in.height)
-            scroll_bar(p, in.row, r.col + r.width - 1, in.height, c.top_index(), in.height, c.list_count(),
-                       c.back_color());
+            scroll_bar(p, in.row, r.col + r.width - 1, in.height, c.top_index(), in.height,
+                       c.list_count(), c.back_color());
     }
 
     void combo(const Painter& p, const ListBox& c, const Rect& r) const {
@@ -270,7 +286,8 @@ struct Renderer {
         const auto& surface = c.surface();
         for (int y = 0; y < surface.rows(); ++y)
             for (int x = 0; x < surface.cols(); ++x)
-                if (c.painted(y, x)) p.put(r.row + b + y, r.col + b + x, surface.at(y, x).ch, surface.at(y, x).attr);
+                if (c.painted(y, x))
+                    p.put(r.row + b + y, r.col + b + x, surface.at(y, x).ch, surface.at(y, x).attr);
     }
 
     void spin(const Painter& p, const Spin& c, const Rect& r) const {
@@ -279,7 +296,8 @@ struct Renderer {
             Rect r;
             Cells(const Painter& painter, Rect rect) : p(painter), r(rect) {}
             void put(int y, int x, std::uint8_t ch, int fore, int back) override {
-                if (y >= 0 && x >= 0 && y < r.height && x < r.width) p.put(r.row + y, r.col + x, ch, attr(back, fore));
+                if (y >= 0 && x >= 0 && y < r.height && x < r.width)
+                    p.put(r.row + y, r.col + x, ch, attr(back, fore));
             }
         } cells_painter(p, r);
         if (c.behaviour()) {
@@ -309,7 +327,9 @@ struct Renderer {
             case ControlKind::TextBox: text_box(p, static_cast<const TextBox&>(c), r); break;
             case ControlKind::ListBox:
             case ControlKind::DirList:
-            case ControlKind::FileList: list_box(p, static_cast<const ListBox&>(c), r, focused); break;
+            case ControlKind::FileList:
+                list_box(p, static_cast<const ListBox&>(c), r, focused);
+                break;
             case ControlKind::ComboBox:
             case ControlKind::DriveList: combo(p, static_cast<const ListBox&>(c), r); break;
             case ControlKind::PictureBox: picture(p, static_cast<const PictureBox&>(c), r); break;
@@ -331,7 +351,8 @@ struct Renderer {
             darken(y, outer.col + outer.width);
             darken(y, outer.col + outer.width + 1);
         }
-        for (int x = outer.col + 2; x < outer.col + outer.width; ++x) darken(outer.row + outer.height, x);
+        for (int x = outer.col + 2; x < outer.col + outer.width; ++x)
+            darken(outer.row + outer.height, x);
     }
 
     void menu_bar(Form& main, const Rect& outer) const {
@@ -343,9 +364,10 @@ struct Renderer {
         for (const auto& slot : detail::menu_bar_slots(main)) {
             const bool open = impl.open_menu == slot.item;
             const bool enabled = slot.item->enabled() && main.state().enabled;
-            std::uint8_t sa = open ? attr(setting(display::kMenuHighBack), setting(display::kMenuHighText))
-                                   : enabled ? a
-                                             : attr(setting(display::kMenuBack), setting(display::kMenuDisabled));
+            std::uint8_t sa =
+                open      ? attr(setting(display::kMenuHighBack), setting(display::kMenuHighText))
+                : enabled ? a
+                          : attr(setting(display::kMenuBack), setting(display::kMenuDisabled));
             p.fill(Rect{*row, slot.col, 1, slot.width}, ' ', sa);
             caption(p, *row, slot.col + 1, slot.width - 2, slot.item->caption(), sa, enabled);
         }
@@ -366,22 +388,26 @@ struct Renderer {
                 const int row = mb.rect.row + 1 + i;
                 if (item.is_separator()) {
                     p.put(row, mb.rect.col, 0xC3, a);
-                    for (int x = 1; x < mb.rect.width - 1; ++x) p.put(row, mb.rect.col + x, box::kSingleH, a);
+                    for (int x = 1; x < mb.rect.width - 1; ++x)
+                        p.put(row, mb.rect.col + x, box::kSingleH, a);
                     p.put(row, mb.rect.col + mb.rect.width - 1, 0xB4, a);
                     continue;
                 }
                 const bool enabled = item.enabled();
-                std::uint8_t ia = i == impl.menu_row
-                                      ? attr(setting(display::kMenuHighBack), setting(display::kMenuHighText))
-                                      : enabled ? a
-                                                : attr(setting(display::kMenuBack), setting(display::kMenuDisabled));
+                std::uint8_t ia =
+                    i == impl.menu_row
+                        ? attr(setting(display::kMenuHighBack), setting(display::kMenuHighText))
+                    : enabled ? a
+                              : attr(setting(display::kMenuBack), setting(display::kMenuDisabled));
                 p.fill(Rect{row, mb.rect.col + 1, 1, mb.rect.width - 2}, ' ', ia);
                 if (item.checked()) p.put(row, mb.rect.col + 1, 0xFB, ia);
                 const std::string& raw = item.caption();
                 const auto tab = raw.find('\t');
-                caption(p, row, mb.rect.col + 2, mb.rect.width - 4, raw.substr(0, tab), ia, enabled);
+                caption(p, row, mb.rect.col + 2, mb.rect.width - 4, raw.substr(0, tab), ia,
+                        enabled);
                 const auto right = detail::menu_caption_parts(item).second;
-                p.text(row, mb.rect.col + mb.rect.width - 2 - static_cast<int>(right.size()), right, ia);
+                p.text(row, mb.rect.col + mb.rect.width - 2 - static_cast<int>(right.size()), right,
+                       ia);
             }
         }
     }
@@ -395,8 +421,9 @@ struct Renderer {
         const auto& s = f.state();
         const std::uint8_t body = attr(s.back, s.fore);
         p.fill(outer, ' ', body);
-        const std::uint8_t title = active ? attr(setting(display::kActiveBack), setting(display::kActiveText))
-                                          : attr(setting(display::kInactiveBack), setting(display::kInactiveText));
+        const std::uint8_t title =
+            active ? attr(setting(display::kActiveBack), setting(display::kActiveText))
+                   : attr(setting(display::kInactiveBack), setting(display::kInactiveText));
         if (f.kind() == FormKind::Main) {
             p.fill(Rect{outer.row, outer.col, 1, outer.width}, ' ', title);
             caption(p, outer.row, outer.col, outer.width, s.caption, title, true, 1, false);
@@ -419,7 +446,8 @@ struct Renderer {
             if (c.kind() == ControlKind::MenuItem || c.kind() == ControlKind::Timer) continue;
             if (!c.effectively_visible()) continue;
             control(c, active && &c == focused);
-            if (auto* list = dynamic_cast<const ListBox*>(&c); list && list->dropped_down()) dropped = list;
+            if (auto* list = dynamic_cast<const ListBox*>(&c); list && list->dropped_down())
+                dropped = list;
         }
         if (dropped) drop_down(*dropped, active && dropped == focused);
     }
@@ -430,7 +458,8 @@ struct Renderer {
 void Application::render(cells::CellGrid& grid) const {
     auto& self = const_cast<Application&>(*this);
     const int fill = display_setting(display::kDesktopChar);
-    grid.clear(cells::Cell{static_cast<std::uint8_t>(fill ? fill : ' '), attr(cells::kBlack, cells::kWhite)});
+    grid.clear(cells::Cell{static_cast<std::uint8_t>(fill ? fill : ' '),
+                           attr(cells::kBlack, cells::kWhite)});
     Renderer r{*this, *impl_, grid};
     Form* active = self.active_form();
     for (Form* f : impl_->zorder) r.form(*f, f == active);
@@ -461,9 +490,7 @@ std::optional<std::pair<int, int>> Application::cursor_position() const {
             break;
         }
         case ControlKind::CheckBox:
-        case ControlKind::OptionButton:
-            col = r.col + 1;
-            break;
+        case ControlKind::OptionButton: col = r.col + 1; break;
         case ControlKind::ListBox:
         case ControlKind::DirList:
         case ControlKind::FileList: {
@@ -479,10 +506,10 @@ std::optional<std::pair<int, int>> Application::cursor_position() const {
             col = place.col + std::max(0, (place.width - place.length) / 2);
             break;
         }
-        default:
-            break;
+        default: break;
     }
-    if (!detail::control_clip(*c).contains(row, col) && c->kind() != ControlKind::Spin) return std::nullopt;
+    if (!detail::control_clip(*c).contains(row, col) && c->kind() != ControlKind::Spin)
+        return std::nullopt;
     return std::make_pair(row, col);
 }
 

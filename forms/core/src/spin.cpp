@@ -33,7 +33,9 @@ struct SpinShared {
     int y = 0;
 };
 
-bool fits_16_bits(int v) { return v >= -32768 && v <= 32767; }
+bool fits_16_bits(int v) {
+    return v >= -32768 && v <= 32767;
+}
 
 int resolved_fore(const Control& c) {
     for (const Control* at = &c; at; at = at->container())
@@ -47,7 +49,7 @@ int resolved_back(const Control& c) {
 }
 
 class SpinBehaviour final : public ControlBehaviour {
-public:
+  public:
     explicit SpinBehaviour(std::shared_ptr<SpinShared> shared) : shared_(std::move(shared)) {}
     ~SpinBehaviour() override {
         if (shared_->active == control_) shared_->active = nullptr;
@@ -116,7 +118,7 @@ public:
         if (shared_->active == &c) step(static_cast<Spin&>(c), "TIMER");
     }
 
-private:
+  private:
     static int clamped(int v, int min, int max) {
         if (min < max) return v < min ? min : v > max ? max : v;
         if (min > max) return v < max ? max : v > min ? min : v;
@@ -197,7 +199,8 @@ private:
 void register_spin_control(Application& app) {
     if (app.make_behaviour(ControlKind::Spin)) return;
     auto shared = std::make_shared<SpinShared>();
-    app.register_behaviour(ControlKind::Spin, [shared] { return std::make_unique<SpinBehaviour>(shared); });
+    app.register_behaviour(ControlKind::Spin,
+                           [shared] { return std::make_unique<SpinBehaviour>(shared); });
 }
 
 void attach_spin_controls(Form& form) {

@@ -148,14 +148,10 @@ bool TextBox::handle_key(int key_code, int key_ascii, int shift) {
             const auto& line = lines[static_cast<std::size_t>(cursor_line_col().first)];
             return move_to(line.start + line.length);
         }
-        case key_code::kUp:
-            return multi_line_ ? move_lines(-1) : false;
-        case key_code::kDown:
-            return multi_line_ ? move_lines(1) : false;
-        case key_code::kPageUp:
-            return multi_line_ ? move_lines(-text_rows()) : false;
-        case key_code::kPageDown:
-            return multi_line_ ? move_lines(text_rows()) : false;
+        case key_code::kUp: return multi_line_ ? move_lines(-1) : false;
+        case key_code::kDown: return multi_line_ ? move_lines(1) : false;
+        case key_code::kPageUp: return multi_line_ ? move_lines(-text_rows()) : false;
+        case key_code::kPageDown: return multi_line_ ? move_lines(text_rows()) : false;
         case key_code::kDelete: {
             if (locked_ || cursor_ >= n) return true;
             const int len = (at(cursor_) == '\r' && at(cursor_ + 1) == '\n') ? 2 : 1;
@@ -164,12 +160,12 @@ bool TextBox::handle_key(int key_code, int key_ascii, int shift) {
             edit(std::move(next), cursor_);
             return true;
         }
-        default:
-            break;
+        default: break;
     }
     if (key_ascii == 8) {
         if (locked_ || cursor_ == 0) return true;
-        const int len = (cursor_ >= 2 && at(cursor_ - 1) == '\n' && at(cursor_ - 2) == '\r') ? 2 : 1;
+        const int len =
+            (cursor_ >= 2 && at(cursor_ - 1) == '\n' && at(cursor_ - 2) == '\r') ? 2 : 1;
         std::string next = text_;
         next.erase(static_cast<std::size_t>(cursor_ - len), static_cast<std::size_t>(len));
         edit(std::move(next), cursor_ - len);

@@ -14,7 +14,9 @@ using terminal::MouseAction;
 
 namespace {
 
-Area area_of(const detail::Rect& r) { return Area{r.row, r.col, r.height, r.width}; }
+Area area_of(const detail::Rect& r) {
+    return Area{r.row, r.col, r.height, r.width};
+}
 
 Area united(const Area& a, const Area& b) {
     const int top = std::min(a.row, b.row), left = std::min(a.col, b.col);
@@ -24,7 +26,8 @@ Area united(const Area& a, const Area& b) {
 }
 
 Area on_screen(const Area& a) {
-    const int top = std::clamp(a.row, 0, cells::kScreenRows), left = std::clamp(a.col, 0, cells::kScreenCols);
+    const int top = std::clamp(a.row, 0, cells::kScreenRows),
+              left = std::clamp(a.col, 0, cells::kScreenCols);
     const int bottom = std::clamp(a.row + a.height, top, cells::kScreenRows);
     const int right = std::clamp(a.col + a.width, left, cells::kScreenCols);
     return Area{top, left, bottom - top, right - left};
@@ -37,8 +40,10 @@ bool wheel_scrolls_control(Application::Impl& impl, int row, int col) {
         const auto& controls = (*it)->owned_controls();
         for (auto c = controls.rbegin(); c != controls.rend(); ++c) {
             const Control& control = **c;
-            if (control.kind() == ControlKind::MenuItem || control.kind() == ControlKind::Timer) continue;
-            if (!control.effectively_visible() || !detail::control_clip(control).contains(row, col)) continue;
+            if (control.kind() == ControlKind::MenuItem || control.kind() == ControlKind::Timer)
+                continue;
+            if (!control.effectively_visible() || !detail::control_clip(control).contains(row, col))
+                continue;
             return dynamic_cast<const ListBox*>(&control) || dynamic_cast<const TextBox*>(&control);
         }
         return false;
@@ -59,7 +64,9 @@ Application::Impl::FollowTarget follow_target(Application& app) {
             const auto box = detail::menu_box(*main_, slot);
             if (box.rows.empty()) return {impl.open_menu, bar, bar};
             const Area rect = area_of(box.rect);
-            const Area chosen = impl.menu_row >= 0 ? Area{rect.row + 1 + impl.menu_row, rect.col, 1, rect.width} : bar;
+            const Area chosen = impl.menu_row >= 0
+                                    ? Area{rect.row + 1 + impl.menu_row, rect.col, 1, rect.width}
+                                    : bar;
             return {impl.open_menu, on_screen(united(bar, rect)), on_screen(chosen)};
         }
     }
@@ -82,7 +89,9 @@ Application::Impl::FollowTarget follow_target(Application& app) {
 
 }  // namespace
 
-const terminal::Viewport& Application::viewport() const { return impl_->viewport; }
+const terminal::Viewport& Application::viewport() const {
+    return impl_->viewport;
+}
 
 std::optional<terminal::InputEvent> Application::through_window(const terminal::InputEvent& event) {
     auto& impl = *impl_;
@@ -120,7 +129,8 @@ std::optional<terminal::InputEvent> Application::through_window(const terminal::
         return std::nullopt;
     }
     std::tie(mouse.row, mouse.col) = view.to_screen(mouse.row, mouse.col);
-    const bool wheel = mouse.action == MouseAction::WheelUp || mouse.action == MouseAction::WheelDown;
+    const bool wheel =
+        mouse.action == MouseAction::WheelUp || mouse.action == MouseAction::WheelDown;
     if (wheel && movable && !wheel_scrolls_control(impl, mouse.row, mouse.col)) {
         const int step = mouse.action == MouseAction::WheelUp ? -3 : 3;
         const bool moved = view.scrolls_rows() ? view.scroll_by(step, 0) : view.scroll_by(0, step);
@@ -145,7 +155,8 @@ void Application::present_screen() {
     }
     const auto target = follow_target(*this);
     const bool fresh = !impl.followed || impl.followed->owner != target.owner;
-    if (fresh || impl.follow_now || impl.followed->whole != target.whole || impl.followed->part != target.part)
+    if (fresh || impl.follow_now || impl.followed->whole != target.whole ||
+        impl.followed->part != target.part)
         view.follow(target.whole, target.part, fresh);
     impl.followed = target;
     impl.follow_now = false;

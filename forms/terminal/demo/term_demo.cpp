@@ -46,9 +46,12 @@ void draw(cells::CellGrid& grid, const std::deque<std::string>& log, int present
     grid.put_text(8, 2, "Last event: " + (log.empty() ? std::string("none") : log.back()),
                   make_attr(cells::kBlue, cells::kBrightWhite));
     int row = 10;
-    for (const auto& line : log) grid.put_text(row++, 4, line, make_attr(cells::kBlue, cells::kLightCyan));
-    grid.put_text(48, 2, "Presents: " + std::to_string(presents) + "  Process " + std::to_string(::getpid()) + " ",
-                  make_attr(cells::kBlue, cells::kWhite));
+    for (const auto& line : log)
+        grid.put_text(row++, 4, line, make_attr(cells::kBlue, cells::kLightCyan));
+    grid.put_text(
+        48, 2,
+        "Presents: " + std::to_string(presents) + "  Process " + std::to_string(::getpid()) + " ",
+        make_attr(cells::kBlue, cells::kWhite));
     grid.fill(49, 0, 1, 80, {' ', make_attr(cells::kCyan, cells::kBlack)});
     grid.put_text(49, 1, "q Quit  s Shell command  x Exec  k Crash  b Bell  c Cursor",
                   make_attr(cells::kCyan, cells::kBlack));
@@ -59,7 +62,8 @@ void run_outside_command(terminal::Driver& driver) {
     driver.suspend();
     const pid_t child = ::fork();
     if (child == 0) {
-        ::execl("/bin/sh", "sh", "-c", "echo OUTSIDE-COMMAND-RAN; sleep 1", static_cast<char*>(nullptr));
+        ::execl("/bin/sh", "sh", "-c", "echo OUTSIDE-COMMAND-RAN; sleep 1",
+                static_cast<char*>(nullptr));
         ::_exit(127);
     }
     int status = 0;

@@ -54,9 +54,9 @@ SignalState g_signals;
 // Every signal whose default action ends the process, so that none of them
 // leaves the terminal in the program's modes; the real-time signals end it
 // too and are added when the handlers are armed.
-constexpr std::array kFatalSignals = {SIGSEGV, SIGABRT,   SIGBUS,  SIGFPE,  SIGILL,  SIGTERM,  SIGINT,
-                                      SIGHUP,  SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
-                                      SIGXCPU, SIGTRAP,   SIGSYS,  SIGPWR,  SIGSTKFLT, SIGIO};
+constexpr std::array kFatalSignals = {
+    SIGSEGV, SIGABRT, SIGBUS,    SIGFPE,  SIGILL,  SIGTERM, SIGINT, SIGHUP, SIGQUIT,   SIGUSR1,
+    SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGTRAP, SIGSYS, SIGPWR, SIGSTKFLT, SIGIO};
 // Signals that would end the process where an error return does better: a
 // write past the file-size limit or into a closed pipe then fails with EFBIG
 // or EPIPE and is reported like a full disk. They are caught by a handler
@@ -81,7 +81,9 @@ void write_all(int fd, const char* data, std::size_t size) {
     }
 }
 
-void write_all(int fd, std::string_view s) { write_all(fd, s.data(), s.size()); }
+void write_all(int fd, std::string_view s) {
+    write_all(fd, s.data(), s.size());
+}
 
 // Async-signal-safe: only write(2) and tcsetattr(3).
 void restore_from_signal() {
@@ -95,7 +97,8 @@ void restore_from_signal() {
 extern "C" void on_fatal_signal(int sig) {
     restore_from_signal();
     g_signals.armed.store(false);
-    if (sig > 0 && sig < NSIG) ::sigaction(sig, &g_old_fatal[static_cast<std::size_t>(sig)], nullptr);
+    if (sig > 0 && sig < NSIG)
+        ::sigaction(sig, &g_old_fatal[static_cast<std::size_t>(sig)], nullptr);
     // Delivered again once this handler returns, now with the old action.
     ::raise(sig);
 }
@@ -367,8 +370,7 @@ void CursesDriver::State::draw_too_small_message() {
     doupdate();
 }
 
-void CursesDriver::State::draw_runs(const std::vector<CellRun>& runs,
-                                    const cells::CellGrid& grid) {
+void CursesDriver::State::draw_runs(const std::vector<CellRun>& runs, const cells::CellGrid& grid) {
     for (const CellRun& run : runs) {
         run_buffer.resize(static_cast<std::size_t>(run.length));
         for (int i = 0; i < run.length; ++i) {
@@ -377,7 +379,8 @@ void CursesDriver::State::draw_runs(const std::vector<CellRun>& runs,
                 grid.contains(run.row, c) ? grid.at(run.row, c) : cells::Cell{};
             if (cell == kDefaultColoursCell) {
                 std::array<wchar_t, 2> blank{L' ', 0};
-                setcchar(&run_buffer[static_cast<std::size_t>(i)], blank.data(), A_NORMAL, 0, nullptr);
+                setcchar(&run_buffer[static_cast<std::size_t>(i)], blank.data(), A_NORMAL, 0,
+                         nullptr);
                 continue;
             }
             const PairChoice choice = pairs.choose(cell.attr);
@@ -388,7 +391,8 @@ void CursesDriver::State::draw_runs(const std::vector<CellRun>& runs,
             std::array<wchar_t, 2> text{};
             text[0] = utf8 ? static_cast<wchar_t>(cells::cp437_to_unicode(cell.ch))
                            : static_cast<wchar_t>(ascii_fallback(cell.ch));
-            setcchar(&run_buffer[static_cast<std::size_t>(i)], text.data(), attrs, choice.pair, nullptr);
+            setcchar(&run_buffer[static_cast<std::size_t>(i)], text.data(), attrs, choice.pair,
+                     nullptr);
         }
         mvwadd_wchnstr(stdscr, run.row, run.col, run_buffer.data(), run.length);
     }
@@ -420,7 +424,8 @@ bool CursesDriver::State::wait_for_resize(std::chrono::milliseconds wait) const 
     while (true) {
         const Size s = query_size();
         if (s.rows >= cells::kScreenRows && s.cols >= cells::kScreenCols) return true;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Steady::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Steady::now());
         if (left.count() <= 0) return false;
         pollfd fd{g_signals.wake_read, POLLIN, 0};
         ::poll(&fd, 1, static_cast<int>(std::min<long>(left.count(), 50)));
@@ -457,7 +462,8 @@ CursesDriver::CursesDriver(CursesOptions options) : state_(std::make_unique<Stat
     if (!::isatty(options.input_fd) || !::isatty(options.output_fd))
         throw TerminalError("ZORPEL must run in a terminal");
     {
-        const char* term = options.term_type.empty() ? std::getenv("TERM") : options.term_type.c_str();
+        const char* term =
+            options.term_type.empty() ? std::getenv("TERM") : options.term_type.c_str();
         if (const std::string why = unusable_terminal(term, options.output_fd); !why.empty())
             throw TerminalError(why);
     }
@@ -480,7 +486,8 @@ CursesDriver::CursesDriver(CursesOptions options) : state_(std::make_unique<Stat
     s.out = out_fd >= 0 ? ::fdopen(out_fd, "w") : nullptr;
     s.in = in_fd >= 0 ? ::fdopen(in_fd, "r") : nullptr;
     if (s.out != nullptr && s.in != nullptr) {
-        const char* term = options.term_type.empty() ? std::getenv("TERM") : options.term_type.c_str();
+        const char* term =
+            options.term_type.empty() ? std::getenv("TERM") : options.term_type.c_str();
         const std::string preferred = preferred_terminal_type(term);
         if (!preferred.empty()) s.screen = newterm(preferred.c_str(), s.out, s.in);
         if (s.screen == nullptr && term != nullptr) s.screen = newterm(term, s.out, s.in);
@@ -502,8 +509,8 @@ CursesDriver::CursesDriver(CursesOptions options) : state_(std::make_unique<Stat
         s.pairs = ColourPairs(COLORS, COLOR_PAIRS);
     }
 
-    g_signals.reset = std::string(kMouseOff) + capability("sgr0") + capability("cnorm") +
-                      capability("rmcup");
+    g_signals.reset =
+        std::string(kMouseOff) + capability("sgr0") + capability("cnorm") + capability("rmcup");
     g_signals.enter = capability("smcup") + (options.mouse ? std::string(kMouseOn) : "");
     g_signals.screen_owned.store(true);
     g_signals.armed.store(true);
@@ -540,11 +547,21 @@ CursesDriver::~CursesDriver() {
     if (g_open_driver == this) g_open_driver = nullptr;
 }
 
-Size CursesDriver::size() const { return state_->size; }
-bool CursesDriver::too_small() const { return state_->too_small; }
-bool CursesDriver::utf8() const { return state_->utf8; }
-int CursesDriver::colours() const { return state_->pairs.colours(); }
-std::size_t CursesDriver::cells_sent_last() const { return state_->cells_sent_last; }
+Size CursesDriver::size() const {
+    return state_->size;
+}
+bool CursesDriver::too_small() const {
+    return state_->too_small;
+}
+bool CursesDriver::utf8() const {
+    return state_->utf8;
+}
+int CursesDriver::colours() const {
+    return state_->pairs.colours();
+}
+std::size_t CursesDriver::cells_sent_last() const {
+    return state_->cells_sent_last;
+}
 
 void CursesDriver::present(const cells::CellGrid& grid) {
     State& s = *state_;

@@ -1,7 +1,7 @@
 #include "zorpel/terminal/input_decoder.h"
 
-#include <charconv>
 #include <cctype>
+#include <charconv>
 
 #include "zorpel/cells/cell_grid.h"
 
@@ -12,7 +12,9 @@ constexpr char kEsc = '\x1b';
 // Longer escape sequences than this are noise; they are dropped.
 constexpr std::size_t kMaxSequence = 32;
 
-KeyEvent special(Key k) { return KeyEvent{k}; }
+KeyEvent special(Key k) {
+    return KeyEvent{k};
+}
 
 // xterm's modifier parameter: 1 + (1 shift, 2 alt, 4 ctrl, 8 meta).
 KeyEvent with_modifier(KeyEvent event, int modifier) {
@@ -33,7 +35,8 @@ std::vector<int> parse_numbers(std::string_view params) {
         int value = 0;
         const auto field = params.substr(pos, end - pos);
         if (!field.empty()) {
-            const auto [ptr, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
+            const auto [ptr, ec] =
+                std::from_chars(field.data(), field.data() + field.size(), value);
             if (ec != std::errc{} || ptr != field.data() + field.size()) return {};
         }
         numbers.push_back(value);
@@ -44,10 +47,12 @@ std::vector<int> parse_numbers(std::string_view params) {
 
 std::optional<Key> tilde_key(int code) {
     switch (code) {
-        case 1: case 7: return Key::Home;
+        case 1:
+        case 7: return Key::Home;
         case 2: return Key::Insert;
         case 3: return Key::Delete;
-        case 4: case 8: return Key::End;
+        case 4:
+        case 8: return Key::End;
         case 5: return Key::PageUp;
         case 6: return Key::PageDown;
         case 11: return Key::F1;
@@ -88,7 +93,8 @@ std::optional<KeyEvent> keypad_key(char final) {
     if (final == 'M') return special(Key::Enter);
     if (final >= 'p' && final <= 'y') return chr(static_cast<std::uint8_t>('0' + (final - 'p')));
     static constexpr std::string_view kSymbols = "*+,-./";
-    if (final >= 'j' && final <= 'o') return chr(static_cast<std::uint8_t>(kSymbols[static_cast<std::size_t>(final - 'j')]));
+    if (final >= 'j' && final <= 'o')
+        return chr(static_cast<std::uint8_t>(kSymbols[static_cast<std::size_t>(final - 'j')]));
     return std::nullopt;
 }
 
@@ -109,9 +115,11 @@ struct Plain {
 Plain plain_key(std::string_view bytes, bool at_end) {
     const auto b = static_cast<unsigned char>(bytes[0]);
     switch (b) {
-        case '\r': case '\n': return {1, special(Key::Enter)};
+        case '\r':
+        case '\n': return {1, special(Key::Enter)};
         case '\t': return {1, special(Key::Tab)};
-        case 0x7f: case 0x08: return {1, special(Key::Backspace)};
+        case 0x7f:
+        case 0x08: return {1, special(Key::Backspace)};
         case 0x00: return {1, std::nullopt};
         default: break;
     }
@@ -140,7 +148,9 @@ Plain plain_key(std::string_view bytes, bool at_end) {
 
 }  // namespace
 
-void InputDecoder::feed(std::string_view bytes) { buffer_.append(bytes); }
+void InputDecoder::feed(std::string_view bytes) {
+    buffer_.append(bytes);
+}
 
 std::optional<InputEvent> InputDecoder::next() {
     while (events_.empty() && !buffer_.empty())
@@ -246,8 +256,10 @@ InputDecoder::Step InputDecoder::decode_one(bool at_end) {
                 const auto numbers = parse_numbers(params);
                 modifier = numbers.empty() ? 0 : numbers.back();
             }
-            if (auto k = letter_key(final)) emit(with_modifier(*k, modifier));
-            else if (auto k2 = keypad_key(final)) emit(*k2);
+            if (auto k = letter_key(final))
+                emit(with_modifier(*k, modifier));
+            else if (auto k2 = keypad_key(final))
+                emit(*k2);
             return consume(i + 1);
         }
 
@@ -310,9 +322,9 @@ InputDecoder::Step InputDecoder::decode_one(bool at_end) {
 
 std::string describe_event(const InputEvent& event) {
     static constexpr const char* kKeys[] = {
-        "None", "Char", "Enter", "Escape", "Tab", "Backspace", "Delete", "Insert", "Up",
-        "Down", "Left", "Right", "Home", "End", "PageUp", "PageDown", "F1", "F2", "F3",
-        "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
+        "None", "Char",  "Enter", "Escape", "Tab",    "Backspace", "Delete", "Insert", "Up", "Down",
+        "Left", "Right", "Home",  "End",    "PageUp", "PageDown",  "F1",     "F2",     "F3", "F4",
+        "F5",   "F6",    "F7",    "F8",     "F9",     "F10",       "F11",    "F12"};
     static constexpr const char* kActions[] = {"Press", "Release", "Move", "WheelUp", "WheelDown"};
     static constexpr const char* kButtons[] = {"None", "Left", "Middle", "Right"};
     if (const auto* k = std::get_if<KeyEvent>(&event)) {
@@ -330,10 +342,10 @@ std::string describe_event(const InputEvent& event) {
         return text + "Char '" + glyph + "' " + std::to_string(k->ch);
     }
     if (const auto* m = std::get_if<MouseEvent>(&event)) {
-        return std::string(m->ctrl ? "Ctrl+" : "") + (m->alt ? "Alt+" : "") + (m->shift ? "Shift+" : "") +
-               kActions[static_cast<std::size_t>(m->action)] + " " +
-               kButtons[static_cast<std::size_t>(m->button)] + " " + std::to_string(m->row) +
-               "," + std::to_string(m->col);
+        return std::string(m->ctrl ? "Ctrl+" : "") + (m->alt ? "Alt+" : "") +
+               (m->shift ? "Shift+" : "") + kActions[static_cast<std::size_t>(m->action)] + " " +
+               kButtons[static_cast<std::size_t>(m->button)] + " " + std::to_string(m->row) + "," +
+               std::to_string(m->col);
     }
     const auto& r = std::get<ResizeEvent>(event);
     return "Resize " + std::to_string(r.rows) + "x" + std::to_string(r.cols);

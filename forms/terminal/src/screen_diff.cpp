@@ -15,7 +15,8 @@ std::vector<CellRun> diff_cells(const cells::CellGrid& shown, const cells::CellG
     if (cols <= 0) return runs;
     for (int r = 0; r < rows; ++r) {
         // Most rows are unchanged; one block compare settles them.
-        if (std::memcmp(&shown.at(r, 0), &next.at(r, 0), sizeof(cells::Cell) * static_cast<std::size_t>(cols)) == 0)
+        if (std::memcmp(&shown.at(r, 0), &next.at(r, 0),
+                        sizeof(cells::Cell) * static_cast<std::size_t>(cols)) == 0)
             continue;
         int c = 0;
         while (c < cols) {

@@ -56,16 +56,32 @@ PairChoice ColourPairs::choose(std::uint8_t attr) {
 char ascii_fallback(std::uint8_t ch) {
     if (ch >= 0x20 && ch < 0x7f) return static_cast<char>(ch);
     switch (ch) {
-        case 0xB3: case 0xBA: return '|';
-        case 0xC4: case 0xCD: return '-';
-        case 0xB0: case 0xB1: case 0xB2: case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF:
+        case 0xB3:
+        case 0xBA: return '|';
+        case 0xC4:
+        case 0xCD: return '-';
+        case 0xB0:
+        case 0xB1:
+        case 0xB2:
+        case 0xDB:
+        case 0xDC:
+        case 0xDD:
+        case 0xDE:
+        case 0xDF:
         case 0xFE: return '#';
-        case 0x10: case 0x1A: return '>';
-        case 0x11: case 0x1B: return '<';
-        case 0x18: case 0x1E: return '^';
-        case 0x19: case 0x1F: return 'v';
-        case 0x07: case 0xF9: case 0xFA: return '.';
-        case 0x00: case 0xFF: return ' ';
+        case 0x10:
+        case 0x1A: return '>';
+        case 0x11:
+        case 0x1B: return '<';
+        case 0x18:
+        case 0x1E: return '^';
+        case 0x19:
+        case 0x1F: return 'v';
+        case 0x07:
+        case 0xF9:
+        case 0xFA: return '.';
+        case 0x00:
+        case 0xFF: return ' ';
         default: break;
     }
     // The rest of the box-drawing block: corners, tees, crossings.
@@ -75,8 +91,8 @@ char ascii_fallback(std::uint8_t ch) {
 
 std::string too_small_message(Size size) {
     return "ZORPEL needs a terminal of at least " + std::to_string(kMinTerminalCols) + " x " +
-           std::to_string(kMinTerminalRows) + "; this one is " + std::to_string(size.cols) +
-           " x " + std::to_string(size.rows) + ". Please enlarge it.";
+           std::to_string(kMinTerminalRows) + "; this one is " + std::to_string(size.cols) + " x " +
+           std::to_string(size.rows) + ". Please enlarge it.";
 }
 
 std::string resize_request(int rows, int cols) {

@@ -17,7 +17,8 @@ std::string unusable_terminal(const char* term, int fd) {
     if (setupterm(term, fd, &error) != OK)
         return "the terminal type \"" + std::string(term) + "\" is unknown (TERM)";
     const char* cup = tigetstr("cup");
-    const bool addressing = cup != nullptr && cup != reinterpret_cast<const char*>(-1) && *cup != '\0';
+    const bool addressing =
+        cup != nullptr && cup != reinterpret_cast<const char*>(-1) && *cup != '\0';
     del_curterm(cur_term);
     if (!addressing)
         return "the terminal type \"" + std::string(term) + "\" cannot place the cursor; " + hint;

@@ -10,8 +10,8 @@ using cells::kScreenRows;
 
 // One axis of following: the window [start, start + length) over a screen of
 // `total` cells, the target [at, at + size) and its focused part.
-int follow_axis(int start, int length, int total, int at, int size, std::optional<std::pair<int, int>> part,
-                bool fresh) {
+int follow_axis(int start, int length, int total, int at, int size,
+                std::optional<std::pair<int, int>> part, bool fresh) {
     auto bring_in = [&](int a, int n) {
         if (n >= length) {
             // Larger than the window: any part of it will do, else its start.
@@ -26,8 +26,10 @@ int follow_axis(int start, int length, int total, int at, int size, std::optiona
         start = bring_in(at, size);
     } else {
         if (fresh) start = at;
-        if (part) start = bring_in(part->first, part->second);
-        else if (start + length <= at || start >= at + size) start = at;
+        if (part)
+            start = bring_in(part->first, part->second);
+        else if (start + length <= at || start >= at + size)
+            start = at;
     }
     return std::clamp(start, 0, std::max(0, total - length));
 }
@@ -44,7 +46,9 @@ std::pair<int, int> thumb(int track, int start, int length, int total) {
 
 }  // namespace
 
-Viewport::Viewport(Size terminal) { set_terminal(terminal); }
+Viewport::Viewport(Size terminal) {
+    set_terminal(terminal);
+}
 
 void Viewport::set_terminal(Size terminal) {
     terminal_ = terminal;
@@ -86,7 +90,9 @@ bool Viewport::scroll_to(int top, int left) {
     return top_ != old_top || left_ != old_left;
 }
 
-bool Viewport::scroll_by(int rows, int cols) { return scroll_to(top_ + rows, left_ + cols); }
+bool Viewport::scroll_by(int rows, int cols) {
+    return scroll_to(top_ + rows, left_ + cols);
+}
 
 void Viewport::follow(const Area& whole, std::optional<Area> part, bool fresh) {
     std::optional<std::pair<int, int>> part_rows, part_cols;
@@ -103,7 +109,8 @@ std::pair<int, int> Viewport::to_screen(int row, int col) const {
 }
 
 std::optional<std::pair<int, int>> Viewport::to_terminal(int row, int col) const {
-    if (row < top_ || row >= top_ + rows_ || col < left_ || col >= left_ + cols_) return std::nullopt;
+    if (row < top_ || row >= top_ + rows_ || col < left_ || col >= left_ + cols_)
+        return std::nullopt;
     const int r = row - top_ + origin_row_, c = col - left_ + origin_col_;
     if (on_indicator(r, c)) return std::nullopt;
     return std::pair{r, c};
@@ -151,7 +158,8 @@ void Viewport::compose(const cells::CellGrid& screen, cells::CellGrid& out,
         const auto [first, size] = thumb(track, top_, rows_, kScreenRows);
         for (int r = 0; r < track; ++r) {
             const bool in_thumb = r >= first && r < first + size;
-            out.put(r, last_col, {in_thumb ? cells::box::kBlock : cells::box::kShadeLight, indicator_attr});
+            out.put(r, last_col,
+                    {in_thumb ? cells::box::kBlock : cells::box::kShadeLight, indicator_attr});
         }
     }
     if (hbar_) {
@@ -159,7 +167,8 @@ void Viewport::compose(const cells::CellGrid& screen, cells::CellGrid& out,
         const auto [first, size] = thumb(track, left_, cols_, kScreenCols);
         for (int c = 0; c < track; ++c) {
             const bool in_thumb = c >= first && c < first + size;
-            out.put(last_row, c, {in_thumb ? cells::box::kBlock : cells::box::kShadeLight, indicator_attr});
+            out.put(last_row, c,
+                    {in_thumb ? cells::box::kBlock : cells::box::kShadeLight, indicator_attr});
         }
     }
 }

@@ -12,6 +12,7 @@ TEST(Cp437, ClassicGlyphsAndLandmarks) {
         std::uint8_t code;
         char32_t cp;
     };
+    // clang-format off
     const Case cases[] = {
         {0x00, U' '},      {0x01, U'☺'},      {0x0E, U'♫'},      {0x0D, U'♪'},
         {0x10, U'►'},      {0x11, U'◄'},      {0x18, U'↑'},      {0x19, U'↓'},
@@ -23,6 +24,7 @@ TEST(Cp437, ClassicGlyphsAndLandmarks) {
         {0xDF, U'▀'},      {0xE1, U'ß'},      {0xE6, U'µ'},      {0xF9, U'∙'},
         {0xFA, U'·'},      {0xFE, U'■'},      {0xFF, U'\u00A0'},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(cp437_to_unicode(c.code), c.cp) << int(c.code);
 }
 
@@ -60,13 +62,21 @@ TEST(Cp437, Utf8ToCp437MarksWhatItCannotShow) {
     };
     const Case cases[] = {
         {"plain\r\nline", "plain\r\nline"},
-        {"Grüße ½", "Gr\x81\xE1" "e \xAB"},
+        {"Grüße ½",
+         "Gr\x81\xE1"
+         "e \xAB"},
         {"€5", "?5"},
-        {"\xC3", "?"},                  // truncated sequence
-        {"\xC0\xAF" "x", "??x"},        // overlong encoding of '/'
-        {"\xED\xA0\x80", "???"},        // surrogate
-        {"\xFF" "a", "?a"},             // never valid lead byte
-        {"\xE2\x94" "A", "??A"},        // continuation missing
+        {"\xC3", "?"},  // truncated sequence
+        {"\xC0\xAF"
+         "x",
+         "??x"},                  // overlong encoding of '/'
+        {"\xED\xA0\x80", "???"},  // surrogate
+        {"\xFF"
+         "a",
+         "?a"},  // never valid lead byte
+        {"\xE2\x94"
+         "A",
+         "??A"},  // continuation missing
         {std::string("a\0b", 3), std::string("a\0b", 3)},
         {"😀", "?"},
     };
@@ -74,7 +84,9 @@ TEST(Cp437, Utf8ToCp437MarksWhatItCannotShow) {
 }
 
 TEST(Cp437, DecodeUtf8StepsOverSequences) {
-    const std::string s = "a║\xC3" "b😀";
+    const std::string s =
+        "a║\xC3"
+        "b😀";
     std::size_t pos = 0;
     std::vector<char32_t> got;
     while (pos < s.size()) got.push_back(decode_utf8(s, pos));

@@ -32,7 +32,7 @@ const std::array kListRows{
 };
 
 class Lists : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         touch(root / "c" / "GAMES" / "DOOM" / "DOOM.WAD");
         touch(root / "c" / "GAMES" / "DOOM" / "maps.zip");
@@ -46,16 +46,17 @@ protected:
         view = std::make_shared<zorpel::testing::HostFileSystemView>(root / "c");
         view->map_drive('D', root / "d");
         h.app.set_file_system(view);
-        h.app.register_form(Layout{FormSpec{"Files", FormKind::Dialog, "Files", 0, 0, 20, 60}, kListRows},
-                            [this](Form& f) {
-                                f.drive_list("DriveBox").on_change = [this] { log.push_back("drive"); };
-                                f.dir_list("DirectoryBox").on_change = [this] { log.push_back("dir"); };
-                                f.dir_list("DirectoryBox").on_dbl_click = [this] { log.push_back("dir.DblClick"); };
-                                auto& files = f.file_list("FileBox");
-                                files.on_path_change = [this] { log.push_back("path"); };
-                                files.on_pattern_change = [this] { log.push_back("pattern"); };
-                                files.on_click = [this] { log.push_back("file.Click"); };
-                            });
+        h.app.register_form(
+            Layout{FormSpec{"Files", FormKind::Dialog, "Files", 0, 0, 20, 60}, kListRows},
+            [this](Form& f) {
+                f.drive_list("DriveBox").on_change = [this] { log.push_back("drive"); };
+                f.dir_list("DirectoryBox").on_change = [this] { log.push_back("dir"); };
+                f.dir_list("DirectoryBox").on_dbl_click = [this] { log.push_back("dir.DblClick"); };
+                auto& files = f.file_list("FileBox");
+                files.on_path_change = [this] { log.push_back("path"); };
+                files.on_pattern_change = [this] { log.push_back("pattern"); };
+                files.on_click = [this] { log.push_back("file.Click"); };
+            });
         form = &h.app.form("Files");
     }
     FileList& files() { return form->file_list("FileBox"); }
@@ -129,8 +130,8 @@ TEST_F(Lists, DirectoryListShowsTheChainAndTheSubdirectories) {
     EXPECT_TRUE(dirs().set_path("C:\\GAMES\\DOOM"));
     EXPECT_EQ(log, std::vector<std::string>{"dir"});
     EXPECT_EQ(dirs().path(), "C:\\GAMES\\DOOM");
-    EXPECT_EQ(dirs().items(),
-              (std::vector<std::string>{"C:\\", "C:\\GAMES", "C:\\GAMES\\DOOM", "C:\\GAMES\\DOOM\\SAVES"}));
+    EXPECT_EQ(dirs().items(), (std::vector<std::string>{"C:\\", "C:\\GAMES", "C:\\GAMES\\DOOM",
+                                                        "C:\\GAMES\\DOOM\\SAVES"}));
     EXPECT_EQ(dirs().chain_length(), 3);
     EXPECT_EQ(dirs().list_index(), 2) << "the current directory is selected";
     EXPECT_EQ(dirs().entry_label(1), " GAMES");
@@ -185,7 +186,7 @@ TEST_F(Lists, DriveListAndTheUsualWiringOfTheThree) {
 // A view of its own, as the DOS layer gives one: the lists show exactly
 // what it says, names the host view could not show included.
 class FixedView final : public FileSystemView {
-public:
+  public:
     std::vector<char> drives() const override { return {'A', 'C'}; }
     char current_drive() const override { return 'C'; }
     std::optional<std::string> current_dir(char drive) const override {
@@ -203,7 +204,8 @@ public:
         if (dir == "C:\\DOOM") return {"SAVES"};
         return {};
     }
-    std::vector<std::string> list_files(std::string_view dir, std::string_view pattern) const override {
+    std::vector<std::string> list_files(std::string_view dir,
+                                        std::string_view pattern) const override {
         patterns.insert(std::string(dir) + "|" + std::string(pattern));
         if (dir != "C:\\DOOM") return {};
         std::vector<std::string> out;
@@ -219,16 +221,19 @@ TEST(ListsThroughAView, TheListsReadOnlyThroughTheView) {
     auto view = std::make_shared<FixedView>();
     Headless h;
     h.app.set_file_system(view);
-    h.app.register_form(Layout{FormSpec{"Files", FormKind::Dialog, "Files", 0, 0, 20, 60}, kListRows});
+    h.app.register_form(
+        Layout{FormSpec{"Files", FormKind::Dialog, "Files", 0, 0, 20, 60}, kListRows});
     Form& f = h.app.form("Files");
     EXPECT_EQ(f.drive_list("DriveBox").items(), (std::vector<std::string>{"a:", "c:"}));
     EXPECT_EQ(f.dir_list("DirectoryBox").path(), "C:\\DOOM");
-    EXPECT_EQ(f.dir_list("DirectoryBox").items(), (std::vector<std::string>{"C:\\", "C:\\DOOM", "C:\\DOOM\\SAVES"}));
+    EXPECT_EQ(f.dir_list("DirectoryBox").items(),
+              (std::vector<std::string>{"C:\\", "C:\\DOOM", "C:\\DOOM\\SAVES"}));
     auto& files = f.file_list("FileBox");
     EXPECT_EQ(files.items(), (std::vector<std::string>{"LONGNA~1.ZIP", "ZZ.ZIP"}));
     files.set_pattern("*.wad ; *.zip");
     EXPECT_EQ(files.items(), (std::vector<std::string>{"DOOM.WAD", "LONGNA~1.ZIP", "ZZ.ZIP"}));
-    EXPECT_TRUE(view->patterns.count("C:\\DOOM|*.wad")) << "each pattern of the list asked for, blanks trimmed";
+    EXPECT_TRUE(view->patterns.count("C:\\DOOM|*.wad"))
+        << "each pattern of the list asked for, blanks trimmed";
     EXPECT_TRUE(view->patterns.count("C:\\DOOM|*.zip"));
     EXPECT_TRUE(files.set_path("A:"));
     EXPECT_EQ(files.path(), "A:\\");

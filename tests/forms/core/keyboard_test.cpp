@@ -12,7 +12,7 @@ using namespace testing;
 using terminal::Key;
 
 class Keyboard : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         h.app.register_form(dialog_layout(), [this](Form& f) {
             for (Control* c : f.controls()) {
@@ -26,13 +26,17 @@ protected:
         form->show();
         log.clear();
     }
-    std::string focused() { return form->active_control() ? form->active_control()->name() : "(none)"; }
+    std::string focused() {
+        return form->active_control() ? form->active_control()->name() : "(none)";
+    }
     Headless h;
     Form* form = nullptr;
     std::vector<std::string> log;
 };
 
-TEST_F(Keyboard, ShowFocusesTheFirstTabStop) { EXPECT_EQ(focused(), "txtName"); }
+TEST_F(Keyboard, ShowFocusesTheFirstTabStop) {
+    EXPECT_EQ(focused(), "txtName");
+}
 
 TEST_F(Keyboard, TabFollowsTabIndexSkippingWhatCannotTakeFocus) {
     form->check_box("chkLoud").set_visible(false);
@@ -43,8 +47,8 @@ TEST_F(Keyboard, TabFollowsTabIndexSkippingWhatCannotTakeFocus) {
     }
     // Labels and frames never; the hidden box and the disabled button skipped;
     // the option group entered at its selected button only.
-    EXPECT_EQ(order, (std::vector<std::string>{"optSmall", "lstItems", "cmboPick", "txtNotes", "cmdOK",
-                                               "cmdCancel", "txtName", "optSmall"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"optSmall", "lstItems", "cmboPick", "txtNotes",
+                                               "cmdOK", "cmdCancel", "txtName", "optSmall"}));
     h.shift_tab();
     EXPECT_EQ(focused(), "txtName");
     h.shift_tab();
@@ -112,10 +116,11 @@ TEST(DefaultButton, EnterAnywhereClicksItExceptOnAListThatActsOnEnter) {
                                  ctl("lstPlain", ControlKind::ListBox, 5, 10, 4, 10, "", 3)};
     Headless h;
     int clicks = 0, picks = 0;
-    h.app.register_form(Layout{FormSpec{"D", FormKind::Dialog, "D", 0, 0, 12, 24}, rows}, [&](Form& f) {
-        f.button("cmdGo").on_click = [&] { ++clicks; };
-        f.list_box("lstPick").on_dbl_click = [&] { ++picks; };
-    });
+    h.app.register_form(Layout{FormSpec{"D", FormKind::Dialog, "D", 0, 0, 12, 24}, rows},
+                        [&](Form& f) {
+                            f.button("cmdGo").on_click = [&] { ++clicks; };
+                            f.list_box("lstPick").on_dbl_click = [&] { ++picks; };
+                        });
     Form& d = h.app.form("D");
     d.list_box("lstPick").add_item("one");
     d.show();
@@ -147,7 +152,8 @@ TEST_F(Keyboard, ArrowsMoveInOptionGroupsListsAndCombos) {
     log.clear();
     h.down().down().down().down();
     EXPECT_EQ(list.list_index(), 2);
-    EXPECT_EQ(log, (std::vector<std::string>{"lstItems.Click", "lstItems.Click", "lstItems.Click"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"lstItems.Click", "lstItems.Click", "lstItems.Click"}));
     h.up();
     EXPECT_EQ(list.text(), "b");
     h.key(Key::Home);
@@ -233,7 +239,8 @@ TEST_F(Keyboard, MultiLineEditingKeepsCrLfLineEnds) {
     h.key(Key::End).enter().enter().enter().enter().enter().type("end");
     EXPECT_EQ(box.top_line(), 3) << "the box scrolls to keep the cursor in view";
     h.left().left().left().left();
-    EXPECT_EQ(box.sel_start(), static_cast<int>(box.text().size()) - 5) << "Left steps over CR LF at once";
+    EXPECT_EQ(box.sel_start(), static_cast<int>(box.text().size()) - 5)
+        << "Left steps over CR LF at once";
 }
 
 TEST_F(Keyboard, LockedTextMovesButDoesNotChange) {

@@ -16,7 +16,7 @@ struct Counts {
 };
 
 class Lifecycle : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         h.app.register_form(dialog_layout("Dlg"), [this](Form& f) {
             f.on_load = [this] { ++counts.loads; };
@@ -74,17 +74,22 @@ TEST_F(Lifecycle, ModalShowRunsNestedLoopUntilHidden) {
 }
 
 TEST_F(Lifecycle, ModalShowFromAHandlerReturnsAfterTheDialogCloses) {
-    static const std::array main_controls{ctl("cmdOpen", ControlKind::Button, 0, 0, 3, 10, "&Open", 0),
-                                          ctl("lblAfter", ControlKind::Label, 4, 0, 1, 20, "", 1)};
-    h.app.register_form(Layout{FormSpec{"Owner", FormKind::Dialog, "Owner", 0, 0, 10, 30}, main_controls},
-                        [this](Form& f) {
-                            f.button("cmdOpen").on_click = [this, &f] {
-                                h.app.form("Dlg").show(ShowMode::Modal);
-                                f.label("lblAfter").set_caption(h.app.form("Dlg").text_box("txtName").text());
-                            };
-                        });
+    static const std::array main_controls{
+        ctl("cmdOpen", ControlKind::Button, 0, 0, 3, 10, "&Open", 0),
+        ctl("lblAfter", ControlKind::Label, 4, 0, 1, 20, "", 1)};
+    h.app.register_form(
+        Layout{FormSpec{"Owner", FormKind::Dialog, "Owner", 0, 0, 10, 30}, main_controls},
+        [this](Form& f) {
+            f.button("cmdOpen").on_click = [this, &f] {
+                h.app.form("Dlg").show(ShowMode::Modal);
+                f.label("lblAfter").set_caption(h.app.form("Dlg").text_box("txtName").text());
+            };
+        });
     h.app.form("Owner").show();
-    h.on_idle([this] { h.driver.push_text("hi"); h.driver.push_key(terminal::Key::Escape); });
+    h.on_idle([this] {
+        h.driver.push_text("hi");
+        h.driver.push_key(terminal::Key::Escape);
+    });
     h.enter();
     EXPECT_EQ(h.app.form("Owner").label("lblAfter").caption(), "hi");
     EXPECT_EQ(h.app.active_form(), h.app.find_form("Owner"));
@@ -131,8 +136,9 @@ TEST(ControlArrays, LoadedElementCopiesElementZeroAndHandlersGetTheIndex) {
     };
     Headless h;
     std::vector<int> changed;
-    h.app.register_form(Layout{FormSpec{"Arr", FormKind::Dialog, "A", 0, 0, 10, 30}, rows},
-                        [&](Form& f) { f.array("txtRow").on_change = [&](int i) { changed.push_back(i); }; });
+    h.app.register_form(
+        Layout{FormSpec{"Arr", FormKind::Dialog, "A", 0, 0, 10, 30}, rows},
+        [&](Form& f) { f.array("txtRow").on_change = [&](int i) { changed.push_back(i); }; });
     Form& f = h.app.form("Arr");
     EXPECT_THROW(f.control("txtRow"), std::out_of_range);  // an array needs the index
     f.text_box("txtRow", 1).set_text("x");
@@ -156,10 +162,11 @@ TEST(Handlers, AFormUnloadedByItsOwnButtonIsSafe) {
     static const std::array rows{ctl("cmdClose", ControlKind::Button, 0, 0, 3, 10, "&Close", 0)};
     Headless h;
     int loads = 0;
-    h.app.register_form(Layout{FormSpec{"Self", FormKind::Dialog, "S", 0, 0, 10, 30}, rows}, [&](Form& f) {
-        f.on_load = [&] { ++loads; };
-        f.button("cmdClose").on_click = [&f] { f.unload(); };
-    });
+    h.app.register_form(Layout{FormSpec{"Self", FormKind::Dialog, "S", 0, 0, 10, 30}, rows},
+                        [&](Form& f) {
+                            f.on_load = [&] { ++loads; };
+                            f.button("cmdClose").on_click = [&f] { f.unload(); };
+                        });
     h.app.form("Self").show();
     h.enter();
     EXPECT_FALSE(h.app.find_form("Self")->loaded());

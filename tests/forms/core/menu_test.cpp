@@ -27,20 +27,22 @@ const std::array kMenus{
 const std::array kChildControls{ctl("cmdSave", ControlKind::Button, 0, 0, 3, 10, "&Save", 0)};
 
 class Menus : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        h.app.register_form(Layout{FormSpec{"Main", FormKind::Main, "Main", 0, 0, 50, 80, 1, 0}, {}, kMenus},
-                            [this](Form& f) {
-                                for (Control* c : f.controls()) {
-                                    const std::string name = c->name();
-                                    c->on_click = [this, name] { log.push_back(name); };
-                                }
-                                f.array("mnuPgmArray").on_click = [this](int i) {
-                                    log.push_back("pgm" + std::to_string(i));
-                                };
-                            });
-        h.app.register_form(Layout{FormSpec{"Child", FormKind::Child, "", 1, 1, 20, 40}, kChildControls},
-                            [this](Form& f) { f.button("cmdSave").on_click = [this] { log.push_back("save"); }; });
+        h.app.register_form(
+            Layout{FormSpec{"Main", FormKind::Main, "Main", 0, 0, 50, 80, 1, 0}, {}, kMenus},
+            [this](Form& f) {
+                for (Control* c : f.controls()) {
+                    const std::string name = c->name();
+                    c->on_click = [this, name] { log.push_back(name); };
+                }
+                f.array("mnuPgmArray").on_click = [this](int i) {
+                    log.push_back("pgm" + std::to_string(i));
+                };
+            });
+        h.app.register_form(
+            Layout{FormSpec{"Child", FormKind::Child, "", 1, 1, 20, 40}, kChildControls},
+            [this](Form& f) { f.button("cmdSave").on_click = [this] { log.push_back("save"); }; });
         main = &h.app.form("Main");
         main->show();
         h.app.form("Child").show();

@@ -29,14 +29,18 @@ TEST(MessageText, LineEndsAndWrapping) {
         {"trailing CR LF", "end\r\n", {"end", ""}},
         {"exactly 76 columns", x76, {x76}},
         {"77 without a blank", x76 + "y", {x76, "y"}},
-        {"wrapped at the last blank", std::string(70, 'a') + " bbbbbbbbbb", {std::string(70, 'a'), "bbbbbbbbbb"}},
-        {"a long second line wraps on its own", "short\n" + x76 + x76 + "zz", {"short", x76, x76, "zz"}},
+        {"wrapped at the last blank",
+         std::string(70, 'a') + " bbbbbbbbbb",
+         {std::string(70, 'a'), "bbbbbbbbbb"}},
+        {"a long second line wraps on its own",
+         "short\n" + x76 + x76 + "zz",
+         {"short", x76, x76, "zz"}},
     };
     for (const auto& c : cases) EXPECT_EQ(message_lines(c.text), c.lines) << c.what;
 }
 
 class MessageBoxes : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         h.set_interactive_message_boxes(true);
         h.app.register_form(Layout{FormSpec{"Back", FormKind::Dialog, "Back", 2, 2, 10, 30}, {}});
@@ -45,7 +49,8 @@ protected:
     }
     // Shows a box; `script` runs once the box waits for input (the screen is
     // captured first) and queues the player's answer.
-    int show(std::string_view text, int style, std::string_view title, const std::function<void()>& script) {
+    int show(std::string_view text, int style, std::string_view title,
+             const std::function<void()>& script) {
         h.on_idle([this, script] {
             screen = h.text_lines();
             box = h.app.active_form();
@@ -78,11 +83,25 @@ TEST_F(MessageBoxes, StylesShowTheirButtonsAndKeysGiveTheAnswers) {
         {0, {"OK"}, [](D& d) { d.push_key(Key::Escape); }, 1, "OK by Esc"},
         {1, {"OK", "Cancel"}, [](D& d) { d.push_key(Key::Enter); }, 1, "OK by Enter"},
         {1, {"OK", "Cancel"}, [](D& d) { d.push_key(Key::Escape); }, 2, "Cancel by Esc"},
-        {1, {"OK", "Cancel"}, [](D& d) { d.push_key(Key::Tab); d.push_key(Key::Enter); }, 2, "Cancel by Tab, Enter"},
+        {1,
+         {"OK", "Cancel"},
+         [](D& d) {
+             d.push_key(Key::Tab);
+             d.push_key(Key::Enter);
+         },
+         2,
+         "Cancel by Tab, Enter"},
         {4, {"Yes", "No"}, [](D& d) { d.push_key(Key::Enter); }, 6, "Yes by Enter"},
         {4, {"Yes", "No"}, [](D& d) { d.push_key(Key::Escape); }, 7, "No by Esc"},
         {4, {"Yes", "No"}, [](D& d) { d.push_alt('N'); }, 7, "No by Alt+N"},
-        {4, {"Yes", "No"}, [](D& d) { d.push_key(Key::Tab); d.push_alt('Y'); }, 6, "Yes by Alt+Y"},
+        {4,
+         {"Yes", "No"},
+         [](D& d) {
+             d.push_key(Key::Tab);
+             d.push_alt('Y');
+         },
+         6,
+         "Yes by Alt+Y"},
     };
     for (const auto& c : cases) {
         h.clear_message_boxes();
@@ -144,7 +163,8 @@ TEST(MessageBoxLog, ScriptedAnswersInOrderThenTheFirstButton) {
     h.answer(msgbox::kNo).answer(msgbox::kCancel);
     EXPECT_EQ(h.app.msg_box("Overwrite?", msgbox::kYesNo, "Zip"), msgbox::kNo);
     EXPECT_EQ(h.app.msg_box("Go on?", msgbox::kOkCancel), msgbox::kCancel);
-    EXPECT_EQ(h.app.msg_box("Sure?", msgbox::kYesNo), msgbox::kYes) << "unscripted: the first button";
+    EXPECT_EQ(h.app.msg_box("Sure?", msgbox::kYesNo), msgbox::kYes)
+        << "unscripted: the first button";
     EXPECT_EQ(h.app.msg_box("Done"), msgbox::kOk);
     const auto& log = h.message_boxes();
     ASSERT_EQ(log.size(), 4u);
@@ -164,13 +184,14 @@ TEST(MessageBoxLog, BoxFromAHandlerAndTheBell) {
     static const std::array rows{ctl("cmdGo", ControlKind::Button, 0, 0, 3, 10, "&Go", 0)};
     Headless h;
     std::vector<int> answers;
-    h.app.register_form(Layout{FormSpec{"F", FormKind::Dialog, "F", 0, 0, 10, 30}, rows}, [&](Form& f) {
-        f.button("cmdGo").on_click = [&] {
-            f.app().bell();
-            answers.push_back(f.app().msg_box("Bad path", msgbox::kOkOnly));
-            answers.push_back(f.app().msg_box("Again?", msgbox::kYesNo));
-        };
-    });
+    h.app.register_form(Layout{FormSpec{"F", FormKind::Dialog, "F", 0, 0, 10, 30}, rows},
+                        [&](Form& f) {
+                            f.button("cmdGo").on_click = [&] {
+                                f.app().bell();
+                                answers.push_back(f.app().msg_box("Bad path", msgbox::kOkOnly));
+                                answers.push_back(f.app().msg_box("Again?", msgbox::kYesNo));
+                            };
+                        });
     h.app.form("F").show();
     h.answer(msgbox::kOk).answer(msgbox::kNo);
     h.enter();
@@ -181,13 +202,15 @@ TEST(MessageBoxLog, BoxFromAHandlerAndTheBell) {
 }
 
 TEST_F(MessageBoxes, ABoxOverAModalDialogReturnsToIt) {
-    static const std::array rows{ctl("cmdAsk", ControlKind::Button, 0, 0, 3, 10, "&Ask", 0),
-                                 ctl("cmdClose", ControlKind::Button, 0, 12, 3, 10, "Close", 1, kCancel)};
+    static const std::array rows{
+        ctl("cmdAsk", ControlKind::Button, 0, 0, 3, 10, "&Ask", 0),
+        ctl("cmdClose", ControlKind::Button, 0, 12, 3, 10, "Close", 1, kCancel)};
     int answer = 0;
-    h.app.register_form(Layout{FormSpec{"Modal", FormKind::Dialog, "Modal", 10, 10, 10, 30}, rows}, [&](Form& f) {
-        f.button("cmdAsk").on_click = [&] { answer = h.app.msg_box("Sure?", msgbox::kYesNo); };
-        f.button("cmdClose").on_click = [&f] { f.hide(); };
-    });
+    h.app.register_form(
+        Layout{FormSpec{"Modal", FormKind::Dialog, "Modal", 10, 10, 10, 30}, rows}, [&](Form& f) {
+            f.button("cmdAsk").on_click = [&] { answer = h.app.msg_box("Sure?", msgbox::kYesNo); };
+            f.button("cmdClose").on_click = [&f] { f.hide(); };
+        });
     // Enter asks; in the box Tab, Enter answers No; Esc then closes the dialog.
     h.driver.push_key(Key::Enter);
     h.driver.push_key(Key::Tab);

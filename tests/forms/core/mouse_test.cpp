@@ -12,7 +12,7 @@ using namespace testing;
 using namespace std::chrono_literals;
 
 class Mouse : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         h.app.register_form(dialog_layout(), [this](Form& f) {
             for (Control* c : f.controls()) {
@@ -41,13 +41,35 @@ TEST_F(Mouse, ClickActsOnTheControlUnderThePointer) {
         std::function<bool(Form&)> state;
     };
     const std::vector<Case> cases{
-        {"chkLoud", 0, 5, {"chkLoud.Click"}, [](Form& f) { return f.check_box("chkLoud").value() == 1; }},
-        {"optLarge", 0, 0, {"optLarge.Click"},
-         [](Form& f) { return f.option_button("optLarge").value() == 1 && f.option_button("optSmall").value() == 0; }},
-        {"cmdOK", 1, 4, {"cmdOK.Click"}, [](Form& f) { return f.active_control()->name() == "cmdOK"; }},
+        {"chkLoud",
+         0,
+         5,
+         {"chkLoud.Click"},
+         [](Form& f) { return f.check_box("chkLoud").value() == 1; }},
+        {"optLarge",
+         0,
+         0,
+         {"optLarge.Click"},
+         [](Form& f) {
+             return f.option_button("optLarge").value() == 1 &&
+                    f.option_button("optSmall").value() == 0;
+         }},
+        {"cmdOK",
+         1,
+         4,
+         {"cmdOK.Click"},
+         [](Form& f) { return f.active_control()->name() == "cmdOK"; }},
         // Row 0 is the border; entry 1 is on row 2.
-        {"lstItems", 2, 3, {"lstItems.Click"}, [](Form& f) { return f.list_box("lstItems").text() == "bravo"; }},
-        {"lblName", 0, 0, {"lblName.Click"}, [](Form& f) { return f.active_control()->name() == "lstItems"; }},
+        {"lstItems",
+         2,
+         3,
+         {"lstItems.Click"},
+         [](Form& f) { return f.list_box("lstItems").text() == "bravo"; }},
+        {"lblName",
+         0,
+         0,
+         {"lblName.Click"},
+         [](Form& f) { return f.active_control()->name() == "lstItems"; }},
         {"cmdOff", 1, 4, {}, [](Form& f) { return f.active_control()->name() == "lstItems"; }},
     };
     for (const auto& c : cases) {
@@ -135,7 +157,8 @@ TEST_F(Mouse, PressMoveReleaseInCellsRelativeToTheControl) {
     // 10 + 1 + 2 + 1 + 1 = 15, 20 + 1 + 3 + 1 + 4 = 29.
     EXPECT_EQ(h.cell_of(pad.picture_box("picPad")), (std::pair<int, int>{15, 29}));
     h.press(15, 30).move(16, 31).move(13, 26).release(16, 40);
-    EXPECT_EQ(trace.events, (std::vector<std::string>{"down 0,1", "move 1,2", "move -2,-3", "up 1,11"}))
+    EXPECT_EQ(trace.events,
+              (std::vector<std::string>{"down 0,1", "move 1,2", "move -2,-3", "up 1,11"}))
         << "the pressed control keeps the mouse until the release, outside it too";
     trace.events.clear();
     h.move(15, 30);
@@ -197,7 +220,8 @@ TEST_F(Mouse, WheelScrollsAList) {
     auto& list = form->list_box("lstItems");
     for (int i = 0; i < 20; ++i) list.add_item("item" + std::to_string(10 + i));
     const auto [row, col] = h.cell_of(list, 1, 1);
-    h.driver.push(terminal::MouseEvent{terminal::MouseAction::WheelDown, terminal::MouseButton::None, row, col});
+    h.driver.push(terminal::MouseEvent{terminal::MouseAction::WheelDown,
+                                       terminal::MouseButton::None, row, col});
     h.run_until_idle();
     EXPECT_EQ(list.top_index(), 3);
     EXPECT_EQ(list.list_index(), -1) << "scrolling selects nothing";

@@ -13,7 +13,7 @@ namespace {
 using namespace testing;
 
 class Properties : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         h.app.register_form(dialog_layout(), [this](Form& f) {
             for (Control* c : f.controls()) {
@@ -37,16 +37,28 @@ TEST_F(Properties, WritesRaiseTheirEventOnceAndUnchangedWritesNothing) {
         std::vector<std::string> events;
     };
     const std::vector<Case> cases{
-        {"text box Text", [](Form& f) { f.text_box("txtName").set_text("abc"); }, {"txtName.Change"}},
-        {"check box Value", [](Form& f) { f.check_box("chkLoud").set_value(1); }, {"chkLoud.Click"}},
-        {"option Value", [](Form& f) { f.option_button("optLarge").set_value(1); }, {"optLarge.Click"}},
-        {"combo Text", [](Form& f) { f.combo_box("cmboPick").set_text("Blue"); }, {"cmboPick.Change"}},
+        {"text box Text",
+         [](Form& f) { f.text_box("txtName").set_text("abc"); },
+         {"txtName.Change"}},
+        {"check box Value",
+         [](Form& f) { f.check_box("chkLoud").set_value(1); },
+         {"chkLoud.Click"}},
+        {"option Value",
+         [](Form& f) { f.option_button("optLarge").set_value(1); },
+         {"optLarge.Click"}},
+        {"combo Text",
+         [](Form& f) { f.combo_box("cmboPick").set_text("Blue"); },
+         {"cmboPick.Change"}},
         // A label's caption change raises Change (other forms watch a label this way).
-        {"label Caption", [](Form& f) { f.label("lblStatus").set_caption("x"); }, {"lblStatus.Change"}},
-        {"list ListIndex", [](Form& f) {
+        {"label Caption",
+         [](Form& f) { f.label("lblStatus").set_caption("x"); },
+         {"lblStatus.Change"}},
+        {"list ListIndex",
+         [](Form& f) {
              f.list_box("lstItems").add_item("a");
              f.list_box("lstItems").set_list_index(0);
-         }, {"lstItems.Click"}},
+         },
+         {"lstItems.Click"}},
     };
     for (const auto& c : cases) {
         log.clear();
@@ -79,7 +91,7 @@ TEST_F(Properties, EventsRunInTheOrderTheHandlerSetTheControls) {
     };
     form->button("cmdOK").raise_click();
     EXPECT_EQ(log, (std::vector<std::string>{"chkLoud.Click", "txtName.Change", "optLarge.Click",
-                                              "chkLoud.Click"}));
+                                             "chkLoud.Click"}));
 }
 
 TEST_F(Properties, OneOptionSelectedPerContainer) {
@@ -89,7 +101,8 @@ TEST_F(Properties, OneOptionSelectedPerContainer) {
     large.set_value(1);
     EXPECT_EQ(small.value(), 0);
     EXPECT_EQ(large.value(), 1);
-    EXPECT_EQ(log, std::vector<std::string>{"optLarge.Click"}) << "the cleared option raises nothing";
+    EXPECT_EQ(log, std::vector<std::string>{"optLarge.Click"})
+        << "the cleared option raises nothing";
     large.set_value(0);
     EXPECT_EQ(small.value(), 0);
 }

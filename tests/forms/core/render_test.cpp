@@ -13,7 +13,8 @@ namespace {
 using namespace testing;
 using cells::make_attr;
 
-const std::array kMenus{MenuSpec{"mnuFile", "", "&File"}, MenuSpec{"mnuFileExit", "mnuFile", "E&xit"}};
+const std::array kMenus{MenuSpec{"mnuFile", "", "&File"},
+                        MenuSpec{"mnuFileExit", "mnuFile", "E&xit"}};
 const std::array kDialogRows{
     ctl("lblInfo", ControlKind::Label, 1, 2, 1, 30, "Info"),
     ctl("cmdOK", ControlKind::Button, 4, 2, 3, 10, "&OK", 0),
@@ -22,11 +23,13 @@ const std::array kDialogRows{
 constexpr int kTop = 10, kLeft = 20, kHeight = 12, kWidth = 40;
 
 class Render : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        h.app.register_form(Layout{FormSpec{"Main", FormKind::Main, "Main", 0, 0, 50, 80, 1, 15}, {}, kMenus});
         h.app.register_form(
-            Layout{FormSpec{"Dlg", FormKind::Dialog, "Title", kTop, kLeft, kHeight, kWidth, 3, 0}, kDialogRows});
+            Layout{FormSpec{"Main", FormKind::Main, "Main", 0, 0, 50, 80, 1, 15}, {}, kMenus});
+        h.app.register_form(
+            Layout{FormSpec{"Dlg", FormKind::Dialog, "Title", kTop, kLeft, kHeight, kWidth, 3, 0},
+                   kDialogRows});
         h.app.form("Main").show();
         h.app.form("Dlg").show();
         h.run_until_idle();
@@ -79,8 +82,8 @@ TEST_F(Render, ShadowUnderTheActiveWindowBySettingThree) {
                                                   {kTop + kHeight, kLeft + kWidth + 1},
                                                   {kTop + kHeight, kLeft + 2},
                                                   {kTop + 5, kLeft + kWidth + 1}};
-    const std::vector<std::pair<int, int>> outside{{kTop, kLeft + kWidth}, {kTop + kHeight, kLeft + 1},
-                                                   {kTop + kHeight + 1, kLeft + 5}};
+    const std::vector<std::pair<int, int>> outside{
+        {kTop, kLeft + kWidth}, {kTop + kHeight, kLeft + 1}, {kTop + kHeight + 1, kLeft + 5}};
     const auto body = make_attr(1, 15);  // the main window's colours under the shadow
     for (auto [r, c] : shadow) EXPECT_EQ(attr_at(r, c), make_attr(0, 8)) << r << "," << c;
     for (auto [r, c] : outside) EXPECT_EQ(attr_at(r, c), body) << r << "," << c;
@@ -119,25 +122,25 @@ TEST(ButtonCaption, ShowsWholeWhereverTheWidthAllows) {
     };
     const std::string v(1, static_cast<char>(cells::box::kDoubleV));  // the focused button's frame
     const Case cases[] = {
-        {3, 10, "Defaults", v + "Defaults" + v},
-        {3, 9, "Defaults", v + "Defaults"},
-        {3, 8, "&Defaults", "Defaults"},
-        {3, 7, "Defaults", "Default"},
-        {1, 12, "OK", "<    OK    >"},
-        {1, 9, "Defaults", "<Defaults"},
+        {3, 10, "Defaults", v + "Defaults" + v}, {3, 9, "Defaults", v + "Defaults"},
+        {3, 8, "&Defaults", "Defaults"},         {3, 7, "Defaults", "Default"},
+        {1, 12, "OK", "<    OK    >"},           {1, 9, "Defaults", "<Defaults"},
         {1, 8, "Defaults", "Defaults"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.caption) + " in " + std::to_string(c.width));
-        const std::array rows{ctl("cmdOne", ControlKind::Button, 1, 2, c.height, c.width, c.caption)};
+        const std::array rows{
+            ctl("cmdOne", ControlKind::Button, 1, 2, c.height, c.width, c.caption)};
         Headless h;
-        h.app.register_form(Layout{FormSpec{"Dlg", FormKind::Dialog, "T", 5, 5, 10, 30, 7, 0}, rows});
+        h.app.register_form(
+            Layout{FormSpec{"Dlg", FormKind::Dialog, "T", 5, 5, 10, 30, 7, 0}, rows});
         h.app.form("Dlg").show();
         h.run_until_idle();
         const auto [top, left] = h.cell_of(h.app.form("Dlg").button("cmdOne"), 0, 0);
         const int row = top + (c.height >= 3 ? c.height / 2 : 0);
         std::string shown;
-        for (int i = 0; i < c.width; ++i) shown += static_cast<char>(h.driver.screen().at(row, left + i).ch);
+        for (int i = 0; i < c.width; ++i)
+            shown += static_cast<char>(h.driver.screen().at(row, left + i).ch);
         EXPECT_EQ(shown, c.row);
     }
 }
@@ -219,8 +222,9 @@ TEST_F(Render, OutsideCommandsGiveUpTheScreenOrKeepIt) {
     EXPECT_TRUE(h.screen_contains(" Title ")) << "every visible form is drawn again";
 
     h.app.form("Dlg").label("lblInfo").set_caption("Working");
-    h.app.run_outside([&] { EXPECT_TRUE(h.screen_contains("Working")) << "presented before the command"; },
-                      OutsideMode::KeepScreen);
+    h.app.run_outside(
+        [&] { EXPECT_TRUE(h.screen_contains("Working")) << "presented before the command"; },
+        OutsideMode::KeepScreen);
     EXPECT_EQ(h.driver.suspend_count(), 1) << "a redirected command keeps the screen";
 
     EXPECT_THROW(h.app.run_outside([] { throw std::runtime_error("failed"); }), std::runtime_error);

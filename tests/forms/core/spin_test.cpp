@@ -3,6 +3,8 @@
 // program assignments with their SpinEvent, refused properties, failing
 // handlers and the arrows drawn.
 
+#include "zorpel/forms/spin.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,7 +13,6 @@
 
 #include "zorpel/forms/form.h"
 #include "zorpel/forms/headless.h"
-#include "zorpel/forms/spin.h"
 
 namespace zorpel::forms {
 namespace {
@@ -31,7 +32,7 @@ ControlSpec spin_row(std::string_view name, int row, int min, int max, int value
 }
 
 class SpinTest : public ::testing::Test {
-protected:
+  protected:
     // spnA: 0-10 at 10, 50 ms; spnB: design Max 0 and interval 0, value -5
     // below its Min 0; spnC: horizontal 3-3; spnD: 0-10, 100 ms.
     void SetUp() override {
@@ -46,8 +47,9 @@ protected:
                             [this](Form& f) {
                                 for (const char* name : {"spnA", "spnB", "spnC", "spnD"}) {
                                     f.spin(name).on_spin_event = [this, name, &f](int direction) {
-                                        events.push_back(std::string(name) + " " + std::to_string(direction) +
-                                                         " " + std::to_string(f.spin(name).value()));
+                                        events.push_back(std::string(name) + " " +
+                                                         std::to_string(direction) + " " +
+                                                         std::to_string(f.spin(name).value()));
                                     };
                                 }
                             });
@@ -81,7 +83,7 @@ TEST_F(SpinTest, CreationFillsDefaultsAndClampsTheDesignValue) {
 
 TEST_F(SpinTest, ArrowKeysStepAndWrapAtBothEnds) {
     spin("spnA").set_focus();
-    h.up();  // 10 -> past Max wraps to Min
+    h.up();    // 10 -> past Max wraps to Min
     h.down();  // 0 -> past Min wraps to Max
     h.down();
     h.right();
@@ -240,7 +242,10 @@ TEST_F(SpinTest, ArrowsAreDrawnInTheControlsColours) {
         // Box-drawing and arrow glyphs are three UTF-8 bytes; count glyphs.
         const auto& line = lines[static_cast<std::size_t>(r)];
         std::size_t at = 0;
-        for (int i = 0; i < c; ++i) at += (static_cast<unsigned char>(line[at]) >= 0xE0) ? 3 : (static_cast<unsigned char>(line[at]) >= 0xC0 ? 2 : 1);
+        for (int i = 0; i < c; ++i)
+            at += (static_cast<unsigned char>(line[at]) >= 0xE0)
+                      ? 3
+                      : (static_cast<unsigned char>(line[at]) >= 0xC0 ? 2 : 1);
         const std::size_t len = static_cast<unsigned char>(line[at]) >= 0xE0 ? 3 : 1;
         return line.substr(at, len);
     };
@@ -249,7 +254,9 @@ TEST_F(SpinTest, ArrowsAreDrawnInTheControlsColours) {
     const auto [hrow, hcol] = h.cell_of(spin("spnC"));
     EXPECT_EQ(cell(hrow, hcol), "◄");
     EXPECT_EQ(cell(hrow, hcol + 1), "►");
-    EXPECT_EQ(h.attr_lines()[static_cast<std::size_t>(row)].substr(static_cast<std::size_t>(col) * 2, 2), "30")
+    EXPECT_EQ(
+        h.attr_lines()[static_cast<std::size_t>(row)].substr(static_cast<std::size_t>(col) * 2, 2),
+        "30")
         << "black arrows on cyan";
 }
 

@@ -27,10 +27,11 @@ const std::vector<ControlSpec>& overlap_controls() {
 }
 
 class Stacking : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        h.app.register_form(Layout{FormSpec{"Ovl", FormKind::Dialog, "Overlap", 2, 2, 20, 40, 7, 0, Border::Single},
-                                   overlap_controls()});
+        h.app.register_form(
+            Layout{FormSpec{"Ovl", FormKind::Dialog, "Overlap", 2, 2, 20, 40, 7, 0, Border::Single},
+                   overlap_controls()});
         form = &h.app.form("Ovl");
         form->show();
         h.run_until_idle();
@@ -60,7 +61,8 @@ TEST_F(Stacking, ALaterControlLiesOnTopUntilAnEarlierOneIsBroughtToTheFront) {
     // A container still comes before what it holds; tab order is unchanged.
     const auto controls = form->controls();
     const auto at = [&controls](std::string_view name) {
-        return std::find_if(controls.begin(), controls.end(), [name](Control* c) { return c->name() == name; }) -
+        return std::find_if(controls.begin(), controls.end(),
+                            [name](Control* c) { return c->name() == name; }) -
                controls.begin();
     };
     EXPECT_LT(at("fraTop"), at("chkTop"));

@@ -17,8 +17,8 @@ TEST(TimerTicks, IntervalsRoundToTicksOfOneEighteenPointTwoSecond) {
         int ticks;
     };
     const std::vector<Case> cases{
-        {0, 0},    {-5, 0},  {1, 1},    {27, 1},   {55, 1},    {82, 1},   {83, 2},
-        {100, 2},  {110, 2}, {137, 2},  {138, 3},  {500, 9},   {1000, 18}, {5000, 91},
+        {0, 0},   {-5, 0},  {1, 1},   {27, 1},  {55, 1},  {82, 1},    {83, 2},
+        {100, 2}, {110, 2}, {137, 2}, {138, 3}, {500, 9}, {1000, 18}, {5000, 91},
     };
     for (const auto& c : cases) EXPECT_EQ(Timer::ticks_for(c.ms), c.ticks) << c.ms << " ms";
 }
@@ -31,18 +31,21 @@ ControlSpec timer_row(std::string_view name, int interval_ms, std::uint32_t flag
 }
 
 class Timers : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        static const std::array rows{timer_row("Timer1", 100), timer_row("Timer2", 1000, kDisabled)};
-        h.app.register_form(Layout{FormSpec{"T", FormKind::Dialog, "T", 0, 0, 10, 30}, rows}, [this](Form& f) {
-            f.timer("Timer1").on_timer = [this] { fired.push_back(ms_now()); };
-            f.timer("Timer2").on_timer = [this] { slow.push_back(ms_now()); };
-        });
+        static const std::array rows{timer_row("Timer1", 100),
+                                     timer_row("Timer2", 1000, kDisabled)};
+        h.app.register_form(Layout{FormSpec{"T", FormKind::Dialog, "T", 0, 0, 10, 30}, rows},
+                            [this](Form& f) {
+                                f.timer("Timer1").on_timer = [this] { fired.push_back(ms_now()); };
+                                f.timer("Timer2").on_timer = [this] { slow.push_back(ms_now()); };
+                            });
         start = h.clock.now();
         form = &h.app.form("T");  // loaded, not shown: timers run while the form is loaded
     }
     long ms_now() const {
-        return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(h.clock.now() - start).count());
+        return static_cast<long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(h.clock.now() - start).count());
     }
     Headless h;
     Form* form = nullptr;
@@ -118,7 +121,8 @@ TEST_F(Timers, AHandlerThatWaitsIsNotReentered) {
 }
 
 TEST_F(Timers, DoEventsAndModalLoopsFireDueTimers) {
-    static const std::array rows{ctl("cmdClose", ControlKind::Button, 0, 0, 3, 10, "Close", 0, kCancel)};
+    static const std::array rows{
+        ctl("cmdClose", ControlKind::Button, 0, 0, 3, 10, "Close", 0, kCancel)};
     h.app.register_form(Layout{FormSpec{"Modal", FormKind::Dialog, "M", 5, 5, 10, 30}, rows},
                         [](Form& f) { f.button("cmdClose").on_click = [&f] { f.hide(); }; });
     h.clock.advance(110ms);
@@ -128,7 +132,8 @@ TEST_F(Timers, DoEventsAndModalLoopsFireDueTimers) {
     h.on_idle([this] { h.clock.advance(300ms); });
     h.on_idle([this] { h.driver.push_key(terminal::Key::Escape); });
     h.app.form("Modal").show(ShowMode::Modal);
-    EXPECT_EQ(fired.size(), 2u) << "it fired inside the modal loop, once: missed periods are not made up";
+    EXPECT_EQ(fired.size(), 2u)
+        << "it fired inside the modal loop, once: missed periods are not made up";
 }
 
 }  // namespace

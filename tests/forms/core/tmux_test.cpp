@@ -17,10 +17,11 @@ using zorpel::testing::contains;
 using zorpel::testing::TmuxSession;
 
 class TmuxFormsDemo : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-        const CommandOutcome r = tmux_.start(zorpel::testing::then_show_line_settings(ZORPEL_FORMS_DEMO));
+        const CommandOutcome r =
+            tmux_.start(zorpel::testing::then_show_line_settings(ZORPEL_FORMS_DEMO));
         ASSERT_EQ(r.status, 0) << r.output;
     }
     void keys(const std::string& names) { ASSERT_EQ(tmux_.keys(names).status, 0); }
@@ -40,7 +41,9 @@ TEST_F(TmuxFormsDemo, AnswersKeysAndMouseAndLeavesNoModes) {
     wait_for("ZORPEL forms demo");
     wait_for("Ready");
     const std::string first = screen();
-    EXPECT_TRUE(contains(first, "┌────────────────────────────── Sample ──────────────────────────────┐")) << first;
+    EXPECT_TRUE(
+        contains(first, "┌────────────────────────────── Sample ──────────────────────────────┐"))
+        << first;
     EXPECT_TRUE(contains(first, "(•) Small")) << first;
     const std::string running = flags();
     EXPECT_TRUE(contains(running, "mouse_button=1") && contains(running, "alternate=1")) << running;
@@ -72,15 +75,18 @@ TEST_F(TmuxFormsDemo, AnswersKeysAndMouseAndLeavesNoModes) {
     wait_for("[exited 0]");
 
     const std::string f = flags();
-    EXPECT_TRUE(contains(f, "mouse_any=0") && contains(f, "mouse_button=0") && contains(f, "mouse_sgr=0") &&
-                contains(f, "mouse_standard=0"))
+    EXPECT_TRUE(contains(f, "mouse_any=0") && contains(f, "mouse_button=0") &&
+                contains(f, "mouse_sgr=0") && contains(f, "mouse_standard=0"))
         << f;
     EXPECT_TRUE(contains(f, "alternate=0")) << "back on the normal screen: " << f;
     EXPECT_TRUE(contains(f, "cursor=1")) << "cursor visible: " << f;
     EXPECT_TRUE(contains(f, "keypad_cursor=0")) << f;
     const std::string s = screen();
-    EXPECT_TRUE(contains(s, "icanon") && contains(s, "isig") && contains(s, "echo") && contains(s, "icrnl") && contains(s, "opost")) << s;
-    EXPECT_FALSE(contains(s, "-icanon") || contains(s, "-echo") || contains(s, "-isig") || contains(s, "-icrnl") || contains(s, "-opost"))
+    EXPECT_TRUE(contains(s, "icanon") && contains(s, "isig") && contains(s, "echo") &&
+                contains(s, "icrnl") && contains(s, "opost"))
+        << s;
+    EXPECT_FALSE(contains(s, "-icanon") || contains(s, "-echo") || contains(s, "-isig") ||
+                 contains(s, "-icrnl") || contains(s, "-opost"))
         << s;
 }
 

@@ -39,16 +39,18 @@ const std::array kMainControls{
 };
 
 class Window : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         h.set_interactive_message_boxes(true);
-        h.app.register_form(Layout{FormSpec{"Main", FormKind::Main, "Main", 0, 0, 50, 80, 1, 15}, kMainControls, kMenus},
+        h.app.register_form(Layout{FormSpec{"Main", FormKind::Main, "Main", 0, 0, 50, 80, 1, 15},
+                                   kMainControls, kMenus},
                             [this](Form& f) {
                                 for (Control* c : f.controls()) {
                                     const std::string name = c->name();
                                     c->on_click = [this, name] { log.push_back(name); };
                                 }
-                                for (int i = 0; i < 40; ++i) f.list_box("lstItems").add_item("item " + std::to_string(i));
+                                for (int i = 0; i < 40; ++i)
+                                    f.list_box("lstItems").add_item("item " + std::to_string(i));
                             });
         h.app.register_form(dialog_layout(), [this](Form& f) {
             f.button("cmdCancel").on_click = [this, &f] {
@@ -85,7 +87,8 @@ protected:
 // The player's clicks and presses, in terminal cells.
 void click_at(Headless& h, std::pair<int, int> at) {
     h.driver.push(MouseEvent{MouseAction::Press, terminal::MouseButton::Left, at.first, at.second});
-    h.driver.push(MouseEvent{MouseAction::Release, terminal::MouseButton::Left, at.first, at.second});
+    h.driver.push(
+        MouseEvent{MouseAction::Release, terminal::MouseButton::Left, at.first, at.second});
 }
 
 TEST_F(Window, FollowsTheFocusWithTheLeastMovement) {
@@ -99,18 +102,18 @@ TEST_F(Window, FollowsTheFocusWithTheLeastMovement) {
         int top;
     };
     const Step steps[] = {
-        {Key::Tab, false, false, "lstItems", 0},     // in view: no move
-        {Key::Tab, false, false, "txtMiddle", 4},    // past the bottom edge: just enough
+        {Key::Tab, false, false, "lstItems", 0},   // in view: no move
+        {Key::Tab, false, false, "txtMiddle", 4},  // past the bottom edge: just enough
         {Key::Tab, false, false, "cmdLow", 14},
         {Key::Tab, false, false, "cmdBottom", 25},
-        {Key::Tab, true, false, "cmdLow", 25},       // back up within the window: no jump
+        {Key::Tab, true, false, "cmdLow", 25},  // back up within the window: no jump
         {Key::Tab, true, false, "txtMiddle", 25},
-        {Key::Tab, true, false, "lstItems", 10},     // above the top edge
-        {Key::Down, false, true, "lstItems", 11},    // Ctrl+arrows move the window alone
+        {Key::Tab, true, false, "lstItems", 10},   // above the top edge
+        {Key::Down, false, true, "lstItems", 11},  // Ctrl+arrows move the window alone
         {Key::Down, false, true, "lstItems", 12},
         {Key::Up, false, true, "lstItems", 11},
-        {Key::Right, false, true, "lstItems", 11},   // nothing to move across
-        {Key::Tab, false, false, "txtMiddle", 11},   // a key: the focus is in view already
+        {Key::Right, false, true, "lstItems", 11},  // nothing to move across
+        {Key::Tab, false, false, "txtMiddle", 11},  // a key: the focus is in view already
         {Key::Tab, true, false, "lstItems", 10},
     };
     for (const Step& step : steps) {
@@ -126,7 +129,8 @@ TEST_F(Window, FollowsTheFocusWithTheLeastMovement) {
     ASSERT_EQ(focused(), "cmdBottom");
     const auto [row, col] = seen(h.cell_of(main->control("cmdBottom"), 1, 0));
     EXPECT_EQ(row, 22);
-    EXPECT_EQ(h.text_lines()[static_cast<std::size_t>(row)].substr(0, 3), "   ") << "column 0 of the screen";
+    EXPECT_EQ(h.text_lines()[static_cast<std::size_t>(row)].substr(0, 3), "   ")
+        << "column 0 of the screen";
     EXPECT_TRUE(contains(h.text_lines()[static_cast<std::size_t>(row)], "Bottom"));
     EXPECT_EQ(col, 60);
     EXPECT_EQ(h.driver.screen().at(23, 79).ch, cells::box::kBlock) << "the thumb at the bottom";
@@ -228,7 +232,8 @@ TEST_F(Window, WheelAndIndicatorMoveTheWindow) {
     EXPECT_EQ(view().top(), 3);
     // Over a list the wheel scrolls the list, as at full size.
     const auto list_at = seen(h.cell_of(main->control("lstItems"), 2, 2));
-    h.driver.push(MouseEvent{MouseAction::WheelDown, terminal::MouseButton::None, list_at.first, list_at.second});
+    h.driver.push(MouseEvent{MouseAction::WheelDown, terminal::MouseButton::None, list_at.first,
+                             list_at.second});
     h.run_until_idle();
     EXPECT_EQ(view().top(), 3);
     EXPECT_EQ(main->list_box("lstItems").top_index(), 3);
@@ -258,7 +263,8 @@ TEST_F(Window, ResizeKeepsTheFocusInView) {
     h.esc();
     EXPECT_TRUE(in_view(main->control("cmdBottom")));
     resize(50, 80);
-    EXPECT_EQ(h.driver.screen(), h.app.screen()) << "the whole screen again, nothing of the indicator";
+    EXPECT_EQ(h.driver.screen(), h.app.screen())
+        << "the whole screen again, nothing of the indicator";
     resize(60, 132);
     EXPECT_EQ(h.driver.screen().at(0, 0), terminal::kDefaultColoursCell);
     EXPECT_EQ(h.driver.screen().at(5, 26), h.app.screen().at(0, 0));

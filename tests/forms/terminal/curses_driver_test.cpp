@@ -3,12 +3,11 @@
 #include "zorpel/terminal/curses_driver.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <array>
 #include <atomic>
@@ -28,7 +27,7 @@ using cells::CellGrid;
 // A pseudo-terminal whose output is collected in the background, so that the
 // driver never blocks on a full buffer.
 class Pty {
-public:
+  public:
     Pty(int rows, int cols) {
         master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
         if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) std::abort();
@@ -64,7 +63,7 @@ public:
         return std::exchange(output_, {});
     }
 
-private:
+  private:
     void collect() {
         while (!stop_) {
             pollfd fd{master_, POLLIN, 0};
@@ -111,7 +110,8 @@ TEST(CursesDriver, SendsOnlyChangedCellsAsUtf8InColour) {
     const std::string first = pty.settle();
     EXPECT_TRUE(contains(first, "╔═╗")) << first;
     EXPECT_TRUE(contains(first, "\x1b[93m") || contains(first, "\x1b[38;5;11m")) << "bright yellow";
-    EXPECT_TRUE(contains(first, "\x1b[104m") || contains(first, "\x1b[48;5;12m")) << "bright blue back";
+    EXPECT_TRUE(contains(first, "\x1b[104m") || contains(first, "\x1b[48;5;12m"))
+        << "bright blue back";
 
     grid.put(10, 20, {'Z', cells::make_attr(cells::kBlack, cells::kWhite)});
     driver.present(grid);
@@ -129,11 +129,14 @@ TEST(CursesDriver, ReadsKeysAndMouseFromTheTerminal) {
     Pty pty(50, 80);
     CursesDriver driver(options_for(pty));
     pty.send("\x1b[<0;5;3M\xC3\xA9");
-    EXPECT_EQ(driver.read(500ms), (InputEvent{MouseEvent{MouseAction::Press, MouseButton::Left, 2, 4}}));
+    EXPECT_EQ(driver.read(500ms),
+              (InputEvent{MouseEvent{MouseAction::Press, MouseButton::Left, 2, 4}}));
     EXPECT_EQ(driver.read(500ms), InputEvent{chr(0x82)});
     pty.send("\x1b");
     EXPECT_EQ(driver.read(500ms), InputEvent{key(Key::Escape)});
-    pty.send("\x1b" "f\x1b[21~");
+    pty.send(
+        "\x1b"
+        "f\x1b[21~");
     EXPECT_EQ(driver.read(500ms), InputEvent{alt('F')});
     EXPECT_EQ(driver.read(500ms), InputEvent{key(Key::F10)});
     const auto start = std::chrono::steady_clock::now();
@@ -261,22 +264,27 @@ TEST(CursesDriver, RefusesTerminalTypesWithoutCursorAddressing) {
         ::tcgetattr(pty.slave(), &before);
         CursesOptions options = options_for(pty);
         options.term_type.clear();
-        if (c.term) ::setenv("TERM", c.term, 1);
-        else ::unsetenv("TERM");
+        if (c.term)
+            ::setenv("TERM", c.term, 1);
+        else
+            ::unsetenv("TERM");
         std::string message;
         try {
             CursesDriver driver(options);
         } catch (const TerminalError& e) {
             message = e.what();
         }
-        EXPECT_TRUE(contains(message, c.reason)) << (c.term ? c.term : "(unset)") << ": " << message;
+        EXPECT_TRUE(contains(message, c.reason))
+            << (c.term ? c.term : "(unset)") << ": " << message;
         EXPECT_EQ(pty.settle(), "") << "nothing sent for " << (c.term ? c.term : "(unset)");
         termios after{};
         ::tcgetattr(pty.slave(), &after);
         EXPECT_EQ(after.c_lflag, before.c_lflag);
     }
-    if (saved) ::setenv("TERM", saved_term.c_str(), 1);
-    else ::unsetenv("TERM");
+    if (saved)
+        ::setenv("TERM", saved_term.c_str(), 1);
+    else
+        ::unsetenv("TERM");
 }
 
 }  // namespace

@@ -59,7 +59,10 @@ TEST(HeadlessDriver, PlaysBackScriptedInputInOrder) {
     KeyEvent back_tab{Key::Tab};
     back_tab.shift = true;
     const std::vector<InputEvent> expected = {
-        chr('a'), chr(0x82), back_tab, alt('F'),
+        chr('a'),
+        chr(0x82),
+        back_tab,
+        alt('F'),
         MouseEvent{MouseAction::Press, MouseButton::Left, 3, 4},
         MouseEvent{MouseAction::Release, MouseButton::Left, 3, 4},
         ResizeEvent{60, 100},

@@ -12,10 +12,9 @@ TEST(DiffCells, FindsRunsOfChangedCellsPerRow) {
     CellGrid shown(3, 10), next(3, 10);
     next.put_text(0, 2, "abc", 0x07);
     next.put(0, 6, {'x', 0x07});
-    next.put(1, 9, {' ', 0x17});  // same character, other colour
+    next.put(1, 9, {' ', 0x17});      // same character, other colour
     next.put_text(2, 0, "  ", 0x07);  // same as before: no change
-    EXPECT_EQ(diff_cells(shown, next),
-              (std::vector<CellRun>{{0, 2, 3}, {0, 6, 1}, {1, 9, 1}}));
+    EXPECT_EQ(diff_cells(shown, next), (std::vector<CellRun>{{0, 2, 3}, {0, 6, 1}, {1, 9, 1}}));
     EXPECT_TRUE(diff_cells(next, next).empty());
 }
 

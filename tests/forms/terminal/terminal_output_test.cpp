@@ -13,7 +13,8 @@ using cells::make_attr;
 
 TEST(AnsiColour, SwapsRedAndBlueAndKeepsBrightness) {
     const short expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-    for (int c = 0; c < 16; ++c) EXPECT_EQ(ansi_colour(static_cast<std::uint8_t>(c)), expected[c]) << c;
+    for (int c = 0; c < 16; ++c)
+        EXPECT_EQ(ansi_colour(static_cast<std::uint8_t>(c)), expected[c]) << c;
 }
 
 TEST(ColourPairs, SixteenColoursGiveOnePairPerAttributeOnFirstUse) {
@@ -28,7 +29,8 @@ TEST(ColourPairs, SixteenColoursGiveOnePairPerAttributeOnFirstUse) {
     EXPECT_FALSE(again.is_new);
     EXPECT_EQ(again.pair, 1);
     std::set<short> seen;
-    for (int attr = 0; attr < 256; ++attr) seen.insert(pairs.choose(static_cast<std::uint8_t>(attr)).pair);
+    for (int attr = 0; attr < 256; ++attr)
+        seen.insert(pairs.choose(static_cast<std::uint8_t>(attr)).pair);
     EXPECT_EQ(seen.size(), 256u);
     EXPECT_EQ(*seen.begin(), 1);
 }
@@ -78,8 +80,9 @@ TEST(AsciiFallback, BoxesAndArrowsStayRecognisable) {
 }
 
 TEST(TooSmallMessage, NamesBothSizes) {
-    EXPECT_EQ(too_small_message({10, 30}),
-              "ZORPEL needs a terminal of at least 40 x 12; this one is 30 x 10. Please enlarge it.");
+    EXPECT_EQ(
+        too_small_message({10, 30}),
+        "ZORPEL needs a terminal of at least 40 x 12; this one is 30 x 10. Please enlarge it.");
     EXPECT_EQ(resize_request(50, 80), "\x1b[8;50;80t");
 }
 

@@ -20,7 +20,7 @@ using zorpel::testing::shell_quote;
 using zorpel::testing::TmuxSession;
 
 class TmuxDemo : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
     }
@@ -33,7 +33,8 @@ protected:
     // "ACTION ARGS" of the script.
     CommandOutcome check(const std::string& args) {
         const std::size_t space = args.find(' ');
-        return tmux_.run(args.substr(0, space), space == std::string::npos ? "" : args.substr(space + 1));
+        return tmux_.run(args.substr(0, space),
+                         space == std::string::npos ? "" : args.substr(space + 1));
     }
     void wait_for(const std::string& text) {
         const CommandOutcome r = tmux_.wait_for(text);
@@ -44,18 +45,18 @@ protected:
 
     void expect_terminal_given_back() {
         const std::string f = flags();
-        EXPECT_TRUE(contains(f, "mouse_any=0") && contains(f, "mouse_button=0") && contains(f, "mouse_sgr=0") &&
-                    contains(f, "mouse_standard=0"))
+        EXPECT_TRUE(contains(f, "mouse_any=0") && contains(f, "mouse_button=0") &&
+                    contains(f, "mouse_sgr=0") && contains(f, "mouse_standard=0"))
             << f;
         EXPECT_TRUE(contains(f, "alternate=0")) << f;
         EXPECT_TRUE(contains(f, "cursor=1")) << f;
         EXPECT_TRUE(contains(f, "keypad_cursor=0")) << f;
         const std::string s = screen();
-        EXPECT_TRUE(contains(s, "icanon") && contains(s, "isig") && contains(s, "echo") && contains(s, "icrnl") &&
-                    contains(s, "opost"))
+        EXPECT_TRUE(contains(s, "icanon") && contains(s, "isig") && contains(s, "echo") &&
+                    contains(s, "icrnl") && contains(s, "opost"))
             << s;
-        EXPECT_FALSE(contains(s, "-icanon") || contains(s, "-echo") || contains(s, "-isig") || contains(s, "-icrnl") ||
-                     contains(s, "-opost"))
+        EXPECT_FALSE(contains(s, "-icanon") || contains(s, "-echo") || contains(s, "-isig") ||
+                     contains(s, "-icrnl") || contains(s, "-opost"))
             << s;
     }
 
@@ -71,7 +72,9 @@ TEST_F(TmuxDemo, DrawsCodePage437InColourEchoesInputAndLeavesNoModes) {
     EXPECT_TRUE(contains(s, "Glyphs: ♫ ►◄ ↑↓ ▲▼ ░▒▓█ ┌─┐ é ½")) << s;
     EXPECT_TRUE(contains(s, "Cursor                    ♫")) << "bottom right cell drawn";
     const std::string f = flags();
-    EXPECT_TRUE(contains(f, "mouse_button=1") && contains(f, "mouse_sgr=1") && contains(f, "alternate=1")) << f;
+    EXPECT_TRUE(contains(f, "mouse_button=1") && contains(f, "mouse_sgr=1") &&
+                contains(f, "alternate=1"))
+        << f;
     // Light blue (9) and yellow (14) backgrounds come out as bright ANSI colours.
     const std::string colours = check("capture-colours").output;
     EXPECT_TRUE(contains(colours, "\x1b[104m") && contains(colours, "\x1b[103m")) << colours;
@@ -95,7 +98,9 @@ TEST_F(TmuxDemo, OutsideCommandGetsAPlainTerminalAndTheScreenComesBack) {
     ASSERT_EQ(check("keys s").status, 0);
     wait_for("OUTSIDE-COMMAND-RAN");
     const std::string during = flags();
-    EXPECT_TRUE(contains(during, "mouse_any=0") && contains(during, "alternate=0") && contains(during, "cursor=1")) << during;
+    EXPECT_TRUE(contains(during, "mouse_any=0") && contains(during, "alternate=0") &&
+                contains(during, "cursor=1"))
+        << during;
     wait_for("Last event: Char 's'");
     const std::string after = flags();
     EXPECT_TRUE(contains(after, "mouse_button=1") && contains(after, "alternate=1")) << after;
@@ -133,8 +138,8 @@ std::string demo_pid(const std::string& screen) {
 // Every signal whose default action ends the process gives the terminal
 // back first, and the process still ends by that signal.
 TEST_F(TmuxDemo, EveryEndingSignalRestoresTheTerminal) {
-    for (const int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGTRAP, SIGSYS, SIGPWR, SIGIO,
-                          SIGRTMIN + 3, SIGTERM, SIGHUP}) {
+    for (const int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGTRAP, SIGSYS,
+                          SIGPWR, SIGIO, SIGRTMIN + 3, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(sig);
         start();
         wait_for("ZORPEL terminal check");
@@ -180,20 +185,25 @@ TEST_F(TmuxDemo, StopAndContinueUnderAJobControlShell) {
     ASSERT_EQ(::kill(pid, SIGTSTP), 0);
     wait_for("Stopped");
     const std::string stopped = flags();
-    EXPECT_TRUE(contains(stopped, "mouse_any=0") && contains(stopped, "alternate=0") && contains(stopped, "cursor=1"))
+    EXPECT_TRUE(contains(stopped, "mouse_any=0") && contains(stopped, "alternate=0") &&
+                contains(stopped, "cursor=1"))
         << stopped;
 
     ASSERT_EQ(check("text fg").status, 0);
     ASSERT_EQ(check("keys Enter").status, 0);
     wait_for("Last event: Resize 50x80");  // came back and redrew
     const std::string back = flags();
-    EXPECT_TRUE(contains(back, "mouse_button=1") && contains(back, "alternate=1") && contains(back, "cursor=0")) << back;
+    EXPECT_TRUE(contains(back, "mouse_button=1") && contains(back, "alternate=1") &&
+                contains(back, "cursor=0"))
+        << back;
     ASSERT_EQ(check("keys q").status, 0);
     ASSERT_EQ(check("text " + shell_quote("echo END-$?")).status, 0);
     ASSERT_EQ(check("keys Enter").status, 0);
     wait_for("END-0");
     const std::string end = flags();
-    EXPECT_TRUE(contains(end, "mouse_any=0") && contains(end, "alternate=0") && contains(end, "cursor=1")) << end;
+    EXPECT_TRUE(contains(end, "mouse_any=0") && contains(end, "alternate=0") &&
+                contains(end, "cursor=1"))
+        << end;
 }
 
 TEST_F(TmuxDemo, TerminalTooSmallWaitsForAResize) {

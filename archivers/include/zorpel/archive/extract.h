@@ -14,7 +14,7 @@ namespace zorpel::archive {
 // written and the CRC-32 checked. On any failure the temporary file is
 // removed and `target` is left exactly as it was. Messages name the file
 // `shown_name` (its DOS name), else by its host name.
-Status extract_to_file(const ZipArchive& archive, const MemberInfo& member, const std::filesystem::path& target,
-                       std::string_view shown_name = {});
+Status extract_to_file(const ZipArchive& archive, const MemberInfo& member,
+                       const std::filesystem::path& target, std::string_view shown_name = {});
 
 }  // namespace zorpel::archive

@@ -13,16 +13,17 @@
 namespace zorpel::archive {
 
 struct MemberInfo {
-  zip_uint64_t index = 0;
-  std::string stored_name;  // as stored, code page 437 bytes, maybe with a path
-  std::string dos_name;     // the name it is listed and found by
-  std::uint64_t length = 0;  // uncompressed size
-  std::uint64_t size = 0;    // compressed size
-  std::uint32_t crc = 0;
-  std::uint16_t method = 0;
-  DosTimestamp stamp;
-  std::uint8_t attributes = 0;  // DOS attribute bits (1 read-only, 2 hidden, 4 system, 0x20 archive)
-  bool encrypted = false;
+    zip_uint64_t index = 0;
+    std::string stored_name;   // as stored, code page 437 bytes, maybe with a path
+    std::string dos_name;      // the name it is listed and found by
+    std::uint64_t length = 0;  // uncompressed size
+    std::uint64_t size = 0;    // compressed size
+    std::uint32_t crc = 0;
+    std::uint16_t method = 0;
+    DosTimestamp stamp;
+    std::uint8_t attributes =
+        0;  // DOS attribute bits (1 read-only, 2 hidden, 4 system, 0x20 archive)
+    bool encrypted = false;
 };
 
 // Members in directory order.

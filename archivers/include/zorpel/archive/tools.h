@@ -19,10 +19,10 @@
 namespace zorpel::archive {
 
 struct ToolStreams {
-  std::istream& in;
-  std::ostream& out;
-  std::ostream& err;
-  bool in_is_terminal = false;  // -z then prompts for the comment on `err`
+    std::istream& in;
+    std::ostream& out;
+    std::ostream& err;
+    bool in_is_terminal = false;  // -z then prompts for the comment on `err`
 };
 
 int run_pkunzip(const std::vector<std::string>& args, ToolStreams streams);

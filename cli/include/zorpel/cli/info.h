@@ -15,9 +15,9 @@ namespace zorpel::cli {
 inline constexpr std::string_view kVersion = ZORPEL_VERSION;
 
 struct ProgramInfo {
-    std::string_view name;     // "pkzip"
-    std::string_view help;     // the usage text, ending in a newline
-    bool dos_style = false;    // "/?" asks for help too
+    std::string_view name;   // "pkzip"
+    std::string_view help;   // the usage text, ending in a newline
+    bool dos_style = false;  // "/?" asks for help too
 };
 
 // When the first argument asks for help or the version, prints the answer

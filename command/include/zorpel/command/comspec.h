@@ -18,7 +18,8 @@ namespace zorpel::command {
 // drive table from the current drive and directory, the name taken as given
 // (no extension is added). Fails with the reason when that is no program: not
 // there, a directory or device, a batch file, or not executable.
-dos::Result<std::filesystem::path> find_comspec(const dos::DosState& state, std::string_view comspec);
+dos::Result<std::filesystem::path> find_comspec(const dos::DosState& state,
+                                                std::string_view comspec);
 
 // Runs one command line through the interpreter COMSPEC names and waits:
 // "/C" and the line as its two arguments, or no arguments when the line is
@@ -27,7 +28,8 @@ dos::Result<std::filesystem::path> find_comspec(const dos::DosState& state, std:
 // interpreter does for its own children. `environment` is what the child
 // gets (default: this process's). The exit code, or the reason the
 // interpreter could not be started.
-dos::Result<int> run_through_comspec(dos::DosState& state, std::string_view comspec, std::string_view line,
-                                     const std::map<std::string, std::string>* environment = nullptr);
+dos::Result<int> run_through_comspec(
+    dos::DosState& state, std::string_view comspec, std::string_view line,
+    const std::map<std::string, std::string>* environment = nullptr);
 
 }  // namespace zorpel::command

@@ -35,7 +35,7 @@ struct InterpreterOptions {
 };
 
 class Interpreter {
-public:
+  public:
     // Works on the caller's state: CD, X: and our children handing their
     // state back change it, as the one global DOS state would.
     explicit Interpreter(dos::DosState& state, InterpreterOptions options = {});
@@ -57,7 +57,7 @@ public:
     bool echo_on() const;
     int last_exit_code() const;
 
-private:
+  private:
     struct Impl;
     dos::DosState& state_;
     std::unique_ptr<Impl> impl_;

@@ -52,7 +52,7 @@ Result<Music> parse_music_macro(std::string_view macro);
 // its own thread; foreground play() returns when the music has ended. A new
 // play() or the destructor stops music still sounding.
 class Speaker {
-public:
+  public:
     Speaker();
     explicit Speaker(std::vector<std::string> player_command);
     ~Speaker();
@@ -67,7 +67,7 @@ public:
     // 8-bit unsigned mono PCM of the tones at the given rate.
     static std::string render_pcm(const std::vector<Tone>& tones, int sample_rate_hz = 8000);
 
-private:
+  private:
     struct Worker;
     std::vector<std::string> player_;
     std::unique_ptr<Worker> worker_;

@@ -26,7 +26,7 @@ struct Drive {
 };
 
 class DriveTable {
-public:
+  public:
     // An empty table; every letter is a drive that does not exist.
     DriveTable() = default;
 
@@ -65,7 +65,7 @@ public:
 
     bool operator==(const DriveTable&) const = default;
 
-private:
+  private:
     std::map<char, Drive> drives_;
 };
 

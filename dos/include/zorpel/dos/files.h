@@ -40,8 +40,7 @@ Status write_text_lines(const DosState& state, std::string_view dos_path,
                         const std::vector<std::string>& lines);
 // Lines split at LF with a trailing CR dropped; a last line without LF counts;
 // a Ctrl-Z (26) ends the text, as DOS editors wrote it.
-Result<std::vector<std::string>> read_text_lines(const DosState& state,
-                                                 std::string_view dos_path);
+Result<std::vector<std::string>> read_text_lines(const DosState& state, std::string_view dos_path);
 
 Status remove_file(const DosState& state, std::string_view dos_path);  // files only
 Status make_directory(const DosState& state, std::string_view dos_path);

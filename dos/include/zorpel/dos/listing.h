@@ -14,8 +14,8 @@ namespace zorpel::dos {
 enum class EntryKind { Files, Directories, Both };
 
 struct DirEntry {
-    std::string dos_name;        // "LEVELS.ZIP"
-    std::string dos_path;        // "C:\WADS\LEVELS.ZIP"
+    std::string dos_name;  // "LEVELS.ZIP"
+    std::string dos_path;  // "C:\WADS\LEVELS.ZIP"
     std::filesystem::path host_path;
     bool is_directory = false;
     std::uint64_t size = 0;

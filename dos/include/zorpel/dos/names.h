@@ -67,7 +67,7 @@ struct NameEntry {
 // depend only on the directory's contents, not on the order the host lists
 // them, and two processes see the same aliases.
 class DirectoryNames {
-public:
+  public:
     static DirectoryNames build(std::vector<NameEntry> host_entries);
 
     // Entries sorted by DOS name.
@@ -77,7 +77,7 @@ public:
     // byte-order first (the rule of find_host_ignoring_case).
     const NameEntry* find_host(std::string_view host_name) const;
 
-private:
+  private:
     std::vector<NameEntry> entries_;
 };
 
@@ -102,12 +102,12 @@ std::optional<DirectoryNames> read_directory_names(const std::filesystem::path& 
 // Per-directory cache of DirectoryNames, checked against the directory's
 // modification time; DOS-layer writes invalidate the directory they touch.
 class NameCache {
-public:
+  public:
     const DirectoryNames* get(const std::filesystem::path& host_dir);
     void invalidate(const std::filesystem::path& host_dir);
     void clear();
 
-private:
+  private:
     struct Slot {
         std::int64_t mtime_ns = 0;
         DirectoryNames names;

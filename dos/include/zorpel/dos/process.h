@@ -22,8 +22,8 @@ struct SpawnOptions {
 // Starts program with argv (argv[0] included). Fails with the reason when the
 // program could not be started at all (missing, not executable, bad working
 // directory).
-Result<pid_t> spawn_process(const std::filesystem::path& program, const std::vector<std::string>& argv,
-                            const SpawnOptions& options = {});
+Result<pid_t> spawn_process(const std::filesystem::path& program,
+                            const std::vector<std::string>& argv, const SpawnOptions& options = {});
 
 // Waits for the child: its exit code, or 128 + the signal that ended it.
 int wait_process(pid_t pid);

@@ -10,18 +10,18 @@
 namespace zorpel::dos {
 
 enum class DosError {
-    InvalidDrive,     // the letter has no mapping in the drive table
-    PathNotFound,     // a directory on the way does not exist
-    FileNotFound,     // the last component does not exist
-    NotADirectory,    // a directory was wanted, a file stands there
-    IsADirectory,     // a file was wanted, a directory stands there
-    InvalidName,      // a component DOS cannot hold (wildcards, forbidden characters)
-    AccessDenied,     // the host refused (permissions, read-only)
-    FileExists,       // creating something that is already there
-    DiskFull,         // no space left on the host file system
-    DeviceError,      // a device (printer, audio) failed or is missing
-    NotExecutable,    // a program cannot be run (not found in place, DOS binary without emulator)
-    IoError,          // any other host failure
+    InvalidDrive,   // the letter has no mapping in the drive table
+    PathNotFound,   // a directory on the way does not exist
+    FileNotFound,   // the last component does not exist
+    NotADirectory,  // a directory was wanted, a file stands there
+    IsADirectory,   // a file was wanted, a directory stands there
+    InvalidName,    // a component DOS cannot hold (wildcards, forbidden characters)
+    AccessDenied,   // the host refused (permissions, read-only)
+    FileExists,     // creating something that is already there
+    DiskFull,       // no space left on the host file system
+    DeviceError,    // a device (printer, audio) failed or is missing
+    NotExecutable,  // a program cannot be run (not found in place, DOS binary without emulator)
+    IoError,        // any other host failure
 };
 
 // A fixed English name of the error, e.g. "Invalid drive".
@@ -34,7 +34,7 @@ struct Failure {
 
 template <class T>
 class [[nodiscard]] Result {
-public:
+  public:
     Result(T value) : data_(std::move(value)) {}
     Result(Failure failure) : data_(std::move(failure)) {}
     Result(DosError error, std::string detail = {}) : data_(Failure{error, std::move(detail)}) {}
@@ -67,13 +67,13 @@ public:
     // "Path not found: C:\NOPE" style text for messages and logs.
     std::string message() const;
 
-private:
+  private:
     std::variant<T, Failure> data_;
 };
 
 template <>
 class [[nodiscard]] Result<void> {
-public:
+  public:
     Result() = default;
     Result(Failure failure) : failure_(std::move(failure)), ok_(false) {}
     Result(DosError error, std::string detail = {})
@@ -88,7 +88,7 @@ public:
     DosError error() const { return failure().error; }
     std::string message() const;
 
-private:
+  private:
     Failure failure_{DosError::IoError, {}};
     bool ok_ = true;
 };

@@ -44,7 +44,7 @@ inline constexpr const char* kStateFileVariable = "ZORPEL_DOS_STATE_FILE";
 inline constexpr const char* kDrivesVariable = "ZORPEL_DRIVES";
 
 class DosState {
-public:
+  public:
     // Takes the table; the current drive is C: if mapped, else the first
     // mapped letter, else none (every path is then InvalidDrive).
     explicit DosState(DriveTable drives = DriveTable::host_default());
@@ -108,7 +108,7 @@ public:
 
     bool operator==(const DosState& other) const;
 
-private:
+  private:
     // The current directory of a drive as DOS text, with the present DOS
     // names of its host directory when that is known and still there.
     std::string current_dir_text(const Drive& drive) const;
@@ -117,7 +117,8 @@ private:
 
     DriveTable drives_;
     char current_drive_ = '\0';
-    mutable std::unique_ptr<NameCache> names_;  // made on first use; a moved-from state gets a new one
+    mutable std::unique_ptr<NameCache>
+        names_;  // made on first use; a moved-from state gets a new one
 };
 
 // Splits "C:\A\B" style text: drive letter ('\0' if none) and the rest.

@@ -46,7 +46,8 @@ std::optional<Game> iwad_game(const std::filesystem::path& file);
 std::string save_option(const std::string& engine_name);
 // The text of DOOM.EXE or DOOM2.EXE: starts the engine on the IWAD with the
 // saved games in `doom_dir`, passing on the launcher's command line.
-std::string game_script(const Engine& engine, const Iwad& iwad, const std::filesystem::path& doom_dir);
+std::string game_script(const Engine& engine, const Iwad& iwad,
+                        const std::filesystem::path& doom_dir);
 
 struct Streams {
     std::istream& in;
@@ -57,6 +58,7 @@ struct Streams {
 // Runs the set-up. `args` are the words after --setup; `program_dir` is the
 // directory of the zorpel binary (the manual lies beside it). Returns the
 // exit status.
-int run_setup(const std::vector<std::string>& args, Streams streams, const std::filesystem::path& program_dir);
+int run_setup(const std::vector<std::string>& args, Streams streams,
+              const std::filesystem::path& program_dir);
 
 }  // namespace zorpel::setup

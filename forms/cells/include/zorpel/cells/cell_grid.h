@@ -11,18 +11,36 @@ namespace zorpel::cells {
 
 // Colours 0-15 in the classic text-mode order.
 enum Colour : std::uint8_t {
-    kBlack, kBlue, kGreen, kCyan, kRed, kMagenta, kBrown, kWhite,
-    kDarkGrey, kLightBlue, kLightGreen, kLightCyan, kLightRed, kLightMagenta, kYellow, kBrightWhite
+    kBlack,
+    kBlue,
+    kGreen,
+    kCyan,
+    kRed,
+    kMagenta,
+    kBrown,
+    kWhite,
+    kDarkGrey,
+    kLightBlue,
+    kLightGreen,
+    kLightCyan,
+    kLightRed,
+    kLightMagenta,
+    kYellow,
+    kBrightWhite
 };
 
 constexpr std::uint8_t make_attr(std::uint8_t back, std::uint8_t fore) {
     return static_cast<std::uint8_t>(((back & 0x0f) << 4) | (fore & 0x0f));
 }
-constexpr std::uint8_t attr_back(std::uint8_t attr) { return attr >> 4; }
-constexpr std::uint8_t attr_fore(std::uint8_t attr) { return attr & 0x0f; }
+constexpr std::uint8_t attr_back(std::uint8_t attr) {
+    return attr >> 4;
+}
+constexpr std::uint8_t attr_fore(std::uint8_t attr) {
+    return attr & 0x0f;
+}
 
 struct Cell {
-    std::uint8_t ch = ' ';     // code page 437
+    std::uint8_t ch = ' ';  // code page 437
     std::uint8_t attr = make_attr(kBlack, kWhite);
     friend bool operator==(const Cell&, const Cell&) = default;
 };
@@ -31,7 +49,7 @@ constexpr int kScreenRows = 50;
 constexpr int kScreenCols = 80;
 
 class CellGrid {
-public:
+  public:
     CellGrid(int rows = kScreenRows, int cols = kScreenCols);
 
     int rows() const { return rows_; }
@@ -57,7 +75,7 @@ public:
 
     friend bool operator==(const CellGrid&, const CellGrid&) = default;
 
-private:
+  private:
     std::size_t index(int row, int col) const {
         return static_cast<std::size_t>(row) * static_cast<std::size_t>(cols_) +
                static_cast<std::size_t>(col);

@@ -76,7 +76,7 @@ enum class OutsideMode {
 };
 
 class Application {
-public:
+  public:
     Application(terminal::Driver& driver, const terminal::Clock& clock);
     ~Application();
     Application(const Application&) = delete;
@@ -192,7 +192,7 @@ public:
     // positions arrive in terminal cells and are mapped through it.
     const terminal::Viewport& viewport() const;
 
-private:
+  private:
     void dispatch_key(const terminal::KeyEvent& key);
     void dispatch_mouse(const terminal::MouseEvent& mouse);
     void fire_due_timers();

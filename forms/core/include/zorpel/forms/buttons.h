@@ -6,7 +6,7 @@
 namespace zorpel::forms {
 
 class Button final : public Control {
-public:
+  public:
     Button(Form& form, const ControlSpec& design);
     bool focusable() const override { return true; }
     bool is_cancel() const { return cancel_; }
@@ -17,13 +17,13 @@ public:
     void handle_mouse_up(const MouseArgs&, bool inside) override;
     void copy_from(const Control& from) override;
 
-private:
+  private:
     bool cancel_;
     bool default_;
 };
 
 class CheckBox final : public Control {
-public:
+  public:
     CheckBox(Form& form, const ControlSpec& design);
     bool focusable() const override { return true; }
     int value() const override { return value_; }
@@ -33,12 +33,12 @@ public:
     void handle_mouse_up(const MouseArgs&, bool inside) override;
     void copy_from(const Control& from) override;
 
-private:
+  private:
     int value_;
 };
 
 class OptionButton final : public Control {
-public:
+  public:
     OptionButton(Form& form, const ControlSpec& design);
     bool focusable() const override { return true; }
     // 1 selected, 0 not. Selecting one clears the others of its container
@@ -51,7 +51,7 @@ public:
     // The option buttons sharing this one's container, in tab order.
     std::vector<OptionButton*> group() const;
 
-private:
+  private:
     friend class Form;
     bool value_;
 };

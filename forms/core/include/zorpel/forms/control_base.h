@@ -54,7 +54,7 @@ struct MouseArgs {
 
 // Draws a custom control: cells relative to the control, clipped to it.
 class CellPainter {
-public:
+  public:
     virtual ~CellPainter() = default;
     virtual void put(int y, int x, std::uint8_t ch, int fore, int back) = 0;
 };
@@ -65,7 +65,7 @@ class Control;
 // window, focus, mouse, keyboard, timers and generic properties and calls
 // these hooks; every hook has a do-nothing default.
 class ControlBehaviour {
-public:
+  public:
     virtual ~ControlBehaviour() = default;
     // Once per instance, after the design-time properties are in place.
     virtual void created(Control&) {}
@@ -82,7 +82,7 @@ public:
 };
 
 class Control {
-public:
+  public:
     Control(Form& form, const ControlSpec& design);
     virtual ~Control();
     Control(const Control&) = delete;
@@ -205,7 +205,7 @@ public:
     ControlArray* array() const { return array_; }
     void set_index(int index) { index_ = index; }
 
-protected:
+  protected:
     // The one write path: assigns when different and tells the form to
     // redraw; returns whether it changed.
     template <class T, class U>
@@ -217,7 +217,7 @@ protected:
     }
     void changed();
 
-private:
+  private:
     friend class Form;
     Form& form_;
     std::string name_;

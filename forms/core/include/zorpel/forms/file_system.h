@@ -11,7 +11,7 @@
 namespace zorpel::forms {
 
 class FileSystemView {
-public:
+  public:
     virtual ~FileSystemView() = default;
     // Drive letters that exist, upper-case, in order ('C', 'D').
     virtual std::vector<char> drives() const = 0;

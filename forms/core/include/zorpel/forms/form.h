@@ -23,7 +23,7 @@ enum class ShowMode { Modeless, Modal };
 // The elements of one control (or menu) array, by index. Handlers set here
 // receive the element's index and run before the element's own handler.
 class ControlArray {
-public:
+  public:
     explicit ControlArray(std::string name) : name_(std::move(name)) {}
     const std::string& name() const { return name_; }
     std::function<void(int index)> on_click;
@@ -46,14 +46,14 @@ public:
     int lower_bound() const;
     int upper_bound() const;
 
-private:
+  private:
     friend class Form;
     std::string name_;
     std::map<int, Control*> elements_;
 };
 
 class Form {
-public:
+  public:
     Form(Application& app, const Layout& layout, std::function<void(Form&)> installer);
     ~Form();
     Form(const Form&) = delete;
@@ -172,7 +172,7 @@ public:
     const std::vector<std::unique_ptr<Control>>& owned_controls() const { return controls_; }
     const std::vector<MenuItem*>& bar_entries() const { return menu_bar_; }
 
-private:
+  private:
     Control& add_control(const ControlSpec& design);
     MenuItem& add_menu(const MenuSpec& design, std::size_t position);
     void build();

@@ -35,7 +35,7 @@ struct HeadlessStall : std::runtime_error {
 };
 
 class Headless {
-public:
+  public:
     Headless();
     ~Headless();
     Headless(const Headless&) = delete;
@@ -100,7 +100,7 @@ public:
     // Interactive: boxes stay open and take keys and clicks like any modal form.
     void set_interactive_message_boxes(bool interactive) { interactive_ = interactive; }
 
-private:
+  private:
     void idle(std::chrono::milliseconds timeout);
     std::deque<std::function<void()>> idle_actions_;
     std::deque<int> answers_;

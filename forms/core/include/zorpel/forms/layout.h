@@ -11,8 +11,20 @@
 namespace zorpel::forms {
 
 enum class ControlKind : std::uint8_t {
-    Label, TextBox, Button, CheckBox, OptionButton, Frame, ListBox, ComboBox,
-    DriveList, DirList, FileList, PictureBox, Timer, Spin,
+    Label,
+    TextBox,
+    Button,
+    CheckBox,
+    OptionButton,
+    Frame,
+    ListBox,
+    ComboBox,
+    DriveList,
+    DirList,
+    FileList,
+    PictureBox,
+    Timer,
+    Spin,
     MenuItem,  // built from MenuSpec rows, never from a ControlSpec
 };
 
@@ -28,19 +40,19 @@ enum class Border : std::uint8_t { None, Single, Double };
 namespace style {
 constexpr std::uint32_t kDisabled = 1u << 0;
 constexpr std::uint32_t kHidden = 1u << 1;
-constexpr std::uint32_t kChecked = 1u << 2;     // check box value 1, option button selected
-constexpr std::uint32_t kMultiLine = 1u << 3;   // text box
-constexpr std::uint32_t kScrollBar = 1u << 4;   // vertical scroll bar (text box, list box)
-constexpr std::uint32_t kSorted = 1u << 5;      // list box / combo box: sorted ignoring case
-constexpr std::uint32_t kCancel = 1u << 6;      // the button that answers Esc
-constexpr std::uint32_t kDefault = 1u << 7;     // the button that answers Enter anywhere on the form
-constexpr std::uint32_t kLocked = 1u << 8;      // text box: read-only
-constexpr std::uint32_t kNoTabStop = 1u << 9;   // never receives the focus from Tab
+constexpr std::uint32_t kChecked = 1u << 2;    // check box value 1, option button selected
+constexpr std::uint32_t kMultiLine = 1u << 3;  // text box
+constexpr std::uint32_t kScrollBar = 1u << 4;  // vertical scroll bar (text box, list box)
+constexpr std::uint32_t kSorted = 1u << 5;     // list box / combo box: sorted ignoring case
+constexpr std::uint32_t kCancel = 1u << 6;     // the button that answers Esc
+constexpr std::uint32_t kDefault = 1u << 7;    // the button that answers Enter anywhere on the form
+constexpr std::uint32_t kLocked = 1u << 8;     // text box: read-only
+constexpr std::uint32_t kNoTabStop = 1u << 9;  // never receives the focus from Tab
 constexpr std::uint32_t kDropDownList = 1u << 10;  // combo box: no typed text, list only
 constexpr std::uint32_t kHorizontal = 1u << 11;    // spin control orientation
 constexpr std::uint32_t kAlignRight = 1u << 12;    // label/text alignment
 constexpr std::uint32_t kAlignCenter = 1u << 13;
-constexpr std::uint32_t kNoAccessKey = 1u << 14;   // "&" in the caption is shown as it is
+constexpr std::uint32_t kNoAccessKey = 1u << 14;  // "&" in the caption is shown as it is
 }  // namespace style
 
 constexpr int kInherit = -1;  // colour taken from the parent
@@ -50,7 +62,8 @@ constexpr int kNotArray = -1;
 struct ControlSpec {
     std::string_view name;
     ControlKind kind;
-    std::string_view parent;  // "" = the form itself; else a frame or picture box above in the table
+    std::string_view
+        parent;  // "" = the form itself; else a frame or picture box above in the table
     int row = 0, col = 0, height = 1, width = 1;
     // Caption (label, button, check box, option button, frame), Text (text
     // box, combo box) or Pattern (file list); "&" marks the access key.
@@ -60,11 +73,11 @@ struct ControlSpec {
     Border border = Border::None;
     int back = kInherit;
     int fore = kInherit;
-    int index = kNotArray;   // element of a control array named `name`
-    int interval_ms = 0;     // timer; spin: repeat interval
-    int max = 0;             // spin
-    int min = 0;             // spin
-    int value = 0;           // spin
+    int index = kNotArray;  // element of a control array named `name`
+    int interval_ms = 0;    // timer; spin: repeat interval
+    int max = 0;            // spin
+    int min = 0;            // spin
+    int value = 0;          // spin
 };
 
 // A menu entry; a separator has the caption "-".

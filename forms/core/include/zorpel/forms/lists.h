@@ -11,7 +11,7 @@ class FileSystemView;
 // A list of entries with one selected (ListIndex, -1 = none). Setting
 // ListIndex raises Click.
 class ListBox : public Control {
-public:
+  public:
     ListBox(Form& form, const ControlSpec& design);
     bool focusable() const override { return true; }
     // Sorted lists (ignoring case) place a new entry at its sorted place
@@ -43,7 +43,7 @@ public:
     bool dropped_down() const { return dropped_; }
     void set_dropped_down(bool dropped);
 
-protected:
+  protected:
     // Moves the selection without raising events (the caller raises them).
     void select_quietly(int index);
     void scroll_to_selection();
@@ -60,7 +60,7 @@ protected:
 // Text plus a drop-down list. Typed text raises Change; choosing an entry
 // (keys, mouse, ListIndex) sets the text and raises Click.
 class ComboBox final : public ListBox {
-public:
+  public:
     ComboBox(Form& form, const ControlSpec& design);
     std::string text() const override { return text_; }
     void set_text(std::string_view text) override;
@@ -75,7 +75,7 @@ public:
     int visible_rows() const override;
     static constexpr int kDropRows = 8;
 
-private:
+  private:
     std::string text_;
     int cursor_ = 0;
     bool drop_down_list_;
@@ -84,7 +84,7 @@ private:
 // Drive list: one line with the current drive; Up/Down (or a click that
 // opens the list) choose another. Drive is "c:" style; a change raises Change.
 class DriveList final : public ListBox {
-public:
+  public:
     DriveList(Form& form, const ControlSpec& design);
     const std::string& drive() const { return drive_; }
     // Takes the first letter of `drive` ("D:\WADS" -> "d:"); an unknown
@@ -101,7 +101,7 @@ public:
     void handle_dbl_click(const MouseArgs&) override {}
     int visible_rows() const override;
 
-private:
+  private:
     std::string drive_;
 };
 
@@ -109,7 +109,7 @@ private:
 // then its subdirectories. Enter or a double-click on an entry opens it.
 // Path is a full DOS path ("C:\GAMES\DOOM"); a change raises Change.
 class DirList final : public ListBox {
-public:
+  public:
     DirList(Form& form, const ControlSpec& design);
     const std::string& path() const { return path_; }
     // Accepts a full or relative DOS path or a drive ("D:" opens that
@@ -129,7 +129,7 @@ public:
     bool handle_key(int key_code, int key_ascii, int shift) override;
     void handle_dbl_click(const MouseArgs&) override;
 
-private:
+  private:
     std::string path_;
     std::vector<std::string> labels_;
     int chain_ = 0;
@@ -139,7 +139,7 @@ private:
 // patterns separated by ";"). Changing Path or Pattern re-reads the list and
 // raises PathChange / PatternChange; Refresh re-reads it too.
 class FileList final : public ListBox {
-public:
+  public:
     FileList(Form& form, const ControlSpec& design);
     const std::string& path() const { return path_; }
     bool set_path(std::string_view path);
@@ -154,7 +154,7 @@ public:
     std::function<void()> on_path_change;
     std::function<void()> on_pattern_change;
 
-private:
+  private:
     std::string path_;
     std::string pattern_;
 };

@@ -8,7 +8,7 @@ namespace zorpel::forms {
 // A menu entry of the main window: a bar entry (no parent) or an item of a
 // bar entry's menu; the caption "-" makes a separator.
 class MenuItem final : public Control {
-public:
+  public:
     MenuItem(Form& form, const MenuSpec& design);
     bool is_separator() const { return caption() == kSeparator; }
     bool checked() const { return checked_; }
@@ -24,7 +24,7 @@ public:
     bool has_visible_items() const;
     void copy_from(const Control& from) override;
 
-private:
+  private:
     friend class Form;
     bool checked_ = false;
     std::string shortcut_;

@@ -20,20 +20,21 @@ namespace zorpel::forms {
 
 // A refused property assignment or method, with the toolkit's error number.
 class PropertyError : public std::runtime_error {
-public:
-    PropertyError(int number, const std::string& text) : std::runtime_error(text), number_(number) {}
+  public:
+    PropertyError(int number, const std::string& text)
+        : std::runtime_error(text), number_(number) {}
     int number() const { return number_; }
 
-private:
+  private:
     int number_;
 };
 
 namespace property_error {
-inline constexpr int kInvalidValue = 380;     // "Invalid property value"
-inline constexpr int kReadOnly = 383;         // "Property is read-only"
-inline constexpr int kNotAtRunTime = 386;     // "Property not available at run time"
-inline constexpr int kNotApplicable = 421;    // "Method not applicable for this object"
-inline constexpr int kNotFound = 422;         // "Property not found"
+inline constexpr int kInvalidValue = 380;   // "Invalid property value"
+inline constexpr int kReadOnly = 383;       // "Property is read-only"
+inline constexpr int kNotAtRunTime = 386;   // "Property not available at run time"
+inline constexpr int kNotApplicable = 421;  // "Method not applicable for this object"
+inline constexpr int kNotFound = 422;       // "Property not found"
 PropertyError make(int number);
 }  // namespace property_error
 

@@ -9,7 +9,7 @@ namespace zorpel::forms {
 // ControlBehaviour (Application::register_behaviour). The toolkit stores
 // its properties and runs its own periodic timer.
 class Spin final : public Control {
-public:
+  public:
     Spin(Form& form, const ControlSpec& design);
     bool focusable() const override { return true; }
     int value() const override { return value_; }
@@ -50,7 +50,7 @@ public:
     // Timer bookkeeping (the toolkit's).
     std::uint64_t timer_generation() const { return timer_generation_; }
 
-private:
+  private:
     int value_ = 0;
     int min_ = 0;
     int max_ = 0;

@@ -6,20 +6,20 @@
 namespace zorpel::forms {
 
 class Label final : public Control {
-public:
+  public:
     using Control::Control;
     // A label's access key hands the focus to the next control in tab order.
 };
 
 class Frame final : public Control {
-public:
+  public:
     using Control::Control;
 };
 
 // A container that can also be drawn on: Cls clears it, Print writes text at
 // CurrentX/CurrentY (cells) and moves to the start of the next line.
 class PictureBox final : public Control {
-public:
+  public:
     PictureBox(Form& form, const ControlSpec& design);
     void cls();
     void print(std::string_view cp437_text, bool new_line = true);
@@ -32,13 +32,14 @@ public:
     void move(int left, int top, std::optional<int> width = {},
               std::optional<int> height = {}) override;
 
-private:
+  private:
     cells::CellGrid surface_;
     std::vector<bool> painted_;
     int current_x_ = 0;
     int current_y_ = 0;
     friend class Renderer;
-public:
+
+  public:
     bool painted(int y, int x) const;
 };
 

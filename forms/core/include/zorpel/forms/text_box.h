@@ -8,7 +8,7 @@ namespace zorpel::forms {
 // A single-line or multi-line text box. Multi-line text keeps CR LF line
 // ends; lines wider than the box wrap at blanks for display.
 class TextBox final : public Control {
-public:
+  public:
     TextBox(Form& form, const ControlSpec& design);
     bool focusable() const override { return true; }
     std::string text() const override { return text_; }
@@ -40,7 +40,7 @@ public:
     void handle_mouse_down(const MouseArgs&) override;
     void copy_from(const Control& from) override;
 
-private:
+  private:
     void edit(std::string new_text, int new_cursor);
     void scroll_to_cursor();
     std::string text_;

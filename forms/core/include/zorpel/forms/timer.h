@@ -9,7 +9,7 @@ namespace zorpel::forms {
 // Intervals count in clock ticks of 1/18.2 s: round(ms * 18.2 / 1000), at
 // least 1 tick when the interval is not 0; 0 stops the timer.
 class Timer final : public Control {
-public:
+  public:
     Timer(Form& form, const ControlSpec& design);
     int interval_ms() const { return interval_ms_; }
     void set_interval_ms(int interval_ms);
@@ -19,7 +19,7 @@ public:
     void raise_timer();
     void copy_from(const Control& from) override;
 
-private:
+  private:
     int interval_ms_;
 };
 

@@ -14,7 +14,7 @@
 namespace zorpel::terminal {
 
 class TerminalError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -36,7 +36,7 @@ struct CursesOptions {
 };
 
 class CursesDriver final : public Driver {
-public:
+  public:
     // Throws TerminalError when the descriptors are not a terminal, another
     // driver is open, or the terminal type is unset, unknown or cannot place
     // the cursor (nothing has been sent to the terminal then).
@@ -73,7 +73,7 @@ public:
 
     struct State;
 
-private:
+  private:
     std::unique_ptr<State> state_;
 };
 

@@ -16,7 +16,7 @@ struct Size {
 };
 
 class Driver {
-public:
+  public:
     virtual ~Driver() = default;
 
     virtual Size size() const = 0;
@@ -39,13 +39,13 @@ public:
 
 // A source of time for timers; tests advance it by hand.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual std::chrono::steady_clock::time_point now() const = 0;
 };
 
 class SteadyClock final : public Clock {
-public:
+  public:
     std::chrono::steady_clock::time_point now() const override {
         return std::chrono::steady_clock::now();
     }

@@ -15,7 +15,7 @@
 namespace zorpel::terminal {
 
 class HeadlessDriver final : public Driver {
-public:
+  public:
     explicit HeadlessDriver(Size size = {cells::kScreenRows, cells::kScreenCols});
 
     // Driver
@@ -68,7 +68,7 @@ public:
     // Reads that found no input (after the idle handler had its turn).
     std::size_t empty_reads() const { return empty_reads_; }
 
-private:
+  private:
     Size size_;
     ShadowScreen shadow_;
     std::deque<InputEvent> input_;
@@ -86,11 +86,11 @@ private:
 
 // A clock that moves only when told to; pairs with the idle handler above.
 class ManualClock final : public Clock {
-public:
+  public:
     std::chrono::steady_clock::time_point now() const override { return now_; }
     void advance(std::chrono::milliseconds by) { now_ += by; }
 
-private:
+  private:
     std::chrono::steady_clock::time_point now_{};
 };
 

@@ -8,10 +8,33 @@ namespace zorpel::terminal {
 
 enum class Key : std::uint16_t {
     None,
-    Char,        // a printable or control character: see KeyEvent::ch (code page 437)
-    Enter, Escape, Tab, Backspace, Delete, Insert,
-    Up, Down, Left, Right, Home, End, PageUp, PageDown,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Char,  // a printable or control character: see KeyEvent::ch (code page 437)
+    Enter,
+    Escape,
+    Tab,
+    Backspace,
+    Delete,
+    Insert,
+    Up,
+    Down,
+    Left,
+    Right,
+    Home,
+    End,
+    PageUp,
+    PageDown,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
 };
 
 struct KeyEvent {
@@ -47,8 +70,14 @@ struct ResizeEvent {
 
 using InputEvent = std::variant<KeyEvent, MouseEvent, ResizeEvent>;
 
-inline KeyEvent key(Key k) { return KeyEvent{k}; }
-inline KeyEvent chr(std::uint8_t c) { return KeyEvent{Key::Char, c}; }
-inline KeyEvent alt(std::uint8_t letter) { return KeyEvent{Key::Char, letter, true}; }
+inline KeyEvent key(Key k) {
+    return KeyEvent{k};
+}
+inline KeyEvent chr(std::uint8_t c) {
+    return KeyEvent{Key::Char, c};
+}
+inline KeyEvent alt(std::uint8_t letter) {
+    return KeyEvent{Key::Char, letter, true};
+}
 
 }  // namespace zorpel::terminal

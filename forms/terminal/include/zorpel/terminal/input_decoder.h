@@ -15,7 +15,7 @@
 namespace zorpel::terminal {
 
 class InputDecoder {
-public:
+  public:
     // Adds bytes read from the terminal. Complete events become available
     // through next(); a sequence cut off at the end waits for more bytes.
     void feed(std::string_view bytes);
@@ -27,7 +27,7 @@ public:
     // it is (a lone ESC is the Esc key, ESC plus one character is Alt with it).
     void flush();
 
-private:
+  private:
     enum class Step { Done, NeedMore };
     Step decode_one(bool at_end);
     void emit(InputEvent event) { events_.push_back(event); }

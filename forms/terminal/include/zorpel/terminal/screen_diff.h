@@ -26,7 +26,7 @@ std::vector<CellRun> diff_cells(const cells::CellGrid& shown, const cells::CellG
 // the next picture and takes it as shown; after invalidate() (the screen was
 // cleared or lent to another program) every cell is sent once.
 class ShadowScreen {
-public:
+  public:
     explicit ShadowScreen(int rows = cells::kScreenRows, int cols = cells::kScreenCols);
 
     int rows() const { return shown_.rows(); }
@@ -40,7 +40,7 @@ public:
     // A new screen size: everything is sent anew.
     void resize(int rows, int cols);
 
-private:
+  private:
     cells::CellGrid shown_;
     bool valid_ = false;
 };

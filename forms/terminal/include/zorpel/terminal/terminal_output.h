@@ -19,8 +19,8 @@ short ansi_colour(std::uint8_t text_mode_colour);
 
 // How one attribute byte is shown with a colour pair.
 struct PairChoice {
-    short pair = 0;      // 0: the terminal's default colours
-    bool bold = false;   // bright text on a terminal with only 8 colours
+    short pair = 0;        // 0: the terminal's default colours
+    bool bold = false;     // bright text on a terminal with only 8 colours
     bool reverse = false;  // light background on a terminal without colours
     bool is_new = false;   // the pair must be set up with `fore` and `back` first
     short fore = 0;
@@ -34,12 +34,12 @@ struct PairChoice {
 // dark form; with none, light backgrounds become reverse video. When the
 // terminal runs out of pairs, an attribute reuses a pair with its background.
 class ColourPairs {
-public:
+  public:
     ColourPairs(int colours, int max_pairs);
     PairChoice choose(std::uint8_t attr);
     int colours() const { return colours_; }
 
-private:
+  private:
     int colours_;
     int max_pairs_;
     short next_pair_ = 1;

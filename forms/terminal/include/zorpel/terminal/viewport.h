@@ -32,7 +32,7 @@ struct Area {
 };
 
 class Viewport {
-public:
+  public:
     explicit Viewport(Size terminal = {cells::kScreenRows, cells::kScreenCols});
 
     // A new terminal size; the window keeps its place as far as it can.
@@ -79,7 +79,7 @@ public:
     void compose(const cells::CellGrid& screen, cells::CellGrid& out,
                  std::uint8_t indicator_attr) const;
 
-private:
+  private:
     void clamp();
     Size terminal_;
     int top_ = 0, left_ = 0;
