@@ -7,6 +7,8 @@
 #include <system_error>
 #include <vector>
 
+#include "zorpel/dos/names.h"
+
 namespace zorpel::launcher {
 namespace {
 
@@ -29,12 +31,6 @@ LevelMarkerResult failure(WadError error, std::string message) {
     result.error = error;
     result.message = std::move(message);
     return result;
-}
-
-std::string_view trim_blanks_view(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 std::string trimmed_name(const char* name8) {
@@ -138,7 +134,7 @@ SaveResult save_level_marker(const std::filesystem::path& wad_file, std::string_
     std::vector<char> new_bytes;
     if (found.marker.map) {
         // A MAP marker stays one: "MAP" and two digits, never E?M?.
-        const std::string_view digits = trim_blanks_view(mission_text);
+        const std::string digits = dos::trim_blanks(mission_text);
         const bool numeric =
             !digits.empty() && digits.size() <= 2 &&
             std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });

@@ -15,7 +15,7 @@ namespace zorpel::ui {
 
 namespace {
 
-const std::string kLineBreak = "\n\r";  // LF CR, the message boxes' line break
+const std::string kLineBreak(forms::msgbox::kLineBreak);
 
 bool trimmed_empty(std::string_view line) {
     return line.find_first_not_of(" \t") == std::string_view::npos;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "zorpel/dos/exec.h"
+#include "zorpel/dos/names.h"
 #include "zorpel/dos/process.h"
 
 extern char** environ;
@@ -18,12 +19,6 @@ using dos::DosError;
 using dos::Failure;
 
 namespace {
-
-std::string_view trim_blanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
 
 std::map<std::string, std::string> process_environment() {
     std::map<std::string, std::string> env;
@@ -95,7 +90,7 @@ dos::Result<int> run_through_comspec(dos::DosState& state, std::string_view coms
     if (!here) return here.failure();
 
     std::vector<std::string> arguments;
-    if (!trim_blanks(line).empty()) arguments = {"/C", std::string(line)};
+    if (!dos::trim_blanks(line).empty()) arguments = {"/C", std::string(line)};
     auto argv = dos::host_command_for(*program, dos::classify_program(*program), arguments);
     if (!argv) return argv.failure();
 
