@@ -1,4 +1,3 @@
-#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -23,16 +22,7 @@ constexpr zorpel::cli::ProgramInfo kInfo{
 int main(int argc, char** argv) {
     if (auto answered = zorpel::cli::answer_information_request(argc, argv, kInfo))
         return *answered;
-    // With TZ unset, every local-time conversion (one per member inside
-    // libzip) stats /etc/localtime again; naming the zone once avoids that.
-    ::setenv("TZ", ":/etc/localtime", 0);
-    // zlib allocates and frees its stream state (a few hundred KB for
-    // deflate) once per member; with the default thresholds the heap is
-    // given back to the system after every member and faulted in again for
-    // the next. Keeping it makes a hundred small members cost what one does.
-    ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
-    ::mallopt(M_MMAP_THRESHOLD, 16 << 20);
-    std::ios::sync_with_stdio(false);
+    zorpel::archive::prepare_tool_process();
     const std::vector<std::string> args(argv + 1, argv + argc);
     return zorpel::archive::run_pkunzip(args, {std::cin, std::cout, std::cerr, ::isatty(0) == 1});
 }

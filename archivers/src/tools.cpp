@@ -1,12 +1,15 @@
 #include "zorpel/archive/tools.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <istream>
 #include <map>
 #include <ostream>
@@ -390,6 +393,19 @@ int run_pkunzip(const std::vector<std::string>& args, ToolStreams streams) {
 int run_pkzip(const std::vector<std::string>& args, ToolStreams streams) {
     remove_temporary_files_on_signals();
     return pkzip(args, streams);
+}
+
+void prepare_tool_process() {
+    // With TZ unset, every local-time conversion (one per member inside
+    // libzip) stats /etc/localtime again; naming the zone once avoids that.
+    ::setenv("TZ", ":/etc/localtime", 0);
+    // zlib allocates and frees its stream state (a few hundred KB for
+    // deflate) once per member; with the default thresholds the heap is
+    // given back to the system after every member and faulted in again for
+    // the next. Keeping it makes a hundred small members cost what one does.
+    ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    ::mallopt(M_MMAP_THRESHOLD, 16 << 20);
+    std::ios::sync_with_stdio(false);
 }
 
 }  // namespace zorpel::archive

@@ -6,11 +6,10 @@
 #include <fstream>
 #include <vector>
 
+#include "handover.h"
 #include "zorpel/dos/exec.h"
 #include "zorpel/dos/names.h"
 #include "zorpel/dos/process.h"
-
-extern char** environ;
 
 namespace zorpel::command {
 
@@ -18,36 +17,7 @@ namespace fs = std::filesystem;
 using dos::DosError;
 using dos::Failure;
 
-namespace {
-
-std::map<std::string, std::string> process_environment() {
-    std::map<std::string, std::string> env;
-    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-        const std::string_view text = *entry;
-        const std::size_t eq = text.find('=');
-        if (eq == std::string_view::npos || eq == 0) continue;
-        env.emplace(std::string(text.substr(0, eq)), std::string(text.substr(eq + 1)));
-    }
-    return env;
-}
-
-// The child's environment: the given one with the DOS state handed over.
-std::vector<std::string> child_environment(const std::map<std::string, std::string>& environment,
-                                           const dos::DosState& state, const fs::path& state_file,
-                                           const fs::path& here) {
-    std::vector<std::string> env;
-    for (const auto& [key, value] : environment) {
-        if (key == dos::kStateVariable || key == dos::kStateFileVariable || key == "PWD") continue;
-        env.push_back(key + "=" + value);
-    }
-    env.push_back(std::string(dos::kStateVariable) + "=" + state.serialise());
-    if (!state_file.empty())
-        env.push_back(std::string(dos::kStateFileVariable) + "=" + state_file.string());
-    env.push_back("PWD=" + here.string());
-    return env;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 dos::Result<fs::path> find_comspec(const dos::DosState& state, std::string_view comspec) {
     const std::string shown(comspec);
@@ -94,31 +64,18 @@ dos::Result<int> run_through_comspec(dos::DosState& state, std::string_view coms
     auto argv = dos::host_command_for(*program, dos::classify_program(*program), arguments);
     if (!argv) return argv.failure();
 
-    // Our interpreter hands its state back through this file when it ends;
-    // another one leaves it empty, and the state stays as it was.
-    std::string state_file = (fs::temp_directory_path() / "zorpel-state-XXXXXX").string();
-    const int state_fd = ::mkstemp(state_file.data());
-    if (state_fd >= 0) ::close(state_fd);
-    const fs::path state_path = state_fd >= 0 ? fs::path(state_file) : fs::path();
-
+    // Our interpreter hands its state back through this file when it ends.
+    const StateFile state_file;
     const std::map<std::string, std::string> own =
         environment ? std::map<std::string, std::string>{} : process_environment();
     const std::vector<std::string> env =
-        child_environment(environment ? *environment : own, state, state_path, *here);
+        child_environment(environment ? *environment : own, state, state_file.path());
     dos::SpawnOptions options;
     options.working_dir = *here;
     options.environment = &env;
     auto code = dos::run_process(argv->front(), *argv, options);
     state.forget_cached_names();
-    if (!state_path.empty()) {
-        std::ifstream in(state_path);
-        std::string text;
-        std::getline(in, text);
-        if (!text.empty())
-            if (auto handed = dos::DosState::deserialise(text)) state = std::move(handed).value();
-        std::error_code ignored;
-        fs::remove(state_path, ignored);
-    }
+    state_file.take_back(state);
     if (!code) return code.failure();
     return *code;
 }

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "handover.h"
 #include "zorpel/command/interpreter.h"
 #include "zorpel/dos/exec.h"
 #include "zorpel/dos/result.h"
@@ -186,7 +187,6 @@ struct Interpreter::Impl {
     std::optional<Found> usable(const fs::path& path);
     std::optional<Found> find_in(const fs::path& dir, std::string_view name);
     std::optional<Found> find_program(std::string_view name);
-    std::vector<std::string> child_environment(const fs::path& state_file);
     // Runs a host program with the DOS state handed over, and takes back the
     // state our own programs leave in the state file.
     int spawn(const std::vector<std::string>& argv, int input, int output,
@@ -200,9 +200,7 @@ struct Interpreter::Impl {
     void run_batch_file(fs::path host_path, std::vector<std::string> arguments);
 };
 
-// The binary's own directory and this process's environment: the defaults
-// of InterpreterOptions (programs.cpp).
+// The binary's own directory: the default of InterpreterOptions (programs.cpp).
 fs::path own_binary_dir();
-std::map<std::string, std::string> process_environment();
 
 }  // namespace zorpel::command

@@ -9,8 +9,6 @@
 #include "zorpel/dos/names.h"
 #include "zorpel/dos/process.h"
 
-extern char** environ;
-
 namespace zorpel::command {
 
 using dos::ProgramKind;
@@ -25,17 +23,6 @@ fs::path own_binary_dir() {
     std::error_code error;
     fs::path exe = fs::read_symlink("/proc/self/exe", error);
     return error ? fs::path() : exe.parent_path();
-}
-
-std::map<std::string, std::string> process_environment() {
-    std::map<std::string, std::string> env;
-    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-        std::string_view text = *entry;
-        std::size_t eq = text.find('=');
-        if (eq == std::string_view::npos || eq == 0) continue;
-        env.emplace(std::string(text.substr(0, eq)), std::string(text.substr(eq + 1)));
-    }
-    return env;
 }
 
 std::vector<fs::path> Interpreter::Impl::search_dirs() {
@@ -114,19 +101,6 @@ std::optional<Interpreter::Impl::Found> Interpreter::Impl::find_program(std::str
     return std::nullopt;
 }
 
-std::vector<std::string> Interpreter::Impl::child_environment(const fs::path& state_file) {
-    std::vector<std::string> env;
-    for (const auto& [key, value] : environment) {
-        if (key == dos::kStateVariable || key == dos::kStateFileVariable || key == "PWD") continue;
-        env.push_back(key + "=" + value);
-    }
-    env.push_back(std::string(dos::kStateVariable) + "=" + state.serialise());
-    if (!state_file.empty())
-        env.push_back(std::string(dos::kStateFileVariable) + "=" + state_file.string());
-    if (auto here = state.current_host_directory()) env.push_back("PWD=" + here->string());
-    return env;
-}
-
 // Runs a host program with the DOS state handed over, and takes back the
 // state our own programs leave in the state file.
 int Interpreter::Impl::spawn(const std::vector<std::string>& argv, int input, int output,
@@ -136,11 +110,10 @@ int Interpreter::Impl::spawn(const std::vector<std::string>& argv, int input, in
         say(error_text(here.failure()));
         return 1;
     }
-    std::string state_file = (fs::temp_directory_path() / "zorpel-state-XXXXXX").string();
-    int state_fd = take_state_back ? ::mkstemp(state_file.data()) : -1;
-    if (state_fd >= 0) ::close(state_fd);
-    fs::path state_path = state_fd >= 0 ? fs::path(state_file) : fs::path();
-    std::vector<std::string> env = child_environment(state_path);
+    std::optional<StateFile> state_file;
+    if (take_state_back) state_file.emplace();
+    const std::vector<std::string> env =
+        child_environment(environment, state, state_file ? state_file->path() : fs::path());
     dos::SpawnOptions spawn_options;
     spawn_options.working_dir = *here;
     spawn_options.stdin_fd = input;
@@ -148,15 +121,7 @@ int Interpreter::Impl::spawn(const std::vector<std::string>& argv, int input, in
     spawn_options.environment = &env;
     auto code = dos::run_process(argv.front(), argv, spawn_options);
     state.forget_cached_names();
-    if (!state_path.empty()) {
-        std::ifstream in(state_path);
-        std::string text;
-        std::getline(in, text);
-        if (!text.empty())
-            if (auto handed = dos::DosState::deserialise(text)) state = std::move(handed).value();
-        std::error_code ignored;
-        fs::remove(state_path, ignored);
-    }
+    if (state_file) state_file->take_back(state);
     if (!code) {
         say(kBadCommand);
         return 1;

@@ -25,6 +25,10 @@ struct ToolStreams {
     bool in_is_terminal = false;  // -z then prompts for the comment on `err`
 };
 
+// Sets up the process of a tool for many members in one run: the time zone
+// named once, zlib's heap kept between members, unsynchronised streams.
+void prepare_tool_process();
+
 int run_pkunzip(const std::vector<std::string>& args, ToolStreams streams);
 int run_pkzip(const std::vector<std::string>& args, ToolStreams streams);
 
