@@ -12,6 +12,7 @@
 #include "zorpel/archive/member_names.h"
 #include "zorpel/archive/members.h"
 #include "zorpel/archive/zip_archive.h"
+#include "zorpel/dos/names.h"
 
 namespace {
 
@@ -37,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> stored;
     for (const MemberInfo& member : *members) {
         stored.push_back(member.stored_name);
-        if (!is_valid_short_name(member.dos_name) && member.dos_name.find('~') == std::string::npos)
+        if (!zorpel::dos::is_valid_short_name(member.dos_name) &&
+            member.dos_name.find('~') == std::string::npos)
             __builtin_trap();
     }
     if (assign_dos_names(stored).size() != stored.size()) __builtin_trap();

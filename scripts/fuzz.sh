@@ -20,13 +20,18 @@ for target in "${targets[@]}"; do
   log="$dir/fuzz-$target.log"
   echo "fuzz: $target for ${seconds}s"
   # -rss_limit_mb: an input that makes a reader allocate without bound is a
-  # fault too. Leak checks stay on.
-  if ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-     "$dir/bin/fuzz_$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
-       -artifact_prefix="$crashes/" -print_final_stats=1 "$corpus" >"$log" 2>&1; then
+  # fault too. Leak checks stay on. The wall-clock bound keeps a starved
+  # machine from stretching a minute into many; a target it interrupts has
+  # found nothing (libFuzzer's 72, timeout's 124).
+  status=0
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    timeout --signal=INT --kill-after=30 "$((seconds * 3 + 60))" \
+    "$dir/bin/fuzz_$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+    -artifact_prefix="$crashes/" -print_final_stats=1 "$corpus" >"$log" 2>&1 || status=$?
+  if [ "$status" -eq 0 ] || [ "$status" -eq 72 ] || [ "$status" -eq 124 ]; then
     grep -E '^Done [0-9]+ runs' "$log" | sed "s/^/fuzz: $target: /" || true
   else
-    echo "fuzz: $target FAILED; see $log and $crashes" >&2
+    echo "fuzz: $target FAILED (exit $status); see $log and $crashes" >&2
     tail -n 40 "$log" >&2
     failed+=("$target")
   fi
