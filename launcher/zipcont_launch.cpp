@@ -142,7 +142,7 @@ class LauncherExtraction {
             [this](const std::string& member) {
                 return member_in_current_directory(program_, member);
             },
-            [this](const MemberExtraction& extraction) { extract(extraction); },
+            [this](const MemberExtraction& extraction) { return extract(extraction); },
             [this](const std::string& member) { (void)dos::remove_file(program_.dos, member); },
         };
         ExtractionReport report = extract_members(plan_, hooks);
@@ -155,10 +155,10 @@ class LauncherExtraction {
     }
 
   private:
-    void extract(const MemberExtraction& extraction) {
+    bool extract(const MemberExtraction& extraction) {
         if (extraction.role == MemberRole::Demo) wads_done();
         form_.label("lblFileName").set_caption(extraction.archive);
-        (void)ExtractMember(program_, extraction.member);
+        return ExtractMember(program_, extraction.member);
     }
 
     void wads_done() {

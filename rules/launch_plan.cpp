@@ -274,8 +274,8 @@ ExtractionReport extract_members(const LaunchPlan& plan, const ExtractionHooks& 
     ExtractionReport report;
     for (const MemberExtraction& extraction : plan.extractions) {
         const bool existed_before = hooks.file_exists(extraction.member);
-        if (!extraction.command.empty()) hooks.run_extraction(extraction);
-        const bool present = hooks.file_exists(extraction.member);
+        const bool ran = extraction.command.empty() || hooks.run_extraction(extraction);
+        const bool present = ran && hooks.file_exists(extraction.member);
         if (!present) {
             report.ok = false;
             report.failed = extraction;

@@ -147,8 +147,10 @@ LaunchPlanResult plan_launch(const LaunchInputs& inputs, const LaunchChecks& che
 // directory. Names are DOS names; lookups ignore case.
 struct ExtractionHooks {
     std::function<bool(const std::string& member)> file_exists;
-    // Runs extraction.command (showing "Extracting: " + member meanwhile).
-    std::function<void(const MemberExtraction& extraction)> run_extraction;
+    // Runs extraction.command (showing "Extracting: " + member meanwhile);
+    // false when it could not be run at all (the interpreter did not start),
+    // so a file of the member's name that is there is not the member.
+    std::function<bool(const MemberExtraction& extraction)> run_extraction;
     std::function<void(const std::string& member)> remove_file;
 };
 

@@ -118,10 +118,14 @@ bool ExtractMember(ui::Program& program, std::string_view member) {
     const auto command = extract_member_command(form.dir_list("DirectoryBox").path(),
                                                 form.label("lblFileName").caption(), member);
     if (!command) return false;
+    int code = 0;
     {
         dialogs::WaitBox wait(program.app, "Extracting: " + std::string(member));
-        program.run_command(*command, forms::OutsideMode::KeepScreen);
+        code = program.run_command(*command, forms::OutsideMode::KeepScreen);
     }
+    // An interpreter that could not start extracted nothing: a file of that
+    // name already there is not this member.
+    if (code == -1) return false;
     return member_in_current_directory(program, member);
 }
 

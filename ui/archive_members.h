@@ -42,7 +42,8 @@ void ParseListing(ui::Program& program);
 // "pkunzip -e -o DIR\ARCHIVE MEMBER>NUL", while the wait box shows
 // "Extracting: " and the member. True when afterwards a file of exactly
 // that name lies in the current directory (one that was there already
-// counts). False without running anything for an id file (DOOM.WAD,
+// counts), unless the interpreter could not be started at all. False
+// without running anything for an id file (DOOM.WAD,
 // DOOM1.WAD, DOOM2.WAD) or a name that cannot stand on a command line.
 bool ExtractMember(ui::Program& program, std::string_view member);
 

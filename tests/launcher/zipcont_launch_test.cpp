@@ -571,5 +571,22 @@ TEST_F(LaunchTest, AComspecThatNamesNothingRunnableStopsTheLaunchWithNothingExtr
     expect_nothing_launched();
 }
 
+// An extraction that never ran extracted nothing, even when a file of the
+// member's name is in the DOOM directory already: the game is not started
+// on that old copy, and the copy stays as it was.
+TEST_F(LaunchTest, AComspecThatNamesNothingRunnableNeverLaunchesAnOldCopy) {
+    make_zip("LEVELS.ZIP", {{"MYLEVEL.WAD", tiny_wad()}});
+    write_file("DOOM/MYLEVEL.WAD", "yesterday's copy");
+    start();
+    choose_archive_by_keys("LEVELS.ZIP");
+    ASSERT_EQ(launcher().label("lblWadBox").caption(), "MYLEVEL.WAD");
+    program_.runner = ui::interpreter_runner(dos_, "C:\\DOS\\COMMAND.COM");
+    press_launch();
+
+    EXPECT_EQ(last_message(), "Extraction Error|Big Time Trouble Extracting File");
+    EXPECT_EQ(read_file("DOOM/MYLEVEL.WAD"), "yesterday's copy");
+    expect_nothing_launched();
+}
+
 }  // namespace
 }  // namespace zorpel::testing

@@ -477,6 +477,7 @@ struct FakeDirectory {
                 commands.push_back(e.command);
                 if (archives[e.archive].count(dos::to_upper_ascii(e.member)))
                     files.insert(dos::to_upper_ascii(e.member));
+                return true;
             },
             [this](const std::string& name) { files.erase(dos::to_upper_ascii(name)); },
         };
