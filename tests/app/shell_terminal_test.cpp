@@ -240,11 +240,16 @@ TEST_F(ShellInTerminal, DosShellAndItsClearScreenGoThroughTheInterpreterComspecN
     start("C:\\BIN\\LOGCMD");
     wait_for("File  Utilities");
     keys("M-f d");
-    wait_gone("File  Utilities");
+    // The prompt is typed only once the interpreter has started for it: the
+    // program redraws between the clear screen and the prompt.
+    const std::string expected = "run: [/C] [cls]\nrun:\n";
+    for (int i = 0; i < 300 && read_bytes(dir_ / "log.txt") != expected; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(read_bytes(dir_ / "log.txt"), expected);
     ASSERT_EQ(tmux("text", shell_quote("echo shell-was-here; exit")).status, 0);
     keys("Enter");
     wait_for("File  Utilities");
-    EXPECT_EQ(read_bytes(dir_ / "log.txt"), "run: [/C] [cls]\nrun:\n");
+    EXPECT_EQ(read_bytes(dir_ / "log.txt"), expected);
     keys("F10");
     wait_for("[exited 0]");
 }
