@@ -116,18 +116,13 @@ class ShellInTerminal : public ::testing::Test {
         const CommandOutcome r = tmux_.wait_for(text);
         ASSERT_EQ(r.status, 0) << r.output;
     }
-    // Waits until `text` has left the screen.
+    // Waits (up to 10 s) until `text` has left the screen.
     void wait_gone(const std::string& text) {
-        for (int i = 0; i < 200; ++i) {
-            if (!contains(screen(), text)) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        FAIL() << "\"" << text << "\" stayed on the screen:\n" << screen();
+        const CommandOutcome r = tmux_.wait_gone(text, 10);
+        ASSERT_EQ(r.status, 0) << r.output;
     }
     std::string screen() { return tmux_.screen(); }
-    ColouredRow row(int index) {
-        return parse_row(tmux_.run("capture-colours", std::to_string(index)).output);
-    }
+    ColouredRow row(int index) { return parse_row(tmux_.capture_colours(index)); }
     // The 0-based row and column of the first cell of `text` on the screen.
     std::pair<int, int> cell_of(const std::string& text) {
         for (int r = 0; r < 50; ++r) {

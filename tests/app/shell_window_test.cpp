@@ -5,22 +5,17 @@
 // Skipped where tmux is missing.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <optional>
-#include <random>
-#include <sstream>
+#include <ostream>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "rules/config_record.h"
 #include "support/config_records.h"
 #include "support/host_command.h"
 #include "support/temp_dir.h"
+#include "support/tmux_session.h"
 
 namespace zorpel::testing {
 namespace {
@@ -35,87 +30,44 @@ void PrintTo(const TerminalSize& size, std::ostream* out) {
 class ShellWindow : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (run_host_command("command -v tmux").status != 0)
-            GTEST_SKIP() << "tmux is not installed";
-        std::random_device random;
-        session_ = "window-" + std::to_string(::getpid()) + "-" + std::to_string(random() % 100000);
-        root_ = std::filesystem::temp_directory_path() / ("zorpel-" + session_);
-        std::filesystem::create_directories(root_ / "c" / "DOOM");
-        std::filesystem::create_directories(root_ / "c" / "WADS");
-        std::ofstream(root_ / "c" / "DOOM" / "zorpel3.cfg", std::ios::binary)
-            << record_file_bytes(player_configuration());
-    }
-    void TearDown() override {
-        if (session_.empty()) return;
-        tmux("stop");
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
+        if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+        dir_.dir("c/WADS");
+        dir_.write("c/DOOM/zorpel3.cfg", record_file_bytes(player_configuration()));
     }
 
     // `program` as a player starts it in C:\DOOM, in a terminal of `size`.
     void start(TerminalSize size, const std::string& env = "",
                const std::string& program = "zorpel") {
-        const std::string drive = (root_ / "c").string();
-        const std::string doom = (root_ / "c" / "DOOM").string();
-        const CommandOutcome r = run_host_command(
-            "TMUX_CHECK_ROWS=" + std::to_string(size.rows) +
-            " TMUX_CHECK_COLS=" + std::to_string(size.cols) + " " + shell_quote(kScript) +
-            " start " + session_ + " env " + env + " ZORPEL_DRIVES=" + shell_quote("C=" + drive) +
-            " SHELL=/bin/sh sh -c " + shell_quote("cd \"$1\" && exec \"$2\"") + " sh " +
-            shell_quote(doom) + " " + shell_quote(std::string(ZORPEL_BIN_DIR) + "/" + program));
+        const CommandOutcome r = tmux_.start_sized(
+            size.rows, size.cols,
+            "env " + env + " ZORPEL_DRIVES=" + shell_quote("C=" + (dir_ / "c").string()) +
+                " SHELL=/bin/sh sh -c " + shell_quote("cd \"$1\" && exec \"$2\"") + " sh " +
+                shell_quote((dir_ / "c/DOOM").string()) + " " +
+                shell_quote(std::string(ZORPEL_BIN_DIR) + "/" + program));
         ASSERT_EQ(r.status, 0) << r.output;
     }
-    CommandOutcome tmux(const std::string& action, const std::string& args = "") {
-        return run_host_command(shell_quote(kScript) + " " + action + " " + session_ +
-                                (args.empty() ? "" : " " + args));
-    }
-    void keys(const std::string& names) { ASSERT_EQ(tmux("keys", names).status, 0); }
-    void resize(TerminalSize size) {
-        ASSERT_EQ(tmux("size", std::to_string(size.rows) + " " + std::to_string(size.cols)).status,
-                  0);
-    }
+    void keys(const std::string& names) { ASSERT_EQ(tmux_.keys(names).status, 0); }
+    void resize(TerminalSize size) { ASSERT_EQ(tmux_.resize(size.rows, size.cols).status, 0); }
+    // The waits allow 30 s, for a busy machine.
     void wait_for(const std::string& text) {
-        const CommandOutcome r = tmux("wait", shell_quote(text) + " 30");
+        const CommandOutcome r = tmux_.wait_for(text, 30);
         ASSERT_EQ(r.status, 0) << r.output;
     }
-    // Waits (up to 30 s, for a busy machine) until `text` has left the screen.
+    // Waits until `text` has left the screen.
     void wait_gone(const std::string& text) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (!contains(screen(), text)) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        FAIL() << "\"" << text << "\" stayed on the screen:\n" << screen();
+        const CommandOutcome r = tmux_.wait_gone(text, 30);
+        ASSERT_EQ(r.status, 0) << r.output;
     }
-    std::string screen() { return tmux("capture").output; }
-    // The terminal cell (row, column) where `text` starts on the screen.
-    std::optional<std::pair<int, int>> cell_of(const std::string& text) {
-        std::istringstream lines(screen());
-        std::string line;
-        for (int row = 0; std::getline(lines, line); ++row) {
-            const auto at = line.find(text);
-            if (at == std::string::npos) continue;
-            int col = 0;
-            for (std::size_t i = 0; i < at; ++i)
-                if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) ++col;
-            return std::pair{row, col};
-        }
-        return std::nullopt;
-    }
+    std::string screen() { return tmux_.screen(); }
     // A left click, as the terminal reports it, on the first cell of `text` (+ dx).
     void click(const std::string& text, int dx = 0) {
-        const auto at = cell_of(text);
-        ASSERT_TRUE(at) << "\"" << text << "\" is not on the screen:\n" << screen();
-        const std::string where =
-            std::to_string(at->second + dx + 1) + ";" + std::to_string(at->first + 1);
-        ASSERT_EQ(tmux("text", shell_quote("\x1b[<0;" + where + "M\x1b[<0;" + where + "m")).status,
-                  0);
+        const CommandOutcome r = tmux_.click_on(text, dx);
+        ASSERT_EQ(r.status, 0) << r.output;
     }
-    std::string hand_off_batch() { return read_bytes(root_ / "c" / "DOOM" / "_zorpel_.bat"); }
+    std::string hand_off_batch() { return read_bytes(dir_ / "c/DOOM/_zorpel_.bat"); }
 
-    const std::string kScript = std::string(ZORPEL_SOURCE_DIR) + "/scripts/tmux_check.sh";
-    std::string session_;
-    std::filesystem::path root_;
+    TempDir dir_;
+    TmuxSession tmux_{"window"};
 };
 
 class ShellWindowSized : public ShellWindow, public ::testing::WithParamInterface<TerminalSize> {};
@@ -229,11 +181,11 @@ TEST_F(ShellWindow, TerminalTypesWithoutCursorAddressingAreRefused) {
         start({24, 80}, c.env, "zorpel-shell");
         wait_for("[exited 1]");
         EXPECT_TRUE(contains(screen(), c.message)) << screen();
-        const std::string flags = tmux("flags").output;
+        const std::string flags = tmux_.flags();
         EXPECT_TRUE(contains(flags, "alternate=0") && contains(flags, "mouse_any=0") &&
                     contains(flags, "cursor=1"))
             << flags;
-        tmux("stop");
+        tmux_.stop();
     }
 }
 

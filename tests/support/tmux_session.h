@@ -1,14 +1,17 @@
 #pragma once
 // A program in a real terminal for tests: one session of scripts/tmux_check.sh
-// (80 x 50 on a private tmux server), named so that no other test running at
-// the same time uses it, and stopped when the test ends. Every call gives the
-// script's outcome, so that a failed wait can show the screen.
+// (80 x 50 unless told otherwise, on a private tmux server), named so that no
+// other test running at the same time uses it, and stopped when the test
+// ends. Every call gives the script's outcome, so that a failed wait can show
+// the screen.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "support/host_command.h"
@@ -30,7 +33,7 @@ class TmuxSession {
         }
     }
     ~TmuxSession() {
-        if (started_) run("stop");
+        if (started_) stop();
     }
     TmuxSession(const TmuxSession&) = delete;
     TmuxSession& operator=(const TmuxSession&) = delete;
@@ -41,6 +44,18 @@ class TmuxSession {
         started_ = true;
         return run_host_command((environment.empty() ? "" : environment + " ") + script() +
                                 " start " + shell_quote(name_) + " " + command);
+    }
+    // The same in a terminal of `rows` x `cols`.
+    CommandOutcome start_sized(int rows, int cols, const std::string& command,
+                               const std::string& environment = "") {
+        return start(command, "TMUX_CHECK_ROWS=" + std::to_string(rows) +
+                                  " TMUX_CHECK_COLS=" + std::to_string(cols) +
+                                  (environment.empty() ? "" : " " + environment));
+    }
+    // Ends the session and its server, so that the next start begins afresh.
+    CommandOutcome stop() {
+        started_ = false;
+        return run("stop");
     }
     // tmux_check.sh ACTION NAME ARGS, ARGS as shell words.
     CommandOutcome run(const std::string& action, const std::string& args = "") const {
@@ -54,7 +69,27 @@ class TmuxSession {
     CommandOutcome wait_for(const std::string& what, int seconds = 15) const {
         return run("wait", shell_quote(what) + " " + std::to_string(seconds));
     }
+    // Waits until the screen no longer shows `what`; a failed outcome with
+    // the screen when it still does after `seconds`.
+    CommandOutcome wait_gone(const std::string& what, int seconds = 15) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        std::string shown;
+        do {
+            shown = screen();
+            if (!contains(shown, what)) return CommandOutcome{0, shown};
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        } while (std::chrono::steady_clock::now() < deadline);
+        return CommandOutcome{1, "\"" + what + "\" stayed on the screen:\n" + shown};
+    }
+    CommandOutcome resize(int rows, int cols) const {
+        return run("size", std::to_string(rows) + " " + std::to_string(cols));
+    }
     std::string screen() const { return run("capture").output; }
+    // The screen with its colour sequences; `row` (from 0) alone, starting
+    // from the default colours, when given.
+    std::string capture_colours(std::optional<int> row = std::nullopt) const {
+        return run("capture-colours", row ? std::to_string(*row) : "").output;
+    }
     std::string flags() const { return run("flags").output; }
 
     // Column and row (from 1, as the terminal's mouse reports count) of the
@@ -103,6 +138,26 @@ inline std::string then_show_line_settings(const std::string& program) {
         "\"$1\"; code=$?; echo; stty -a | tr -s ' ;' '\\n\\n' | "
         "grep -E '^-?(icanon|echo|isig|icrnl|opost)$' | tr '\\n' ' '; echo; exit $code";
     return "sh -c " + shell_quote(wrapper) + " sh " + shell_quote(program);
+}
+
+// After a program started with then_show_line_settings has ended: no mouse
+// reports, the normal screen, a visible cursor, normal cursor keys, and the
+// line settings as a shell wants them.
+inline void expect_terminal_given_back(const TmuxSession& tmux) {
+    const std::string f = tmux.flags();
+    EXPECT_TRUE(contains(f, "mouse_any=0") && contains(f, "mouse_button=0") &&
+                contains(f, "mouse_sgr=0") && contains(f, "mouse_standard=0"))
+        << f;
+    EXPECT_TRUE(contains(f, "alternate=0")) << "back on the normal screen: " << f;
+    EXPECT_TRUE(contains(f, "cursor=1")) << "cursor visible: " << f;
+    EXPECT_TRUE(contains(f, "keypad_cursor=0")) << f;
+    const std::string s = tmux.screen();
+    EXPECT_TRUE(contains(s, "icanon") && contains(s, "isig") && contains(s, "echo") &&
+                contains(s, "icrnl") && contains(s, "opost"))
+        << s;
+    EXPECT_FALSE(contains(s, "-icanon") || contains(s, "-echo") || contains(s, "-isig") ||
+                 contains(s, "-icrnl") || contains(s, "-opost"))
+        << s;
 }
 
 }  // namespace zorpel::testing

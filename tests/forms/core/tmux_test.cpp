@@ -74,20 +74,7 @@ TEST_F(TmuxFormsDemo, AnswersKeysAndMouseAndLeavesNoModes) {
     keys("Escape F10");
     wait_for("[exited 0]");
 
-    const std::string f = flags();
-    EXPECT_TRUE(contains(f, "mouse_any=0") && contains(f, "mouse_button=0") &&
-                contains(f, "mouse_sgr=0") && contains(f, "mouse_standard=0"))
-        << f;
-    EXPECT_TRUE(contains(f, "alternate=0")) << "back on the normal screen: " << f;
-    EXPECT_TRUE(contains(f, "cursor=1")) << "cursor visible: " << f;
-    EXPECT_TRUE(contains(f, "keypad_cursor=0")) << f;
-    const std::string s = screen();
-    EXPECT_TRUE(contains(s, "icanon") && contains(s, "isig") && contains(s, "echo") &&
-                contains(s, "icrnl") && contains(s, "opost"))
-        << s;
-    EXPECT_FALSE(contains(s, "-icanon") || contains(s, "-echo") || contains(s, "-isig") ||
-                 contains(s, "-icrnl") || contains(s, "-opost"))
-        << s;
+    zorpel::testing::expect_terminal_given_back(tmux_);
 }
 
 }  // namespace

@@ -25,9 +25,11 @@ class TmuxDemo : public testing::Test {
         if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
     }
 
-    // Starts the demo; after it ends, the terminal's line settings are shown.
-    void start(const std::string& env = "") {
-        const CommandOutcome r = tmux_.start(zorpel::testing::then_show_line_settings(kDemo), env);
+    // Starts the demo in a terminal of `rows` x `cols`; after it ends, the
+    // terminal's line settings are shown.
+    void start(int rows = 50, int cols = 80) {
+        const CommandOutcome r =
+            tmux_.start_sized(rows, cols, zorpel::testing::then_show_line_settings(kDemo));
         ASSERT_EQ(r.status, 0) << r.output;
     }
     // "ACTION ARGS" of the script.
@@ -43,22 +45,7 @@ class TmuxDemo : public testing::Test {
     std::string screen() { return tmux_.screen(); }
     std::string flags() { return tmux_.flags(); }
 
-    void expect_terminal_given_back() {
-        const std::string f = flags();
-        EXPECT_TRUE(contains(f, "mouse_any=0") && contains(f, "mouse_button=0") &&
-                    contains(f, "mouse_sgr=0") && contains(f, "mouse_standard=0"))
-            << f;
-        EXPECT_TRUE(contains(f, "alternate=0")) << f;
-        EXPECT_TRUE(contains(f, "cursor=1")) << f;
-        EXPECT_TRUE(contains(f, "keypad_cursor=0")) << f;
-        const std::string s = screen();
-        EXPECT_TRUE(contains(s, "icanon") && contains(s, "isig") && contains(s, "echo") &&
-                    contains(s, "icrnl") && contains(s, "opost"))
-            << s;
-        EXPECT_FALSE(contains(s, "-icanon") || contains(s, "-echo") || contains(s, "-isig") ||
-                     contains(s, "-icrnl") || contains(s, "-opost"))
-            << s;
-    }
+    void expect_terminal_given_back() { zorpel::testing::expect_terminal_given_back(tmux_); }
 
     const std::string kDemo = ZORPEL_TERM_DEMO;
     TmuxSession tmux_{"term"};
@@ -76,7 +63,7 @@ TEST_F(TmuxDemo, DrawsCodePage437InColourEchoesInputAndLeavesNoModes) {
                 contains(f, "alternate=1"))
         << f;
     // Light blue (9) and yellow (14) backgrounds come out as bright ANSI colours.
-    const std::string colours = check("capture-colours").output;
+    const std::string colours = tmux_.capture_colours();
     EXPECT_TRUE(contains(colours, "\x1b[104m") && contains(colours, "\x1b[103m")) << colours;
 
     ASSERT_EQ(check("keys F10 M-f BTab Up PageDown").status, 0);
@@ -148,7 +135,7 @@ TEST_F(TmuxDemo, EveryEndingSignalRestoresTheTerminal) {
         ASSERT_EQ(run_host_command("kill -" + std::to_string(sig) + " " + pid).status, 0);
         wait_for("[exited " + std::to_string(128 + sig) + "]");
         expect_terminal_given_back();
-        check("stop");
+        tmux_.stop();
     }
 }
 
@@ -207,10 +194,10 @@ TEST_F(TmuxDemo, StopAndContinueUnderAJobControlShell) {
 }
 
 TEST_F(TmuxDemo, TerminalTooSmallWaitsForAResize) {
-    start("TMUX_CHECK_ROWS=10 TMUX_CHECK_COLS=70");
+    start(10, 70);
     wait_for("ZORPEL needs a terminal of at least 40 x 12; this one is 70 x 10.");
     ASSERT_EQ(check("keys q").status, 0);  // ignored: nothing can be seen yet
-    ASSERT_EQ(check("size 50 80").status, 0);
+    ASSERT_EQ(tmux_.resize(50, 80).status, 0);
     wait_for("Last event: Resize 50x80");
     EXPECT_FALSE(contains(screen(), "[exited"));
     ASSERT_EQ(check("keys q").status, 0);
