@@ -10,18 +10,17 @@
 //                          (multi-WAD mode: no level detection of the pick)
 //   BM_UnzipList100        Info-ZIP's `unzip -v` of that archive, for scale
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <stdexcept>
 #include <string>
 
 #include "app/program_forms.h"
+#include "support/temp_dir.h"
 #include "ui/archive_members.h"
 #include "ui/dos_file_system.h"
 #include "ui/program.h"
@@ -73,7 +72,7 @@ dos::DriveTable drive_c(const fs::path& root) {
 // holding BIG.ZIP (BIG.WAD, 20 MB) and HUNDRED.ZIP (100 members).
 class Bench {
   public:
-    Bench() : root_(make_root()), dos_(drive_c(root_)), program_(headless_.app, dos_) {
+    Bench() : root_(make_root(dir_)), dos_(drive_c(root_)), program_(headless_.app, dos_) {
         fs::create_directories(root_ / "DOOM");
         write_file(root_ / "DOOM/DOOM.EXE", "#!/bin/sh\nexit 0\n");
         fs::permissions(root_ / "DOOM/DOOM.EXE", fs::perms::owner_all);
@@ -106,10 +105,6 @@ class Bench {
         z.show();
         headless_.run_until_idle();
     }
-    ~Bench() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
 
     forms::Form& launcher() { return headless_.app.form("Zipcont"); }
 
@@ -128,6 +123,7 @@ class Bench {
         launcher().button("cmdLaunch").on_click();
     }
 
+    zorpel::testing::TempDir dir_;
     fs::path root_;
     forms::Headless headless_;
     dos::DosState dos_;
@@ -135,13 +131,9 @@ class Bench {
     int games_ = 0;
 
   private:
-    static fs::path make_root() {
-        std::random_device random;
-        fs::path root =
-            fs::temp_directory_path() /
-            ("zorpel-launch-bench-" + std::to_string(::getpid()) + "-" + std::to_string(random()));
-        fs::create_directories(root / "WADS");
-        return root;
+    static fs::path make_root(const zorpel::testing::TempDir& dir) {
+        dir.dir("WADS");
+        return dir.path();
     }
 };
 

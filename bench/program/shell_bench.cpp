@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "support/config_records.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -41,12 +42,10 @@ constexpr auto kQuiet = std::chrono::milliseconds(250);
 // archives in C:\WADS, where the launcher's file box opens; and a text file
 // of as many lines for less, one archive name a line.
 struct Drive {
-    fs::path root;
+    zorpel::testing::TempDir dir;
+    fs::path root = dir.path();
     fs::path lines;
     explicit Drive(int archives) {
-        std::string pattern = (fs::temp_directory_path() / "zorpel-shell-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        root = pattern;
         fs::create_directories(root / "c" / "DOOM");
         fs::create_directories(root / "c" / "WADS");
         std::ofstream(root / "c" / "DOOM" / "zorpel3.cfg", std::ios::binary)
@@ -63,10 +62,6 @@ struct Drive {
         // which a player's archive directory never is.
         fs::last_write_time(root / "c" / "WADS",
                             fs::file_time_type::clock::now() - std::chrono::hours(1));
-    }
-    ~Drive() {
-        std::error_code error;
-        fs::remove_all(root, error);
     }
 };
 
