@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "rules/config_record.h"
+#include "support/zip_fixture.h"
 #include "ui/program_fixture.h"
 #include "zorpel/forms/application.h"
 
@@ -116,12 +117,9 @@ class ZipFilesTest : public ProgramFixture {
             names.push_back(out.substr(start, end - start));
         return names;
     }
-    void make_zip(const std::string& archive, const std::string& member_dir,
-                  const std::vector<std::string>& names) {
-        std::string command =
-            "cd '" + host(member_dir).string() + "' && zip -q '" + host(archive).string() + "'";
-        for (const auto& n : names) command += " " + n;
-        ASSERT_EQ(std::system(command.c_str()), 0);
+    void make_zip(const std::string& archive, const ZipMembers& members) {
+        const CommandOutcome zipped = zorpel::testing::make_zip(host(archive), members);
+        ASSERT_EQ(zipped.status, 0) << zipped.output;
     }
 };
 
@@ -164,9 +162,7 @@ TEST_F(ZipFilesTest, ZipItWithACommentAndMoveBuildsTheArchiveAndMovesTheFiles) {
 }
 
 TEST_F(ZipFilesTest, ZipItExtendsTheArchiveClickedWithTheNamesInSortedOrder) {
-    write_file("WADS/X.WAD", "old level");
-    make_zip("WADS/OLD.ZIP", "WADS", {"X.WAD"});
-    std::filesystem::remove(host("WADS/X.WAD"));
+    make_zip("WADS/OLD.ZIP", {{"X.WAD", "old level"}});
     write_file("WADS/B.WAD", "bee");
     write_file("WADS/a.txt", "ay");
     open_dialog();
@@ -324,7 +320,7 @@ TEST_F(ZipFilesTest, AFileFromAnotherDirectoryIsZippedAndMovedFromThere) {
 
 TEST_F(ZipFilesTest, SaveSetsTheCommentOfTheSelectedArchive) {
     write_file("WADS/X.WAD", "level");
-    make_zip("WADS/OLD.ZIP", "WADS", {"X.WAD"});
+    make_zip("WADS/OLD.ZIP", {{"X.WAD", "level"}});
     open_dialog();
     pick("OLD.ZIP");
     press("cmdEditComments");
@@ -502,7 +498,7 @@ TEST_F(ZipFilesTest, ChoosingADriveShowsItsCurrentDirectory) {
 
 TEST_F(ZipFilesTest, SaveReachesAnArchiveOutsideTheCurrentDirectory) {
     write_file("DOOM/X.WAD", "level");
-    make_zip("DOOM/OLD.ZIP", "DOOM", {"X.WAD"});
+    make_zip("DOOM/OLD.ZIP", {{"X.WAD", "level"}});
     write_file("WADS/OLD.ZIP", "same name, not a zip");
     open_dialog();
     zip().dir_list("dirZipFiles").set_path("C:\\DOOM");
