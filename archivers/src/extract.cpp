@@ -111,16 +111,21 @@ std::time_t host_time(DosTimestamp stamp) {
 
 }  // namespace
 
-Status extract_to_file(const ZipArchive& archive, const MemberInfo& member,
-                       const std::filesystem::path& target, std::string_view shown_name) {
-    const std::string shown =
-        shown_name.empty() ? target.filename().string() : std::string(shown_name);
+Status check_readable(const MemberInfo& member) {
     if (member.encrypted)
         return Error{ErrorKind::BadMember,
                      member.dos_name + ": encrypted members are not supported"};
     if (!zip_compression_method_supported(member.method, 0))
         return Error{ErrorKind::BadMember, member.dos_name + ": compression method " +
                                                method_name(member.method) + " is not supported"};
+    return success();
+}
+
+Status extract_to_file(const ZipArchive& archive, const MemberInfo& member,
+                       const std::filesystem::path& target, std::string_view shown_name) {
+    const std::string shown =
+        shown_name.empty() ? target.filename().string() : std::string(shown_name);
+    if (Status readable = check_readable(member); !readable) return readable;
 
     MemberReader source(archive, member);
     if (!source.opened()) {

@@ -104,12 +104,7 @@ Status refusal_before_writing(const ZipArchive& archive, const MemberInfo& membe
     if (target.exists && std::filesystem::equivalent(target.host, archive.path(), error))
         return Error{ErrorKind::Usage,
                      name + " is the archive " + std::string(archive_name) + " itself"};
-    if (member.encrypted)
-        return Error{ErrorKind::BadMember,
-                     member.dos_name + ": encrypted members are not supported"};
-    if (!zip_compression_method_supported(member.method, 0))
-        return Error{ErrorKind::BadMember, member.dos_name + ": compression method " +
-                                               method_name(member.method) + " is not supported"};
+    if (Status readable = check_readable(member); !readable) return readable;
     const std::filesystem::path directory =
         target.host.has_parent_path() ? target.host.parent_path() : ".";
     struct statvfs disk {};

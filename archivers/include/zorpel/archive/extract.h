@@ -9,6 +9,10 @@
 
 namespace zorpel::archive {
 
+// Refuses a member whose data cannot be read: an encrypted one, or one whose
+// compression method libzip cannot inflate.
+Status check_readable(const MemberInfo& member);
+
 // Writes the member's data to `target`: first into a temporary file in the
 // same directory, which is renamed over `target` only once every byte was
 // written and the CRC-32 checked. On any failure the temporary file is
