@@ -17,7 +17,9 @@
 #include <system_error>
 
 #include "rules/config_record.h"
+#include "rules/wad.h"
 #include "zorpel/dos/drives.h"
+#include "zorpel/dos/names.h"
 #include "zorpel/dos/state.h"
 
 namespace zorpel::setup {
@@ -48,17 +50,6 @@ void add_list(std::vector<fs::path>& dirs, const std::string& list, const std::s
 bool executable_file(const fs::path& path) {
     std::error_code error;
     return fs::is_regular_file(path, error) && ::access(path.c_str(), X_OK) == 0;
-}
-
-std::string lower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
-std::uint32_t le32(const unsigned char* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-           std::uint32_t(p[3]) << 24;
 }
 
 // Words for the shell: 'text', with ' written as '\''.
@@ -149,8 +140,8 @@ class Prompter {
     // Yes only for y or yes; the end of the input is no.
     bool yes(const std::string& question) {
         try {
-            std::string answer = lower(ask(question + " [y/N]: "));
-            return answer == "y" || answer == "yes";
+            const std::string answer = ask(question + " [y/N]: ");
+            return dos::iequals_ascii(answer, "y") || dos::iequals_ascii(answer, "yes");
         } catch (const Cancelled&) {
             return false;
         }
@@ -381,26 +372,15 @@ std::vector<Engine> find_engines(const std::vector<fs::path>& dirs) {
 
 std::optional<Game> iwad_game(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
-    unsigned char header[12];
-    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
-    if (std::string_view(reinterpret_cast<char*>(header), 4) != "IWAD") return std::nullopt;
-    const std::uint32_t count = le32(header + 4), offset = le32(header + 8);
-    if (count == 0 || count > 100000) return std::nullopt;
-    in.seekg(offset);
-    std::vector<unsigned char> directory(std::size_t(count) * 16);
-    if (!in.read(reinterpret_cast<char*>(directory.data()),
-                 static_cast<std::streamsize>(directory.size())))
+    char magic[4];
+    if (!in.read(magic, sizeof magic) || std::string_view(magic, sizeof magic) != "IWAD")
         return std::nullopt;
-    bool doom = false, doom2 = false;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const char* raw = reinterpret_cast<const char*>(directory.data()) + i * 16 + 8;
-        std::string name(raw, strnlen(raw, 8));
-        doom = doom || name == "E1M1";
-        doom2 = doom2 || name == "MAP01";
-    }
-    if (doom2) return Game::Doom2;
-    if (doom) return Game::Doom;
-    return std::nullopt;
+    // The launcher's own level scan: a MAPnn level makes a DOOM II IWAD,
+    // otherwise an E?M? one a DOOM IWAD.
+    const launcher::LevelMarkerResult level =
+        launcher::find_level_marker(file, launcher::LevelGame::Doom2);
+    if (!level.ok()) return std::nullopt;
+    return level.marker.map ? Game::Doom2 : Game::Doom;
 }
 
 std::vector<Iwad> find_iwads(const std::vector<fs::path>& dirs) {
@@ -410,7 +390,8 @@ std::vector<Iwad> find_iwads(const std::vector<fs::path>& dirs) {
         std::error_code error;
         std::vector<fs::path> files;
         for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error))
-            if (lower(it->path().extension().string()) == ".wad") files.push_back(it->path());
+            if (dos::iequals_ascii(it->path().extension().string(), ".wad"))
+                files.push_back(it->path());
         std::sort(files.begin(), files.end());
         for (const fs::path& file : files) {
             fs::path real = fs::canonical(file, error);
@@ -498,7 +479,7 @@ int run_setup(const std::vector<std::string>& args, Streams s, const fs::path& p
         std::optional<Iwad> chosen[2];
         auto from_option = [&](const std::string& text,
                                Game wanted) -> std::optional<std::optional<Iwad>> {
-            if (lower(text) == "none") return std::optional<Iwad>();
+            if (dos::iequals_ascii(text, "none")) return std::optional<Iwad>();
             fs::path path = absolute_from_here(text);
             std::optional<Game> game = iwad_game(path);
             if (!game) {
