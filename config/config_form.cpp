@@ -90,14 +90,8 @@ bool is_letter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-bool checked(forms::Form& form, std::string_view name) {
-    return form.check_box(name).value() == 1;
-}
 bool selected(forms::Form& form, std::string_view name) {
     return form.option_button(name).value() != 0;
-}
-void set_checked(forms::Form& form, std::string_view name, bool on) {
-    form.check_box(name).set_value(on ? 1 : 0);
 }
 
 // Where the program stands before a path check: the current drive with its

@@ -112,10 +112,6 @@ constexpr std::string_view kMultiWadsCaption = " Multi Wads";
 constexpr std::string_view kMusicNote = "\x0e";
 constexpr std::string_view kNothingToRemove = "Nothing To Remove";
 
-bool checked(forms::Form& form, std::string_view name) {
-    return form.check_box(name).value() == 1;
-}
-
 // --- load
 
 void install_load(forms::Form& form, ui::Program& program) {

@@ -23,13 +23,6 @@ namespace {
 constexpr std::string_view kJustDoom = "Just DOOM";  // also the start of "Just DOOM II"
 constexpr std::string_view kNL = forms::msgbox::kLineBreak;
 
-bool checked(forms::Form& form, std::string_view name) {
-    return form.check_box(name).value() == 1;
-}
-void set_checked(forms::Form& form, std::string_view name, bool on) {
-    form.check_box(name).set_value(on ? 1 : 0);
-}
-
 std::string effective_wad_archive(forms::Form& form, const ui::Program& program) {
     return program.single_wad_archive.empty() ? form.label("lblFileName").caption()
                                               : program.single_wad_archive;

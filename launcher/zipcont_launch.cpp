@@ -22,10 +22,6 @@ namespace {
 
 constexpr std::string_view kExtractingCaption = "EXTRACTING";
 
-bool checked(forms::Form& form, std::string_view name) {
-    return form.check_box(name).value() == 1;
-}
-
 // Launch reads the launcher's controls and the program-wide values by name.
 LaunchInputs gather_inputs(forms::Form& form, const ui::Program& program) {
     const ui::ProgramValues& values = program.values;

@@ -18,10 +18,6 @@ namespace {
 constexpr int kBackspace = 8;
 constexpr std::size_t kMaxDemoDigits = 3;
 
-bool checked(forms::Form& form, std::string_view name) {
-    return form.check_box(name).value() == 1;
-}
-
 void uncheck(forms::Form& form, std::string_view name) {
     form.check_box(name).set_value(0);
 }

@@ -27,10 +27,6 @@ forms::Form& form(ui::Program& program, std::string_view name) {
     return program.app.form(name);
 }
 
-void set_checked(forms::Form& form, std::string_view name, bool checked) {
-    form.check_box(name).set_value(checked ? 1 : 0);
-}
-
 void select(forms::Form& form, std::string_view name) {
     form.option_button(name).set_value(1);
 }

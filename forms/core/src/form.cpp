@@ -600,4 +600,11 @@ Button* Form::default_button() {
     return nullptr;
 }
 
+bool checked(Form& form, std::string_view name) {
+    return form.check_box(name).value() == 1;
+}
+void set_checked(Form& form, std::string_view name, bool on) {
+    form.check_box(name).set_value(on ? 1 : 0);
+}
+
 }  // namespace zorpel::forms

@@ -201,4 +201,9 @@ class Form {
     friend class Control;
 };
 
+// A check box of `form` ticked (value 1), and ticking or clearing one
+// through its Value property, so that its Click runs as the player's would.
+bool checked(Form& form, std::string_view name);
+void set_checked(Form& form, std::string_view name, bool on);
+
 }  // namespace zorpel::forms
