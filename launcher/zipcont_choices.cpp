@@ -7,6 +7,7 @@
 #include "launcher/zipcont.h"
 #include "launcher/zipcont_options.h"
 #include "launcher/zipcont_patches.h"
+#include "rules/launch_plan.h"
 #include "rules/listing.h"
 #include "rules/patches.h"
 #include "ui/archive_members.h"
@@ -20,7 +21,6 @@
 namespace zorpel::launcher {
 namespace {
 
-constexpr std::string_view kJustDoom = "Just DOOM";  // also the start of "Just DOOM II"
 constexpr std::string_view kNL = forms::msgbox::kLineBreak;
 
 std::string effective_wad_archive(forms::Form& form, const ui::Program& program) {
@@ -220,9 +220,7 @@ Choices gather_choices(forms::Form& z, const ui::Program& program) {
     c.archive = dos::trim_blanks(z.label("lblFileName").caption());
     c.multi_wad = program.flags.MultiWad;
     const std::string label = z.label("lblWadBox").caption();
-    const bool names_a_wad =
-        label.substr(0, kJustDoom.size()) != kJustDoom && !dos::trim_blanks(label).empty();
-    if (!c.multi_wad && names_a_wad) {
+    if (!c.multi_wad && wad_label_names_a_wad(label)) {
         c.wad = dos::trim_blanks(label);
         c.wad_archive = dos::trim_blanks(effective_wad_archive(z, program));
     }

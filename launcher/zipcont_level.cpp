@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "rules/launch_plan.h"
 #include "rules/listing.h"
 #include "rules/wad.h"
 #include "ui/archive_members.h"
@@ -15,7 +16,6 @@
 namespace zorpel::launcher {
 namespace {
 
-constexpr std::string_view kJustDoom = "Just DOOM";  // also the start of "Just DOOM II"
 constexpr std::string_view kMultiWadsCaption = " Multi Wads";
 constexpr int kChecked = 1;
 
@@ -94,9 +94,7 @@ void set_level_boxes_enabled(forms::Form& form, bool enabled) {
 
 bool detection_wanted(const ui::Program& program, std::string_view caption) {
     if (program.flags.MultiWad || program.restoring_choices) return false;
-    if (caption.substr(0, kJustDoom.size()) == kJustDoom) return false;
-    if (caption == kMultiWadsCaption) return false;
-    return !dos::trim_blanks(caption).empty();
+    return caption != kMultiWadsCaption && wad_label_names_a_wad(caption);
 }
 
 // Change of lblWadBox: extract the WAD, read its first level marker and,

@@ -1,5 +1,6 @@
 #include "launcher/zipcont_patches.h"
 
+#include "rules/launch_plan.h"
 #include "rules/listing.h"
 #include "rules/patches.h"
 #include "ui/program.h"
@@ -8,12 +9,6 @@
 
 namespace zorpel::launcher {
 namespace {
-
-constexpr std::string_view kJustDoom = "Just DOOM";  // also the start of "Just DOOM II"
-
-bool names_a_wad(const std::string& caption) {
-    return caption.substr(0, kJustDoom.size()) != kJustDoom && !dos::trim_blanks(caption).empty();
-}
 
 // The archive the single WAD came from: the one it was picked from, else
 // the archive on show (as the launch takes it).
@@ -77,7 +72,7 @@ std::vector<LaunchInputs::Patch> launch_patches(forms::Form& form, const ui::Pro
     if (const auto& single = program.patches.single;
         single && single->wad_label == label && single->wad_archive == wad_archive) {
         patches.push_back({single->archive, single->member});
-    } else if (names_a_wad(label)) {
+    } else if (wad_label_names_a_wad(label)) {
         if (const auto patch = listed_patch_for(program, wad_archive, label))
             patches.push_back({wad_archive, *patch});
     }

@@ -95,8 +95,7 @@ struct PlanBuilder {
             return;
         }
         const std::string wad = dos::trim_blanks(in.lblWadBox);
-        // "Just DOOM" / "Just DOOM II", or a label left empty: no add-on WAD.
-        if (in.lblWadBox.substr(0, kJustDoom.size()) == kJustDoom || wad.empty()) return;
+        if (!wad_label_names_a_wad(in.lblWadBox)) return;
         plan.options = " -file " + wad;
         names_end = plan.options.size();
         add_extraction(MemberRole::Wad,
@@ -208,6 +207,11 @@ struct PlanBuilder {
 };
 
 }  // namespace
+
+bool wad_label_names_a_wad(std::string_view caption) {
+    // "Just DOOM" is also the start of "Just DOOM II".
+    return !caption.starts_with(kJustDoom) && !dos::trim_blanks(caption).empty();
+}
 
 LaunchPlanResult plan_launch(const LaunchInputs& inputs, const LaunchChecks& checks) {
     if (inputs.DoomVersion != 1 && inputs.DoomVersion != 2) {

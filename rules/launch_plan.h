@@ -18,6 +18,10 @@ namespace zorpel::launcher {
 inline constexpr std::string_view kHandoffBatchName = "_zorpel_.bat";
 inline constexpr std::size_t kMaxGameArgumentChars = 127;
 
+// The WAD label names an add-on WAD: it is neither "Just DOOM" nor "Just
+// DOOM II" and not blank.
+bool wad_label_names_a_wad(std::string_view caption);
+
 // What Launch reads, mirroring the launcher's controls and the program-wide
 // values. Texts are taken as the controls hold them (blanks included).
 struct LaunchInputs {
