@@ -85,7 +85,17 @@ case $action in
         tm resize-window -t main -y "$1" -x "$2"
         ;;
     stop)
+        # A new start on the same name must not reach a server that is
+        # still going down ("server exited unexpectedly"): wait for it.
+        pid=$(tm display-message -p '#{pid}' 2>/dev/null || true)
         tm kill-server >/dev/null 2>&1 || true
+        if [[ -n $pid ]]; then
+            for _ in $(seq 100); do
+                # Gone, or a zombie that no init reaps.
+                [[ -r /proc/$pid/stat ]] && ! grep -q '^[0-9]* ([^)]*) Z' "/proc/$pid/stat" || break
+                sleep 0.05
+            done
+        fi
         ;;
     *)
         usage
