@@ -1,5 +1,7 @@
 #include "zorpel/dos/listing.h"
 
+#include <sys/stat.h>
+
 namespace zorpel::dos {
 
 namespace {
@@ -61,9 +63,19 @@ Result<std::vector<DirEntry>> list_directory(const DosState& state, std::string_
     std::vector<DirEntry> result;
     for (const NameEntry& entry : names->entries()) {
         if (!wanted(kind, entry.is_directory) || !wildcard_match(pattern, entry.dos_name)) continue;
-        result.push_back(DirEntry{entry.dos_name, child_path(dir.dos_path, entry.dos_name),
-                                  dir.host_path / entry.host_name, entry.is_directory, entry.size,
-                                  entry.modified});
+        DirEntry listed{entry.dos_name,
+                        child_path(dir.dos_path, entry.dos_name),
+                        dir.host_path / entry.host_name,
+                        entry.is_directory,
+                        0,
+                        0};
+        struct stat st {};
+        if (::stat(listed.host_path.c_str(), &st) == 0 ||
+            ::lstat(listed.host_path.c_str(), &st) == 0) {
+            listed.size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+            listed.modified = st.st_mtime;
+        }
+        result.push_back(std::move(listed));
     }
     return result;
 }

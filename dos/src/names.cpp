@@ -236,32 +236,44 @@ bool is_temporary_host_name(std::string_view host_name) {
 }
 
 std::optional<DirectoryNames> read_directory_names(const fs::path& host_dir) {
-    DIR* dir = opendir(host_dir.c_str());
-    if (dir == nullptr) return std::nullopt;
-    std::vector<NameEntry> entries;
-    // Counted first, so the table is allocated once at its size: grown by
-    // doubling, it would hold up to three times its size at the moment of
-    // the last move, in a directory of thousands of files.
+    // One pass over the directory into a compact list (a type byte, the name,
+    // a NUL), then the table allocated once at its size: grown by doubling,
+    // the table would hold up to three times its size at the moment of the
+    // last move, in a directory of thousands of files.
+    std::string listed;
     std::size_t count = 0;
-    while (readdir(dir) != nullptr) ++count;
-    rewinddir(dir);
-    entries.reserve(count);
-    int dir_fd = dirfd(dir);
-    while (dirent* item = readdir(dir)) {
-        std::string_view name = item->d_name;
-        if (name == "." || name == ".." || is_temporary_host_name(name)) continue;
-        NameEntry entry;
-        entry.host_name = std::string(name);
-        struct stat st {};
-        if (fstatat(dir_fd, item->d_name, &st, 0) == 0 ||
-            fstatat(dir_fd, item->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-            entry.is_directory = S_ISDIR(st.st_mode);
-            entry.size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
-            entry.modified = st.st_mtime;
+    {
+        DIR* dir = opendir(host_dir.c_str());
+        if (dir == nullptr) return std::nullopt;
+        const int dir_fd = dirfd(dir);
+        while (dirent* item = readdir(dir)) {
+            std::string_view name = item->d_name;
+            if (name == "." || name == ".." || is_temporary_host_name(name)) continue;
+            bool is_directory = item->d_type == DT_DIR;
+            if (item->d_type != DT_DIR && item->d_type != DT_REG) {
+                struct stat st {};
+                is_directory = (fstatat(dir_fd, item->d_name, &st, 0) == 0 ||
+                                fstatat(dir_fd, item->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) &&
+                               S_ISDIR(st.st_mode);
+            }
+            listed += is_directory ? 'd' : 'f';
+            listed += name;
+            listed += '\0';
+            ++count;
         }
-        entries.push_back(std::move(entry));
+        closedir(dir);
     }
-    closedir(dir);
+    std::vector<NameEntry> entries;
+    entries.reserve(count);
+    for (std::size_t at = 0; at < listed.size();) {
+        const std::size_t end = listed.find('\0', at);
+        NameEntry entry;
+        entry.is_directory = listed[at] == 'd';
+        entry.host_name = listed.substr(at + 1, end - at - 1);
+        entries.push_back(std::move(entry));
+        at = end + 1;
+    }
+    std::string().swap(listed);
     return DirectoryNames::build(std::move(entries));
 }
 

@@ -26,7 +26,7 @@ TEST(ShortNames, ValidEightDotThree) {
 
 std::vector<NameEntry> entries_of(std::vector<std::string> names) {
     std::vector<NameEntry> entries;
-    for (auto& name : names) entries.push_back(NameEntry{{}, name, false, 0, 0});
+    for (auto& name : names) entries.push_back(NameEntry{{}, name, false});
     return entries;
 }
 

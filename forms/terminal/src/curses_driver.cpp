@@ -331,10 +331,6 @@ void CursesDriver::State::apply_size(Size s) {
         draw_too_small_message();
     } else if (have_grid) {
         draw_grid(last_grid);
-    } else {
-        werase(stdscr);
-        wnoutrefresh(stdscr);
-        doupdate();
     }
 }
 
@@ -521,8 +517,16 @@ CursesDriver::CursesDriver(CursesOptions options) : state_(std::make_unique<Stat
     }();
     (void)at_exit_registered;
 
-    wnoutrefresh(stdscr);
-    doupdate();
+    // Until ncurses has been through endwin() once, it writes its output at
+    // every cursor move: a screen went out in a hundred writes of a line
+    // each. Leaving curses mode here, before anything is drawn, makes the
+    // first picture resume it and every later one go out in a few large
+    // writes. Nothing is drawn before that picture, not even a blank screen.
+    termios mode{};
+    const bool have_mode = ::tcgetattr(options.input_fd, &mode) == 0;
+    endwin();
+    // endwin() put the shell's mode back: keys typed until then stay unechoed.
+    if (have_mode) ::tcsetattr(options.input_fd, TCSANOW, &mode);
     s.mouse(true);
     Size size = s.query_size();
     if (size.rows < cells::kScreenRows || size.cols < cells::kScreenCols) {

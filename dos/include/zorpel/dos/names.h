@@ -52,12 +52,12 @@ bool is_forbidden_name_char(char c);
 bool wildcard_match(std::string_view pattern, std::string_view dos_name);
 bool has_wildcards(std::string_view text);
 
+// Only what naming and the list boxes need: a file's size and time are
+// asked of the host when a listing shows them (list_directory).
 struct NameEntry {
     std::string dos_name;   // "DOOM.EXE", "LONGNA~1.ZIP"
     std::string host_name;  // "doom.exe", "Long name.zip"
     bool is_directory = false;
-    std::uint64_t size = 0;
-    std::time_t modified = 0;
 };
 
 // The DOS names of one host directory's entries. Host names are sorted by
@@ -96,7 +96,9 @@ inline constexpr std::string_view kTemporaryPrefix = ".zorpel-";
 bool is_temporary_host_name(std::string_view host_name);
 
 // Reads a host directory into DOS names (skips ".", ".." and temporary
-// files; follows symbolic links to decide file or directory).
+// files; follows symbolic links to decide file or directory). The entry type
+// comes from the directory itself where the file system gives it; only
+// links and entries of unknown type are looked up one by one.
 std::optional<DirectoryNames> read_directory_names(const std::filesystem::path& host_dir);
 
 // Per-directory cache of DirectoryNames, checked against the directory's
