@@ -1,7 +1,5 @@
 #include "zorpel/dos/listing.h"
 
-#include <sys/stat.h>
-
 namespace zorpel::dos {
 
 namespace {
@@ -63,19 +61,8 @@ Result<std::vector<DirEntry>> list_directory(const DosState& state, std::string_
     std::vector<DirEntry> result;
     for (const NameEntry& entry : names->entries()) {
         if (!wanted(kind, entry.is_directory) || !wildcard_match(pattern, entry.dos_name)) continue;
-        DirEntry listed{entry.dos_name,
-                        child_path(dir.dos_path, entry.dos_name),
-                        dir.host_path / entry.host_name,
-                        entry.is_directory,
-                        0,
-                        0};
-        struct stat st {};
-        if (::stat(listed.host_path.c_str(), &st) == 0 ||
-            ::lstat(listed.host_path.c_str(), &st) == 0) {
-            listed.size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
-            listed.modified = st.st_mtime;
-        }
-        result.push_back(std::move(listed));
+        result.push_back(DirEntry{entry.dos_name, child_path(dir.dos_path, entry.dos_name),
+                                  dir.host_path / entry.host_name, entry.is_directory});
     }
     return result;
 }
@@ -103,7 +90,7 @@ Result<std::vector<DirEntry>> find(const DosState& state, std::string_view dos_p
     if (resolved->device != Device::None || !wanted(kind, resolved->is_directory))
         return std::vector<DirEntry>{};
     std::string name = resolved->dos_path.substr(resolved->dos_path.find_last_of('\\') + 1);
-    DirEntry entry{name, resolved->dos_path, resolved->host_path, resolved->is_directory, 0, 0};
+    DirEntry entry{name, resolved->dos_path, resolved->host_path, resolved->is_directory};
     if (auto listed = list_directory(state, dir, name, kind); listed && !listed->empty())
         entry = listed->front();
     return std::vector<DirEntry>{entry};

@@ -2,10 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <ctime>
 #include <filesystem>
-#include <map>
 
 #include "support/temp_dir.h"
 #include "zorpel/dos/files.h"
@@ -86,9 +83,8 @@ TEST_F(ListingTest, ListBoxViews) {
     EXPECT_EQ(list_subdirectories(state, "C:\\NOPE").error(), DosError::PathNotFound);
 }
 
-// Links are followed to decide file or directory (a dangling one is a
-// file); size and time are those of the file itself, read when listed.
-TEST_F(ListingTest, LinksAndSizesAreThoseOfTheTarget) {
+// Links are followed to decide file or directory; a dangling one is a file.
+TEST_F(ListingTest, LinksCountAsWhatTheyPointTo) {
     namespace fs = std::filesystem;
     fs::create_directory_symlink(tmp / "wads/maps", tmp / "wads/linkdir");
     fs::create_symlink(tmp / "wads/notes.txt", tmp / "wads/link.txt");
@@ -97,20 +93,6 @@ TEST_F(ListingTest, LinksAndSizesAreThoseOfTheTarget) {
               (std::vector<std::string>{"LINKDIR", "MAPS", "SUBDIR~1", "X.ZIP"}));
     EXPECT_EQ(*list_files(state, "D:\\", "*.TXT"),
               (std::vector<std::string>{"DANGLING.TXT", "LINK.TXT", "NOTES.TXT"}));
-
-    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(48);
-    fs::last_write_time(tmp / "wads/BIG.ZIP", old);
-    auto listed = find(state, "D:\\*.*", EntryKind::Both);
-    ASSERT_TRUE(listed) << listed.message();
-    std::map<std::string, DirEntry> by_name;
-    for (const auto& entry : *listed) by_name[entry.dos_name] = entry;
-    EXPECT_EQ(by_name["BIG.ZIP"].size, 7u);
-    EXPECT_EQ(by_name["LINK.TXT"].size, 9u);  // "notes.txt", through the link
-    EXPECT_EQ(by_name["MAPS"].size, 0u);
-    EXPECT_TRUE(by_name["LINKDIR"].is_directory);
-    const std::time_t two_days_ago = std::time(nullptr) - 48 * 3600;
-    EXPECT_NEAR(static_cast<double>(by_name["BIG.ZIP"].modified), two_days_ago, 5.0);
-    EXPECT_NEAR(static_cast<double>(by_name["NOTES.TXT"].modified), std::time(nullptr), 60.0);
 }
 
 TEST_F(ListingTest, ListingSeesOwnWritesAtOnce) {

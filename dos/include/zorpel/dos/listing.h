@@ -14,12 +14,10 @@ namespace zorpel::dos {
 enum class EntryKind { Files, Directories, Both };
 
 struct DirEntry {
-    std::string dos_name;  // "LEVELS.ZIP"
-    std::string dos_path;  // "C:\WADS\LEVELS.ZIP"
-    std::filesystem::path host_path;
+    std::string dos_name;             // "LEVELS.ZIP"
+    std::string dos_path;             // "C:\WADS\LEVELS.ZIP"
+    std::filesystem::path host_path;  // a file's size and time: ask the host
     bool is_directory = false;
-    std::uint64_t size = 0;
-    std::time_t modified = 0;
 };
 
 // Entries of a DOS directory whose DOS names match the pattern (see

@@ -52,8 +52,8 @@ bool is_forbidden_name_char(char c);
 bool wildcard_match(std::string_view pattern, std::string_view dos_name);
 bool has_wildcards(std::string_view text);
 
-// Only what naming and the list boxes need: a file's size and time are
-// asked of the host when a listing shows them (list_directory).
+// Only what naming and the list boxes need; a file's size and time are
+// asked of the host by whoever shows them.
 struct NameEntry {
     std::string dos_name;   // "DOOM.EXE", "LONGNA~1.ZIP"
     std::string host_name;  // "doom.exe", "Long name.zip"
