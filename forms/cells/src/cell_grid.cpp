@@ -9,10 +9,6 @@ CellGrid::CellGrid(int rows, int cols)
       cols_(std::max(cols, 0)),
       cells_(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(cols_)) {}
 
-void CellGrid::put(int row, int col, Cell cell) {
-    if (contains(row, col)) cells_[index(row, col)] = cell;
-}
-
 void CellGrid::put_text(int row, int col, std::string_view cp437, std::uint8_t attr) {
     if (row < 0 || row >= rows_) return;
     for (std::size_t i = 0; i < cp437.size(); ++i) {

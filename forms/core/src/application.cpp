@@ -350,13 +350,42 @@ void Application::quit() {
 
 void Application::repaint() {
     if (before_repaint) before_repaint();
-    render(grid_);
+    if (whole_dirty_) {
+        render(grid_);
+    } else {
+        for (const detail::Rect& region : impl_->dirty_regions) render_region(grid_, region);
+    }
+    impl_->dirty_regions.clear();
     present_screen();
-    dirty_ = false;
+    dirty_ = whole_dirty_ = false;
+}
+
+// A property of a control shows within its rectangle, except a combo box's
+// open list, which lies below it: a combo box redraws the whole screen.
+void Application::control_changed(const Control& control) {
+    dirty_ = true;
+    if (whole_dirty_) return;
+    const ControlKind kind = control.kind();
+    if (kind == ControlKind::ComboBox || kind == ControlKind::DriveList) {
+        whole_dirty_ = true;
+        return;
+    }
+    auto& regions = impl_->dirty_regions;
+    const detail::Rect r =
+        detail::control_rect(control).intersect(detail::Rect{0, 0, grid_.rows(), grid_.cols()});
+    if (r.empty()) return;
+    for (const detail::Rect& seen : regions)
+        if (seen.intersect(r).height == r.height && seen.intersect(r).width == r.width) return;
+    if (regions.size() == Impl::kMaxDirtyRegions) {
+        whole_dirty_ = true;
+        return;
+    }
+    regions.push_back(r);
 }
 
 void Application::repaint_if_dirty() {
-    if (before_repaint) before_repaint();
+    // repaint() calls the hook itself: once per round either way.
+    if (!dirty_ && before_repaint) before_repaint();
     if (dirty_) repaint();
 }
 

@@ -67,7 +67,7 @@ Application& Control::app() const {
 }
 
 void Control::changed() {
-    form_.mark_dirty();
+    app().control_changed(*this);
 }
 
 // A label's caption change raises its Change, as a text box's text does.
@@ -91,6 +91,10 @@ void Control::set_fore_color(int colour) {
 }
 
 void Control::move(int left, int top, std::optional<int> width, std::optional<int> height) {
+    // What the control covered before must be drawn again as well.
+    if (left != left_ || top != top_ || (width && *width != width_) ||
+        (height && *height != height_))
+        form_.mark_dirty();
     assign(left_, left);
     assign(top_, top);
     if (width) assign(width_, std::max(0, *width));

@@ -67,6 +67,13 @@ bool shortcut_matches(std::string_view shortcut, const terminal::KeyEvent& k) {
     return false;
 }
 
+// Only these keys can match a shortcut: the scan of every menu entry is
+// left out for the others (arrows, letters), which come far more often.
+bool may_be_shortcut(const terminal::KeyEvent& k) {
+    const int f = static_cast<int>(k.key) - static_cast<int>(Key::F1) + 1;
+    return (f >= 1 && f <= 12 && !k.alt && !k.ctrl && !k.shift) || (k.key == Key::Char && k.ctrl);
+}
+
 bool chain_enabled(const MenuItem& item) {
     for (const MenuItem* m = &item; m; m = m->parent_menu())
         if (!m->enabled()) return false;
@@ -204,6 +211,7 @@ struct MenuOps {
     }
 
     bool shortcut(const terminal::KeyEvent& k) {
+        if (!may_be_shortcut(k)) return false;
         Form* m = main();
         for (const auto& c : m->owned_controls()) {
             if (c->kind() != ControlKind::MenuItem) continue;

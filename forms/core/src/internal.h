@@ -130,6 +130,11 @@ struct Application::Impl {
     std::optional<FollowTarget> followed;
     bool follow_now = true;  // a key or a new size: bring the target into view
 
+    // What changed controls cover, drawn again at the next repaint; with too
+    // many, the whole screen is drawn instead.
+    static constexpr std::size_t kMaxDirtyRegions = 8;
+    std::vector<detail::Rect> dirty_regions;
+
     void free_graveyard();
 };
 

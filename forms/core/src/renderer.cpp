@@ -1,6 +1,7 @@
 // Drawing the model into the 80 x 50 cell grid: every visible form bottom
-// to top, then the open menu. The whole grid is drawn each time; the
-// driver sends only the cells that changed.
+// to top, then the open menu. The whole grid is drawn, or only the regions
+// that changing controls marked (the rest of the grid is the last picture);
+// the driver sends only the cells that changed.
 
 #include <algorithm>
 
@@ -84,6 +85,9 @@ struct Renderer {
     const Application& app;
     Application::Impl& impl;
     cells::CellGrid& grid;
+    Rect region;  // nothing outside it is drawn
+
+    Painter painter(const Rect& clip) const { return Painter{grid, clip.intersect(region)}; }
 
     int setting(int i) const { return app.display_setting(i); }
 
@@ -271,7 +275,7 @@ struct Renderer {
 
     void drop_down(const ListBox& c, bool focused) const {
         const Rect d = detail::drop_down_rect(c);
-        Painter p{grid, Rect{0, 0, grid.rows(), grid.cols()}};
+        Painter p = painter(region);
         const std::uint8_t a = attr(c.back_color(), c.fore_color());
         p.fill(d, ' ', a);
         p.frame(d, Border::Single, a);
@@ -316,7 +320,7 @@ struct Renderer {
 
     void control(const Control& c, bool focused) const {
         const Rect r = detail::control_rect(c);
-        const Painter p{grid, detail::control_clip(c)};
+        const Painter p = painter(detail::control_clip(c));
         if (p.clip.empty()) return;
         switch (c.kind()) {
             case ControlKind::Label: label(p, c, r); break;
@@ -342,7 +346,7 @@ struct Renderer {
     void shadow(const Rect& outer) const {
         // Two columns to the right, one row below: darkened, characters kept.
         auto darken = [&](int row, int col) {
-            if (!grid.contains(row, col)) return;
+            if (!region.contains(row, col) || !grid.contains(row, col)) return;
             cells::Cell cell = grid.at(row, col);
             cell.attr = attr(cells::kBlack, cells::kDarkGrey);
             grid.put(row, col, cell);
@@ -358,7 +362,7 @@ struct Renderer {
     void menu_bar(Form& main, const Rect& outer) const {
         const auto row = detail::menu_bar_row(main);
         if (!row) return;
-        const Painter p{grid, outer};
+        const Painter p = painter(outer);
         const std::uint8_t a = attr(setting(display::kMenuBack), setting(display::kMenuText));
         p.fill(Rect{*row, outer.col, 1, outer.width}, ' ', a);
         for (const auto& slot : detail::menu_bar_slots(main)) {
@@ -379,7 +383,7 @@ struct Renderer {
         for (const auto& slot : detail::menu_bar_slots(main)) {
             if (slot.item != open || !open->has_visible_items()) continue;
             const auto mb = detail::menu_box(main, slot);
-            const Painter p{grid, Rect{0, 0, grid.rows(), grid.cols()}};
+            const Painter p = painter(region);
             const std::uint8_t a = attr(setting(display::kMenuBack), setting(display::kMenuText));
             p.fill(mb.rect, ' ', a);
             p.frame(mb.rect, Border::Single, a);
@@ -414,10 +418,13 @@ struct Renderer {
 
     void form(Form& f, bool active) const {
         const Rect outer = detail::form_outer(f);
+        // The form and its shadow (two columns right, a row below).
+        if (Rect{outer.row, outer.col, outer.height + 1, outer.width + 2}.intersect(region).empty())
+            return;
         Rect clip = outer;
         if (f.kind() == FormKind::Child && app.main_form() && app.main_form() != &f)
             clip = clip.intersect(detail::form_client(*app.main_form()));
-        const Painter p{grid, clip};
+        const Painter p = painter(clip);
         const auto& s = f.state();
         const std::uint8_t body = attr(s.back, s.fore);
         p.fill(outer, ' ', body);
@@ -456,11 +463,16 @@ struct Renderer {
 }  // namespace
 
 void Application::render(cells::CellGrid& grid) const {
+    render_region(grid, Rect{0, 0, grid.rows(), grid.cols()});
+}
+
+void Application::render_region(cells::CellGrid& grid, const Rect& region) const {
     auto& self = const_cast<Application&>(*this);
     const int fill = display_setting(display::kDesktopChar);
-    grid.clear(cells::Cell{static_cast<std::uint8_t>(fill ? fill : ' '),
-                           attr(cells::kBlack, cells::kWhite)});
-    Renderer r{*this, *impl_, grid};
+    const cells::Cell desktop{static_cast<std::uint8_t>(fill ? fill : ' '),
+                              attr(cells::kBlack, cells::kWhite)};
+    grid.fill(region.row, region.col, region.height, region.width, desktop);
+    Renderer r{*this, *impl_, grid, region};
     Form* active = self.active_form();
     for (Form* f : impl_->zorder) r.form(*f, f == active);
     if (main_ && main_->loaded() && main_->state().visible) r.open_menu(*main_);

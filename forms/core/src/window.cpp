@@ -149,8 +149,8 @@ void Application::present_screen() {
         impl.follow_now = true;
     }
     if (view.whole_screen()) {
-        driver_.present(grid_);
         driver_.set_cursor(cursor_position());
+        driver_.present(grid_);
         return;
     }
     const auto target = follow_target(*this);
@@ -164,9 +164,9 @@ void Application::present_screen() {
         cells::make_attr(static_cast<std::uint8_t>(display_setting(display::kMenuBack) & 15),
                          static_cast<std::uint8_t>(display_setting(display::kScrollBar) & 15));
     view.compose(grid_, impl.window_grid, indicator);
-    driver_.present(impl.window_grid);
     const auto cursor = cursor_position();
     driver_.set_cursor(cursor ? view.to_terminal(cursor->first, cursor->second) : std::nullopt);
+    driver_.present(impl.window_grid);
 }
 
 }  // namespace zorpel::forms

@@ -517,11 +517,12 @@ CursesDriver::CursesDriver(CursesOptions options) : state_(std::make_unique<Stat
     }();
     (void)at_exit_registered;
 
-    // Until ncurses has been through endwin() once, it writes its output at
-    // every cursor move: a screen went out in a hundred writes of a line
-    // each. Leaving curses mode here, before anything is drawn, makes the
-    // first picture resume it and every later one go out in a few large
-    // writes. Nothing is drawn before that picture, not even a blank screen.
+    // While a screen has never been through endwin(), ncurses (6.4) flushes
+    // its output at every cursor move, taking it for a plain terminfo
+    // program: a frame went out in a write per changed line. Leaving curses
+    // mode once here, before anything is drawn, makes the first picture
+    // resume it and every frame go out in one write. Nothing is drawn before
+    // that picture, not even a blank screen.
     termios mode{};
     const bool have_mode = ::tcgetattr(options.input_fd, &mode) == 0;
     endwin();
@@ -577,12 +578,7 @@ void CursesDriver::present(const cells::CellGrid& grid) {
 }
 
 void CursesDriver::set_cursor(std::optional<std::pair<int, int>> row_col) {
-    State& s = *state_;
-    s.cursor = row_col;
-    if (s.closed || s.suspended || s.too_small) return;
-    s.place_cursor();
-    wnoutrefresh(stdscr);
-    doupdate();
+    state_->cursor = row_col;
 }
 
 std::optional<InputEvent> CursesDriver::read(std::chrono::milliseconds timeout) {

@@ -1,6 +1,7 @@
 // Rendering: the active window in display settings 1 and 2, its shadow by
-// setting 3, button text by setting 4, a change repaints only what changed,
-// code page 437 on the screen, and the sample form as a screen snapshot.
+// setting 3, button text by setting 4, a change repaints only what changed
+// (and drawing only what changed gives the whole picture), code page 437 on
+// the screen, and the sample form as a screen snapshot.
 
 #include <gtest/gtest.h>
 
@@ -274,6 +275,52 @@ TEST(SampleForm, RespondsToKeysAndMouse) {
     EXPECT_FALSE(h.app.quitting());
     h.f10();
     EXPECT_TRUE(h.app.quitting());
+}
+
+// A changed control draws again only what it covers; the screen must still
+// be what drawing everything gives, under another window and its shadow
+// too.
+TEST(SampleForm, DrawingWhatChangedGivesTheWholePicture) {
+    Headless h;
+    demo::register_demo_forms(h.app);
+    h.app.register_form(Layout{
+        FormSpec{"Dlg", FormKind::Dialog, "Over", 10, 20, 6, 20, 3, 0}, kDialogRows});
+    demo::show_demo(h.app);
+    Form& child = h.app.form("DemoChild");
+    ListBox& items = child.list_box("lstItems");
+    auto same_as_whole = [&](const char* step) {
+        h.run_until_idle();
+        cells::CellGrid whole;
+        h.app.render(whole);
+        EXPECT_EQ(h.app.screen().text_lines(), whole.text_lines()) << step;
+        EXPECT_EQ(h.app.screen().attr_lines(), whole.attr_lines()) << step;
+    };
+    h.type("Doom");
+    same_as_whole("typing, and the status label following");
+    h.tab().ch(' ');
+    same_as_whole("a check box");
+    h.alt('g');
+    same_as_whole("an option button in a frame");
+    h.alt('i').down().down();
+    same_as_whole("down a list");
+    child.label("lblStatus").set_caption("A");
+    same_as_whole("a shorter caption");
+    h.alt('r').key(terminal::Key::Down, false, false).down();
+    same_as_whole("a combo box's open list");
+    h.esc();
+    same_as_whole("the open list closed");
+    items.set_visible(false);
+    same_as_whole("a list hidden");
+    items.set_visible(true);
+    items.set_width(10);
+    same_as_whole("a list made narrower");
+
+    h.app.form("Dlg").show();
+    same_as_whole("a window over the list");
+    items.set_list_index(3);
+    child.label("lblStatus").set_caption("Under the window and its shadow");
+    child.text_box("txtNotes").set_text("a\r\nb");
+    same_as_whole("changes under the window");
 }
 
 }  // namespace

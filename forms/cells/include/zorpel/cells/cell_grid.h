@@ -59,8 +59,11 @@ class CellGrid {
     }
 
     const Cell& at(int row, int col) const { return cells_[index(row, col)]; }
-    // Writes outside the grid are clipped silently.
-    void put(int row, int col, Cell cell);
+    // Writes outside the grid are clipped silently. Inline: drawing puts
+    // every cell of a frame one by one.
+    void put(int row, int col, Cell cell) {
+        if (contains(row, col)) cells_[index(row, col)] = cell;
+    }
     void put_text(int row, int col, std::string_view cp437, std::uint8_t attr);
     void fill(int row, int col, int height, int width, Cell cell);
     void clear(Cell cell = {});

@@ -25,6 +25,10 @@
 
 namespace zorpel::forms {
 
+namespace detail {
+struct Rect;
+}
+
 // Screen-wide display settings 0-17: 3 and 15 are switches, 7 a character,
 // the rest colours 0-15.
 namespace display {
@@ -155,7 +159,10 @@ class Application {
     // Renders every visible form into the grid and presents it when anything changed.
     void repaint();
     void repaint_if_dirty();
-    void mark_dirty() { dirty_ = true; }
+    // The whole screen must be drawn again.
+    void mark_dirty() { dirty_ = whole_dirty_ = true; }
+    // A property of `control` changed: what it covers must be drawn again.
+    void control_changed(const Control& control);
     bool dirty() const { return dirty_; }
     const cells::CellGrid& screen() const { return grid_; }
     // Renders into `grid` without presenting.
@@ -199,6 +206,7 @@ class Application {
     // window.cpp: the window between the screen and the terminal.
     std::optional<terminal::InputEvent> through_window(const terminal::InputEvent& event);
     void present_screen();
+    void render_region(cells::CellGrid& grid, const detail::Rect& region) const;
     terminal::Driver& driver_;
     const terminal::Clock& clock_;
     std::unique_ptr<Impl> impl_;
@@ -208,6 +216,7 @@ class Application {
     std::shared_ptr<FileSystemView> file_system_;
     cells::CellGrid grid_;
     bool dirty_ = true;
+    bool whole_dirty_ = true;  // else Impl::dirty_regions says what to draw
     bool quit_ = false;
     bool shift_down_ = false;
     int loop_depth_ = 0;

@@ -23,7 +23,8 @@ class Driver {
     // Brings the screen to show `grid`; sends only the cells that differ from
     // what the screen shows already.
     virtual void present(const cells::CellGrid& grid) = 0;
-    // Text cursor at a screen cell, or hidden.
+    // Text cursor at a screen cell, or hidden; it goes out with the next
+    // present(), in the same update as the cells.
     virtual void set_cursor(std::optional<std::pair<int, int>> row_col) = 0;
     // Next input event, waiting at most `timeout` (zero: do not wait).
     virtual std::optional<InputEvent> read(std::chrono::milliseconds timeout) = 0;
