@@ -283,8 +283,8 @@ TEST(SampleForm, RespondsToKeysAndMouse) {
 TEST(SampleForm, DrawingWhatChangedGivesTheWholePicture) {
     Headless h;
     demo::register_demo_forms(h.app);
-    h.app.register_form(Layout{
-        FormSpec{"Dlg", FormKind::Dialog, "Over", 10, 20, 6, 20, 3, 0}, kDialogRows});
+    h.app.register_form(
+        Layout{FormSpec{"Dlg", FormKind::Dialog, "Over", 10, 20, 6, 20, 3, 0}, kDialogRows});
     demo::show_demo(h.app);
     Form& child = h.app.form("DemoChild");
     ListBox& items = child.list_box("lstItems");
