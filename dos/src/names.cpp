@@ -6,7 +6,9 @@
 #include <time.h>
 
 #include <algorithm>
-#include <set>
+#include <cstdint>
+#include <map>
+#include <unordered_set>
 
 #include "zorpel/dos/devices.h"
 
@@ -156,10 +158,30 @@ bool wildcard_match(std::string_view pattern, std::string_view dos_name) {
     return match_part(pat.base, name.base) && match_part(pat.ext, name.ext);
 }
 
+namespace {
+
+// Sorts the entries by one of their names. An entry holds two strings:
+// sorting them in place moves each many times over, so the order is worked
+// out on indices and every entry is moved once.
+void sort_entries_by(std::vector<NameEntry>& entries, std::string NameEntry::*key) {
+    const auto before = [key](const NameEntry& a, const NameEntry& b) { return a.*key < b.*key; };
+    if (std::is_sorted(entries.begin(), entries.end(), before)) return;
+    std::vector<std::uint32_t> order(entries.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return before(entries[a], entries[b]); });
+    std::vector<NameEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const std::uint32_t i : order) sorted.push_back(std::move(entries[i]));
+    entries = std::move(sorted);
+}
+
+}  // namespace
+
 DirectoryNames DirectoryNames::build(std::vector<NameEntry> host_entries) {
-    std::sort(host_entries.begin(), host_entries.end(),
-              [](const NameEntry& a, const NameEntry& b) { return a.host_name < b.host_name; });
-    std::set<std::string> taken;
+    sort_entries_by(host_entries, &NameEntry::host_name);
+    std::unordered_set<std::string> taken;
+    taken.reserve(host_entries.size());
     std::map<std::string, unsigned> next_number;
     std::vector<bool> named(host_entries.size(), false);
     for (std::size_t i = 0; i < host_entries.size(); ++i) {
@@ -185,8 +207,7 @@ DirectoryNames DirectoryNames::build(std::vector<NameEntry> host_entries) {
             }
         }
     }
-    std::sort(host_entries.begin(), host_entries.end(),
-              [](const NameEntry& a, const NameEntry& b) { return a.dos_name < b.dos_name; });
+    sort_entries_by(host_entries, &NameEntry::dos_name);
     DirectoryNames names;
     names.entries_ = std::move(host_entries);
     return names;
