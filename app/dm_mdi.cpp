@@ -23,8 +23,7 @@ namespace zorpel::app {
 // below. The five spacers between Utilities and Help push Help to the
 // right; mnuPgmArray elements 1 and 2 are created at run time after element 0.
 const forms::Layout& dm_mdi_layout() {
-    using namespace forms::style;
-    using forms::kNotArray;
+    using namespace forms::layout_words;
     using forms::kSeparator;
     // clang-format off
     static constexpr forms::MenuSpec kMenus[] = {

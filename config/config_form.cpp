@@ -20,11 +20,7 @@ namespace zorpel::config {
 // The Configure dialog: paths, game version, default skill, sound and monster
 // switches, tools and the DOS screen line count.
 const forms::Layout& config_layout() {
-    using enum forms::ControlKind;
-    using enum forms::Border;
-    using namespace forms::style;
-    using forms::kInherit;
-    using forms::kNoTab;
+    using namespace forms::layout_words;
     // clang-format off
     static constexpr forms::ControlSpec kControls[] = {
       // name               kind          parent            row col   h   w caption                  tab flags     border       back     fore

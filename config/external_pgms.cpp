@@ -16,12 +16,7 @@ namespace zorpel::config {
 // The External Programs dialog: three rows of menu label and command line for
 // the user programs of the Utilities menu; labels and text boxes white on blue.
 const forms::Layout& external_pgms_layout() {
-    using enum forms::ControlKind;
-    using enum forms::Border;
-    using namespace forms::style;
-    using forms::kInherit;
-    using forms::kNoTab;
-    using forms::kNotArray;
+    using namespace forms::layout_words;
     // clang-format off
     static constexpr forms::ControlSpec kControls[] = {
       // name                  kind     parent row col  h   w caption                        tab flags border       back      fore     index

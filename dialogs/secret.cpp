@@ -15,12 +15,7 @@ namespace zorpel::dialogs {
 // handler shows and widens into a picture; there is no Label11. Timer1
 // drives the animation, so the form takes clicks and keys while it runs.
 const forms::Layout& secret_layout() {
-    using enum forms::ControlKind;
-    using enum forms::Border;
-    using namespace forms::style;
-    using forms::kInherit;
-    using forms::kNoTab;
-    using forms::kNotArray;
+    using namespace forms::layout_words;
     // clang-format off
     static constexpr forms::ControlSpec kControls[] = {
       // name        kind        parent      row col   h   w caption                                              tab flags                 border       back     fore

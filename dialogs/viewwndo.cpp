@@ -10,11 +10,7 @@ namespace zorpel::dialogs {
 // The built-in text viewer, a child window of the main window. Its title
 // becomes the name of the member shown.
 const forms::Layout& viewwndo_layout() {
-    using enum forms::ControlKind;
-    using enum forms::Border;
-    using namespace forms::style;
-    using forms::kInherit;
-    using forms::kNoTab;
+    using namespace forms::layout_words;
     // clang-format off
     static constexpr forms::ControlSpec kControls[] = {
       // name            kind     parent row col   h   w caption   tab flags                    border       back     fore

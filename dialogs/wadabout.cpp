@@ -13,11 +13,7 @@ namespace zorpel::dialogs {
 
 // The About box; every label stands on the blue of the form.
 const forms::Layout& wadabout_layout() {
-    using enum forms::ControlKind;
-    using enum forms::Border;
-    using namespace forms::style;
-    using forms::kInherit;
-    using forms::kNoTab;
+    using namespace forms::layout_words;
     // clang-format off
     static constexpr forms::ControlSpec kControls[] = {
       // name      kind    parent row col  h   w caption               tab flags border       back     fore

@@ -23,11 +23,7 @@ namespace zorpel::launcher {
 // The launcher: a title-less child window of the main window. Its controls
 // use the whole window, so it has no border of its own.
 const forms::Layout& zipcont_layout() {
-    using enum forms::ControlKind;
-    using enum forms::Border;
-    using namespace forms::style;
-    using forms::kInherit;
-    using forms::kNoTab;
+    using namespace forms::layout_words;
     // clang-format off
     static constexpr forms::ControlSpec kControls[] = {
       // name               kind          parent           row col   h   w caption            tab flags                    border       back     fore

@@ -25,12 +25,7 @@ namespace zorpel::savedit {
 // by one column, from 0 to their max with value 0; interval_ms is their
 // repeat interval.
 const forms::Layout& editgame_layout() {
-    using enum forms::ControlKind;
-    using enum forms::Border;
-    using namespace forms::style;
-    using forms::kInherit;
-    using forms::kNoTab;
-    using forms::kNotArray;
+    using namespace forms::layout_words;
     // clang-format off
     static constexpr forms::ControlSpec kControls[] = {
       // name                  kind      parent            row col   h   w caption                           tab flags          border       back      fore      index interval_ms max

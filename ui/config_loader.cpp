@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "ui/form_names.h"
 #include "ui/program.h"
@@ -31,6 +32,27 @@ void select(forms::Form& form, std::string_view name) {
     form.option_button(name).set_value(1);
 }
 
+// The two directories, kept and shown in Configure.
+void show_directories(ui::Program& program, std::string doom_path, std::string wad_path) {
+    program.values.DoomPath = std::move(doom_path);
+    form(program, kConfigForm).text_box("txtDoomPath").set_text(program.values.DoomPath);
+    program.values.WadPath = std::move(wad_path);
+    form(program, kConfigForm).text_box("txtWadPath").set_text(program.values.WadPath);
+}
+
+// The sound and monster switches on both forms: Configure shows the reverse
+// of the sound switches, the monster switches as they are.
+void show_switches(ui::Program& program, bool music, bool effects, bool no_monsters, bool respawn) {
+    set_checked(form(program, kLauncherForm), "chkMusic", music);
+    set_checked(form(program, kConfigForm), "chkNoMusic", !music);
+    set_checked(form(program, kLauncherForm), "chkEffects", effects);
+    set_checked(form(program, kConfigForm), "chkNoEffects", !effects);
+    set_checked(form(program, kLauncherForm), "chkNoMonsters", no_monsters);
+    set_checked(form(program, kConfigForm), "chkNoMonsters", no_monsters);
+    set_checked(form(program, kLauncherForm), "chkRespawn", respawn);
+    set_checked(form(program, kConfigForm), "chkRespawn", respawn);
+}
+
 }  // namespace
 
 void apply_configuration(ui::Program& program, const ConfigRecord& record) {
@@ -39,10 +61,7 @@ void apply_configuration(ui::Program& program, const ConfigRecord& record) {
     auto& values = program.values;
 
     // 3, 4: the two directories.
-    values.DoomPath = loaded.doom_path;
-    form(program, kConfigForm).text_box("txtDoomPath").set_text(values.DoomPath);
-    values.WadPath = loaded.wad_path;
-    form(program, kConfigForm).text_box("txtWadPath").set_text(values.WadPath);
+    show_directories(program, loaded.doom_path, loaded.wad_path);
 
     // 5: the game version; anything but 2 reads as DOOM.
     values.DoomVersion = loaded.doom_version;
@@ -57,16 +76,8 @@ void apply_configuration(ui::Program& program, const ConfigRecord& record) {
     }
 
     // 7, 8: the Configure dialog shows the reverse of the stored switch.
-    set_checked(form(program, kLauncherForm), "chkMusic", record.music);
-    set_checked(form(program, kConfigForm), "chkNoMusic", !record.music);
-    set_checked(form(program, kLauncherForm), "chkEffects", record.sound_effects);
-    set_checked(form(program, kConfigForm), "chkNoEffects", !record.sound_effects);
-
     // 9, 10, 11: the same switch on both forms.
-    set_checked(form(program, kLauncherForm), "chkNoMonsters", record.no_monsters);
-    set_checked(form(program, kConfigForm), "chkNoMonsters", record.no_monsters);
-    set_checked(form(program, kLauncherForm), "chkRespawn", record.respawn);
-    set_checked(form(program, kConfigForm), "chkRespawn", record.respawn);
+    show_switches(program, record.music, record.sound_effects, record.no_monsters, record.respawn);
     set_checked(form(program, kLauncherForm), "chkAutoWarp", record.auto_warp);
     set_checked(form(program, kConfigForm), "chkAutoWarp", record.auto_warp);
     // Set here too: a check box already in that state raises no Click.
@@ -107,23 +118,13 @@ void apply_defaults(ui::Program& program) {
     const DefaultValues defaults = default_values(program.dos.current_directory());
     auto& values = program.values;
 
-    values.DoomPath = defaults.doom_path;
-    form(program, kConfigForm).text_box("txtDoomPath").set_text(values.DoomPath);
-    values.WadPath = defaults.wad_path;
-    form(program, kConfigForm).text_box("txtWadPath").set_text(values.WadPath);
+    show_directories(program, defaults.doom_path, defaults.wad_path);
 
     select(form(program, kConfigForm), "optSkill_" + std::to_string(defaults.skill_option));
     form(program, kLauncherForm).combo_box("cmboSkillLevel").set_text(defaults.skill_text);
 
-    set_checked(form(program, kLauncherForm), "chkMusic", defaults.music);
-    set_checked(form(program, kConfigForm), "chkNoMusic", !defaults.music);
-    set_checked(form(program, kLauncherForm), "chkEffects", defaults.sound_effects);
-    set_checked(form(program, kConfigForm), "chkNoEffects", !defaults.sound_effects);
-
-    set_checked(form(program, kLauncherForm), "chkNoMonsters", defaults.no_monsters);
-    set_checked(form(program, kConfigForm), "chkNoMonsters", defaults.no_monsters);
-    set_checked(form(program, kLauncherForm), "chkRespawn", defaults.respawn);
-    set_checked(form(program, kConfigForm), "chkRespawn", defaults.respawn);
+    show_switches(program, defaults.music, defaults.sound_effects, defaults.no_monsters,
+                  defaults.respawn);
 
     values.AutoWarp = defaults.auto_warp;
 

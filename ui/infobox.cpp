@@ -7,11 +7,7 @@ namespace zorpel::dialogs {
 
 // The wait box: no title, one label that its users set before showing it.
 const forms::Layout& infobox_layout() {
-    using enum forms::ControlKind;
-    using enum forms::Border;
-    using namespace forms::style;
-    using forms::kInherit;
-    using forms::kNoTab;
+    using namespace forms::layout_words;
     // clang-format off
     static constexpr forms::ControlSpec kControls[] = {
       // name          kind   parent row col  h   w caption                 tab flags border back fore

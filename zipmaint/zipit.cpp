@@ -21,11 +21,7 @@ namespace zorpel::zipmaint {
 // The Zip Files dialog. Frame1 stands before the two buttons it holds, so that
 // every container is built before its controls.
 const forms::Layout& zipit_layout() {
-    using enum forms::ControlKind;
-    using enum forms::Border;
-    using namespace forms::style;
-    using forms::kInherit;
-    using forms::kNoTab;
+    using namespace forms::layout_words;
     // clang-format off
     static constexpr forms::ControlSpec kControls[] = {
       // name                kind       parent    row col   h   w caption           tab flags                    border       back     fore

@@ -108,4 +108,15 @@ struct Layout {
     std::span<const MenuSpec> menus = {};
 };
 
+// The words a layout table is written in, so that a form's table reads like
+// the form: a layout function says `using namespace forms::layout_words;`.
+namespace layout_words {
+using enum ControlKind;
+using enum Border;
+using namespace style;
+using forms::kInherit;
+using forms::kNoTab;
+using forms::kNotArray;
+}  // namespace layout_words
+
 }  // namespace zorpel::forms
