@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "zorpel/terminal/frame_writer.h"
 #include "zorpel/terminal/input_decoder.h"
 #include "zorpel/terminal/screen_diff.h"
 #include "zorpel/terminal/terminal_output.h"
@@ -214,6 +215,49 @@ std::string capability(const char* name) {
     return out;
 }
 
+// A parameterised terminfo string filled in, its padding marks dropped.
+std::string formatted(const char* name, int a, int b = 0) {
+    const char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+    const char* text = tiparm(value, a, b);
+    if (text == nullptr) return {};
+    std::string out;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (p[0] == '$' && p[1] == '<') {
+            if (const char* end = std::strchr(p, '>')) {
+                p = end;
+                continue;
+            }
+        }
+        out.push_back(*p);
+    }
+    return out;
+}
+
+// The frame writer, for a terminal that can place the cursor and reset
+// its attributes; none otherwise, and curses draws the frames.
+std::optional<FrameWriter> frame_writer_for_terminal(bool utf8) {
+    if (formatted("cup", 0, 0).empty() || capability("sgr0").empty() || capability("clear").empty())
+        return std::nullopt;
+    TerminalCodes codes;
+    codes.move = [](int row, int col) { return formatted("cup", row, col); };
+    codes.fore = [](int colour) { return formatted("setaf", colour); };
+    codes.back = [](int colour) { return formatted("setab", colour); };
+    codes.normal = capability("sgr0");
+    codes.default_colours = capability("op");
+    codes.bold = capability("bold");
+    codes.reverse = capability("rev");
+    codes.clear = capability("clear");
+    if (!formatted("csr", 0, 1).empty())
+        codes.scroll_region = [](int top, int bottom) { return formatted("csr", top, bottom); };
+    codes.forward = capability("ind");
+    codes.reverse_line = capability("ri");
+    codes.colours = has_colors() ? COLORS : 0;
+    if (formatted("setaf", 1).empty() || formatted("setab", 1).empty()) codes.colours = 0;
+    codes.last_cell_scrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+    return FrameWriter(std::move(codes), utf8);
+}
+
 bool codeset_is_utf8() {
     const char* codeset = ::nl_langinfo(CODESET);
     return codeset != nullptr &&
@@ -270,6 +314,9 @@ struct CursesDriver::State {
     bool have_grid = false;
     std::size_t cells_sent_last = 0;
     std::vector<cchar_t> run_buffer;
+    // Frames go out through it when the terminal allows; curses then only
+    // sets the terminal up, shows the too-small notice and hands over.
+    std::optional<FrameWriter> writer;
 
     void set_up_terminal();
     Size query_size() const;
@@ -325,6 +372,11 @@ void CursesDriver::State::apply_size(Size s) {
     resize_term(s.rows, s.cols);
     shadow.resize(s.rows, s.cols);
     clearok(curscr, TRUE);
+    if (writer) {
+        writer->clear_first();
+        writer->rows_limit = s.rows;
+        writer->cols_limit = s.cols;
+    }
     too_small = s.rows < kMinTerminalRows || s.cols < kMinTerminalCols;
     if (closed || suspended) return;
     if (too_small) {
@@ -407,8 +459,25 @@ void CursesDriver::State::place_cursor() {
 }
 
 void CursesDriver::State::draw_grid(const cells::CellGrid& grid) {
+    // A window moved over the screen: the terminal scrolls what it shows
+    // already, and only the rows that came in are sent.
+    std::string scrolled;
+    if (writer) {
+        if (const int lines = shadow.moved_rows(grid)) {
+            scrolled = writer->scroll(lines, size.rows);
+            if (!scrolled.empty()) shadow.scrolled(lines);
+        }
+    }
     const auto runs = shadow.update(grid);
     cells_sent_last = cell_count(runs);
+    if (writer) {
+        const bool shown = cursor && cursor->first >= 0 && cursor->first < size.rows &&
+                           cursor->second >= 0 && cursor->second < size.cols;
+        write_all(options.output_fd,
+                  scrolled + writer->frame(runs, grid, shown ? cursor : std::nullopt));
+        curs_set(shown ? 1 : 0);  // writes only when it changes
+        return;
+    }
     draw_runs(runs, grid);
     place_cursor();
     wnoutrefresh(stdscr);
@@ -446,6 +515,11 @@ std::optional<InputEvent> CursesDriver::State::take_wake() {
 }
 
 void CursesDriver::State::leave_screen() {
+    if (writer) {
+        // Curses does not know what the frames left set.
+        write_all(options.output_fd, writer->reset());
+        writer->forget();
+    }
     mouse(false);
     curs_set(1);
     endwin();
@@ -517,17 +591,19 @@ CursesDriver::CursesDriver(CursesOptions options) : state_(std::make_unique<Stat
     }();
     (void)at_exit_registered;
 
-    // While a screen has never been through endwin(), ncurses (6.4) flushes
-    // its output at every cursor move, taking it for a plain terminfo
-    // program: a frame went out in a write per changed line. Leaving curses
-    // mode once here, before anything is drawn, makes the first picture
-    // resume it and every frame go out in one write. Nothing is drawn before
-    // that picture, not even a blank screen.
-    termios mode{};
-    const bool have_mode = ::tcgetattr(options.input_fd, &mode) == 0;
-    endwin();
-    // endwin() put the shell's mode back: keys typed until then stay unechoed.
-    if (have_mode) ::tcsetattr(options.input_fd, TCSANOW, &mode);
+    s.writer = frame_writer_for_terminal(s.utf8);
+    if (!s.writer) {
+        // While a screen has never been through endwin(), ncurses (6.4)
+        // flushes its output at every cursor move, taking it for a plain
+        // terminfo program: a frame would go out in a write per changed line.
+        // Leaving curses mode once here, before anything is drawn, makes the
+        // first picture resume it and every frame go out in one write.
+        termios mode{};
+        const bool have_mode = ::tcgetattr(options.input_fd, &mode) == 0;
+        endwin();
+        // endwin() put the shell's mode back: keys typed until then stay unechoed.
+        if (have_mode) ::tcsetattr(options.input_fd, TCSANOW, &mode);
+    }
     s.mouse(true);
     Size size = s.query_size();
     if (size.rows < cells::kScreenRows || size.cols < cells::kScreenCols) {

@@ -53,6 +53,49 @@ std::vector<CellRun> ShadowScreen::update(const cells::CellGrid& next) {
     return runs;
 }
 
+namespace {
+
+bool same_row(const cells::CellGrid& a, int row_a, const cells::CellGrid& b, int row_b, int cols) {
+    return std::memcmp(&a.at(row_a, 0), &b.at(row_b, 0),
+                       sizeof(cells::Cell) * static_cast<std::size_t>(cols)) == 0;
+}
+
+}  // namespace
+
+int ShadowScreen::moved_rows(const cells::CellGrid& next) const {
+    const int rows = shown_.rows(), cols = shown_.cols();
+    if (!valid_ || next.rows() != rows || next.cols() != cols || rows < 4) return 0;
+    // A key changes a few rows: those frames are not looked at further.
+    int changed = 0;
+    for (int r = 0; r < rows; ++r)
+        if (!same_row(shown_, r, next, r, cols)) ++changed;
+    if (changed < rows / 2) return 0;
+    for (int k = 1; k <= rows / 2; ++k) {
+        int up = 0, down = 0;
+        for (int r = 0; r + k < rows; ++r) {
+            if (same_row(shown_, r + k, next, r, cols)) ++up;
+            if (same_row(shown_, r, next, r + k, cols)) ++down;
+        }
+        const int enough = (rows - k) * 3 / 4;
+        if (up >= enough) return k;
+        if (down >= enough) return -k;
+    }
+    return 0;
+}
+
+void ShadowScreen::scrolled(int lines) {
+    const int rows = shown_.rows(), cols = shown_.cols();
+    if (lines == 0 || cols <= 0) return;
+    cells::CellGrid moved(rows, cols);
+    moved.clear(cells::Cell{0, 0});
+    for (int r = 0; r < rows; ++r) {
+        const int from = r + lines;
+        if (from < 0 || from >= rows) continue;
+        for (int c = 0; c < cols; ++c) moved.put(r, c, shown_.at(from, c));
+    }
+    shown_ = std::move(moved);
+}
+
 void ShadowScreen::resize(int rows, int cols) {
     shown_ = cells::CellGrid(rows, cols);
     valid_ = false;

@@ -51,5 +51,33 @@ TEST(ShadowScreen, PictureSmallerThanTheScreenLeavesTheRestBlank) {
     EXPECT_EQ(cell_count(shadow.update(big)), 9u);
 }
 
+// A window moved over a screen whose every row differs: the move is found
+// both ways, and after the scroll only the rows that came in are sent.
+TEST(ShadowScreen, FindsAPictureMovedByWholeRows) {
+    auto screen = [](int first) {
+        CellGrid g(10, 4);
+        for (int r = 0; r < 10; ++r) g.put_text(r, 0, "r" + std::to_string(first + r), 0x17);
+        return g;
+    };
+    ShadowScreen shadow(10, 4);
+    EXPECT_EQ(shadow.moved_rows(screen(0)), 0) << "nothing shown yet";
+    shadow.update(screen(0));
+    EXPECT_EQ(shadow.moved_rows(screen(0)), 0);
+    EXPECT_EQ(shadow.moved_rows(screen(3)), 3) << "the window moved down: the picture up";
+    EXPECT_EQ(shadow.moved_rows(screen(-2)), -2);
+    CellGrid one_row = screen(0);
+    one_row.put_text(4, 0, "key", 0x17);
+    EXPECT_EQ(shadow.moved_rows(one_row), 0) << "a change of a few rows is no move";
+    CellGrid other(10, 4);
+    other.put_text(0, 0, "new", 0x17);
+    EXPECT_EQ(shadow.moved_rows(other), 0) << "a new picture is no move";
+
+    shadow.scrolled(3);
+    const auto runs = shadow.update(screen(3));
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs.front().row, 7);
+    EXPECT_EQ(runs.back().row, 9);
+}
+
 }  // namespace
 }  // namespace zorpel::terminal

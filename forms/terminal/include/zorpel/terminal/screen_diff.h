@@ -37,6 +37,15 @@ class ShadowScreen {
     // screen are dropped).
     std::vector<CellRun> update(const cells::CellGrid& next);
     void invalidate() { valid_ = false; }
+    // How many rows `next` is the shown picture moved by, when most of the
+    // screen changes and most of it is the picture moved (a window scrolled
+    // over a larger screen): positive when it moved up, as a terminal
+    // scrolls forward; 0 when it is no such move.
+    int moved_rows(const cells::CellGrid& next) const;
+    // The terminal scrolled its whole screen by `lines` (positive: forward):
+    // the shown rows follow, the rows scrolled in are blanks in the default
+    // colours (cell 0 on attribute 0).
+    void scrolled(int lines);
     // A new screen size: everything is sent anew.
     void resize(int rows, int cols);
 
