@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/program_forms.h"
+#include "ui/config_loader.h"
 #include "ui/dos_file_system.h"
 #include "ui/form_names.h"
 #include "ui/program.h"
@@ -33,6 +34,7 @@ int main() {
     using namespace zorpel;
     report_bad_drive_table();
     dos::DosState dos = dos::DosState::from_environment();
+    config::read_ahead_wad_directory(dos);
     try {
         terminal::CursesDriver driver;
         terminal::SteadyClock clock;

@@ -134,6 +134,17 @@ void apply_defaults(ui::Program& program) {
     form(program, kConfigForm).show(forms::ShowMode::Modeless);
 }
 
+void read_ahead_wad_directory(const dos::DosState& dos) {
+    const auto directory = dos.current_host_directory();
+    if (!directory) return;
+    const LoadResult result = load_config(*directory);
+    if (result.status != LoadStatus::Loaded && result.status != LoadStatus::Short) return;
+    const std::string wad = dos::trim_blanks(loaded_values(result.record).wad_path);
+    if (wad.empty()) return;
+    if (auto resolved = dos.resolve(wad); resolved && resolved->is_directory)
+        dos.names().read_ahead(resolved->host_path);
+}
+
 LoaderReport load_configuration(ui::Program& program) {
     // Whatever Configure's OK applied gives way to the file.
     program.configure_unsaved = false;

@@ -10,6 +10,9 @@
 
 #include "rules/config_record.h"
 
+namespace zorpel::dos {
+class DosState;
+}
 namespace zorpel::ui {
 class Program;
 }
@@ -37,6 +40,12 @@ struct LoaderReport {
 // in memory as it was. In those three cases the player is told in a message
 // box; the file itself is never changed here.
 LoaderReport load_configuration(ui::Program& program);
+
+// Starts reading the WAD directory that zorpel3.cfg in the DOS current
+// directory names, in the background: the start-up points the launcher's
+// boxes at it only after the terminal and the forms are set up. Does
+// nothing without a file or a directory to read.
+void read_ahead_wad_directory(const dos::DosState& dos);
 
 // The loader's steps for a record already in hand: copies it into
 // program.record and applies it field by field. Running it again reuses the

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <system_error>
 #include <unordered_set>
 
 #include "zorpel/dos/devices.h"
@@ -307,7 +308,8 @@ const DirectoryNames* NameCache::get(const fs::path& host_dir) {
     std::int64_t mtime_ns = mtime_ns_of(st);
     auto it = slots_.find(host_dir);
     if (it != slots_.end() && it->second.mtime_ns == mtime_ns) return &it->second.names;
-    auto names = read_directory_names(host_dir);
+    auto names = take_read_ahead(host_dir, mtime_ns);
+    if (!names) names = read_directory_names(host_dir);
     if (!names) return nullptr;
     // A directory changed within the last two seconds may change again without
     // its time stamp moving (coarse file system clocks); such a listing is
@@ -322,10 +324,39 @@ const DirectoryNames* NameCache::get(const fs::path& host_dir) {
 
 void NameCache::invalidate(const fs::path& host_dir) {
     slots_.erase(host_dir);
+    if (pending_ && pending_->host_dir == host_dir) pending_.reset();
 }
 
 void NameCache::clear() {
     slots_.clear();
+    pending_.reset();
+}
+
+// A read-ahead still running is waited for (its future does that).
+NameCache::~NameCache() = default;
+
+void NameCache::read_ahead(const fs::path& host_dir) {
+    struct stat st {};
+    if (stat(host_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+    pending_.reset();
+    try {
+        pending_ = Pending{host_dir, mtime_ns_of(st), std::async(std::launch::async, [host_dir] {
+                               return read_directory_names(host_dir);
+                           })};
+    } catch (const std::system_error&) {
+        // No thread to be had: the directory is read when it is asked for.
+    }
+}
+
+std::optional<DirectoryNames> NameCache::take_read_ahead(const fs::path& host_dir,
+                                                         std::int64_t mtime_ns) {
+    if (!pending_ || pending_->host_dir != host_dir) return std::nullopt;
+    Pending pending = std::move(*pending_);
+    pending_.reset();
+    auto names = pending.names.get();
+    // Changed since the read began: what was read may be half old.
+    if (pending.mtime_ns != mtime_ns) return std::nullopt;
+    return names;
 }
 
 }  // namespace zorpel::dos

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <map>
 #include <set>
+#include <thread>
+
+#include "support/temp_dir.h"
 
 namespace zorpel::dos {
 namespace {
@@ -116,6 +121,54 @@ TEST(Wildcards, DosSemantics) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(wildcard_match(c.pattern, c.name), c.match) << c.pattern << " vs " << c.name;
+}
+
+// The start-up reads its WAD directory ahead; what get() gives must be what
+// the directory holds when it is asked, never a listing older than that.
+TEST(NameCacheReadAhead, GivesTheDirectoryAsItIsWhenAsked) {
+    namespace fs = std::filesystem;
+    testing::TempDir temp;
+    const fs::path dir = temp.path() / "wads";
+    fs::create_directories(dir / "SUB");
+    for (const char* name : {"a.zip", "Long Name.zip"}) std::ofstream(dir / name) << "x";
+    const auto an_hour_ago = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    fs::last_write_time(dir, an_hour_ago);
+    const auto listed = [](const DirectoryNames* names) {
+        std::vector<std::string> out;
+        if (names == nullptr) return out;
+        for (const NameEntry& e : names->entries())
+            out.push_back(e.dos_name + (e.is_directory ? "/" : "") + "=" + e.host_name);
+        return out;
+    };
+    const auto read = read_directory_names(dir);
+    ASSERT_TRUE(read.has_value());
+    const std::vector<std::string> expected = listed(&*read);
+    ASSERT_EQ(expected.size(), 3u);
+
+    NameCache unchanged;
+    unchanged.read_ahead(dir);
+    EXPECT_EQ(listed(unchanged.get(dir)), expected);
+
+    // Another directory asked for meanwhile leaves the read-ahead waiting.
+    NameCache elsewhere;
+    elsewhere.read_ahead(dir);
+    EXPECT_EQ(listed(elsewhere.get(dir / "SUB")), std::vector<std::string>{});
+    EXPECT_EQ(listed(elsewhere.get(dir)), expected);
+
+    NameCache changed;
+    changed.read_ahead(dir);
+    // Most likely read by now: the change comes after the listing.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::ofstream(dir / "new.zip") << "x";
+    fs::last_write_time(dir, an_hour_ago + std::chrono::seconds(1));
+    const auto now_listed = listed(changed.get(dir));
+    EXPECT_EQ(now_listed.size(), 4u);
+    EXPECT_NE(std::find(now_listed.begin(), now_listed.end(), "NEW.ZIP=new.zip"), now_listed.end());
+
+    // Not a directory: nothing read, nothing given.
+    NameCache none;
+    none.read_ahead(dir / "a.zip");
+    EXPECT_EQ(none.get(dir / "a.zip"), nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <optional>
 #include <string>
@@ -105,16 +106,36 @@ std::optional<DirectoryNames> read_directory_names(const std::filesystem::path& 
 // modification time; DOS-layer writes invalidate the directory they touch.
 class NameCache {
   public:
+    NameCache() = default;
+    NameCache(const NameCache&) = delete;
+    NameCache& operator=(const NameCache&) = delete;
+    ~NameCache();
+
     const DirectoryNames* get(const std::filesystem::path& host_dir);
     void invalidate(const std::filesystem::path& host_dir);
     void clear();
+    // Starts reading a directory on a thread of its own, for a get() that
+    // comes later (the start-up reads the WAD directory while the terminal
+    // and the forms are set up). One at a time; the listing is used only if
+    // the directory's time stamp has not moved since this call.
+    void read_ahead(const std::filesystem::path& host_dir);
 
   private:
     struct Slot {
         std::int64_t mtime_ns = 0;
         DirectoryNames names;
     };
+    struct Pending {
+        std::filesystem::path host_dir;
+        std::int64_t mtime_ns = 0;
+        std::future<std::optional<DirectoryNames>> names;
+    };
+    // The read-ahead listing of host_dir as it was at mtime_ns, if any.
+    std::optional<DirectoryNames> take_read_ahead(const std::filesystem::path& host_dir,
+                                                  std::int64_t mtime_ns);
+
     std::map<std::filesystem::path, Slot> slots_;
+    std::optional<Pending> pending_;
 };
 
 }  // namespace zorpel::dos
