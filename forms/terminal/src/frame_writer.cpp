@@ -8,24 +8,6 @@ namespace {
 
 constexpr int kDefaultAttr = 256;
 
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 }  // namespace
 
 // Pairs are the writer's own bookkeeping here, not the terminal's: there is
@@ -84,14 +66,14 @@ std::string FrameWriter::frame(const std::vector<CellRun>& runs, const cells::Ce
     }
     for (const CellRun& run : runs) {
         int length = run.length;
-        if (codes_.last_cell_scrolls && run.row == rows_limit - 1 &&
-            run.col + length >= cols_limit)
+        if (codes_.last_cell_scrolls && run.row == rows_limit - 1 && run.col + length >= cols_limit)
             length = cols_limit - 1 - run.col;
         if (length <= 0) continue;
         if (row_ != run.row || col_ != run.col) out += codes_.move(run.row, run.col);
         for (int i = 0; i < length; ++i) {
             const int c = run.col + i;
-            const cells::Cell cell = grid.contains(run.row, c) ? grid.at(run.row, c) : cells::Cell{};
+            const cells::Cell cell =
+                grid.contains(run.row, c) ? grid.at(run.row, c) : cells::Cell{};
             const int attr = cell == kDefaultColoursCell ? kDefaultAttr : cell.attr;
             if (attr != shown_attr_) {
                 out += attributes(cell);
@@ -100,7 +82,7 @@ std::string FrameWriter::frame(const std::vector<CellRun>& runs, const cells::Ce
             if (cell == kDefaultColoursCell)
                 out += ' ';
             else if (utf8_)
-                append_utf8(out, cells::cp437_to_unicode(cell.ch));
+                cells::append_utf8(out, cells::cp437_to_unicode(cell.ch));
             else
                 out += ascii_fallback(cell.ch);
         }

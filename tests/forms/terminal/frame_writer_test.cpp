@@ -14,7 +14,9 @@ using cells::make_attr;
 
 TerminalCodes codes(int colours = 256) {
     TerminalCodes c;
-    c.move = [](int r, int col) { return "<" + std::to_string(r) + "," + std::to_string(col) + ">"; };
+    c.move = [](int r, int col) {
+        return "<" + std::to_string(r) + "," + std::to_string(col) + ">";
+    };
     c.fore = [](int n) { return "F" + std::to_string(n); };
     c.back = [](int n) { return "B" + std::to_string(n); };
     c.normal = "N";
