@@ -3,6 +3,8 @@
 // the program leaves behind; started alone it works the same, and the
 // hand-off batch simply stays in the directory it was written to.
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -34,6 +36,9 @@ int main() {
     using namespace zorpel;
     report_bad_drive_table();
     dos::DosState dos = dos::DosState::from_environment();
+    // One heap: the read-ahead thread would otherwise get an arena of its own,
+    // and keep its pages, for one directory listing.
+    mallopt(M_ARENA_MAX, 1);
     config::read_ahead_wad_directory(dos);
     try {
         terminal::CursesDriver driver;

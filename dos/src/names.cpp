@@ -161,19 +161,35 @@ bool wildcard_match(std::string_view pattern, std::string_view dos_name) {
 
 namespace {
 
-// Sorts the entries by one of their names. An entry holds two strings:
-// sorting them in place moves each many times over, so the order is worked
-// out on indices and every entry is moved once.
+// The first eight bytes of a name as one number that orders as the bytes do
+// (names hold no NUL, so a shorter name's zero fill sorts it first).
+std::uint64_t order_prefix(const std::string& name) {
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        key = (key << 8) | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0U);
+    return key;
+}
+
+// Sorts the entries by one of their names, in byte order. The order is
+// worked out on a compact array of the names' first bytes and their
+// indices, which stays in the caches where the entries of a large directory
+// do not; every entry is then moved once.
 void sort_entries_by(std::vector<NameEntry>& entries, std::string NameEntry::*key) {
     const auto before = [key](const NameEntry& a, const NameEntry& b) { return a.*key < b.*key; };
     if (std::is_sorted(entries.begin(), entries.end(), before)) return;
-    std::vector<std::uint32_t> order(entries.size());
-    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return before(entries[a], entries[b]); });
+    struct Sortable {
+        std::uint64_t prefix;
+        std::uint32_t index;
+    };
+    std::vector<Sortable> order(entries.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = {order_prefix(entries[i].*key), i};
+    std::sort(order.begin(), order.end(), [&](const Sortable& a, const Sortable& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        return before(entries[a.index], entries[b.index]);
+    });
     std::vector<NameEntry> sorted;
     sorted.reserve(entries.size());
-    for (const std::uint32_t i : order) sorted.push_back(std::move(entries[i]));
+    for (const Sortable& s : order) sorted.push_back(std::move(entries[s.index]));
     entries = std::move(sorted);
 }
 

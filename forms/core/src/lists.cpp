@@ -495,7 +495,8 @@ void FileList::reload() {
         if (semi == std::string_view::npos) break;
         patterns.remove_prefix(semi + 1);
     }
-    std::sort(names.begin(), names.end());
+    // One pattern's names come sorted from a DOS listing already.
+    if (!std::is_sorted(names.begin(), names.end())) std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     replace_items(std::move(names));
 }
