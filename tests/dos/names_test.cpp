@@ -80,6 +80,25 @@ TEST(ShortNames, AliasesResolveBackAndNumbersGrow) {
     EXPECT_EQ(names.find_dos("SOMEL~10.WAD")->host_name, "some long name 109.wad");
 }
 
+// Names alike in their first eight bytes are told apart by the rest, in
+// byte order, whatever order the directory gives them in.
+TEST(ShortNames, NamesAlikeAtTheStartNumberInByteOrder) {
+    std::vector<std::string> hosts = {"levelpack10.wad", "levelpack02.wad", "levelpack1.wad",
+                                      "levelpac",        "LEVELPAC.WAD",    "levelpac.wad2"};
+    const std::map<std::string, std::string> expected = {
+        {"levelpac.wad2", "LEVELP~1.WAD"},  {"levelpack02.wad", "LEVELP~2.WAD"},
+        {"levelpack1.wad", "LEVELP~3.WAD"}, {"levelpack10.wad", "LEVELP~4.WAD"},
+        {"levelpac", "LEVELPAC"},           {"LEVELPAC.WAD", "LEVELPAC.WAD"}};
+    std::sort(hosts.begin(), hosts.end());
+    do {
+        const auto names = DirectoryNames::build(entries_of(hosts));
+        EXPECT_TRUE(std::is_sorted(
+            names.entries().begin(), names.entries().end(),
+            [](const NameEntry& a, const NameEntry& b) { return a.dos_name < b.dos_name; }));
+        EXPECT_EQ(dos_names(names), expected);
+    } while (std::next_permutation(hosts.begin(), hosts.end()));
+}
+
 TEST(ShortNames, HostLookupPrefersExactSpelling) {
     auto names = DirectoryNames::build(entries_of({"Readme.txt", "README.TXT", "readme.txt"}));
     EXPECT_EQ(names.find_host("readme.txt")->host_name, "readme.txt");
