@@ -24,7 +24,8 @@ for wanted in chocolate-doom freedoom; do
   names "$recommends" | grep -qx "$wanted" || fail "Recommends lacks $wanted: $recommends"
 done
 # The runtime package of each shared library the programs link is a
-# dependency, ncursesw and libzip among them.
+# dependency (ncursesw and libzip are linked statically where their static
+# libraries are to be had, and then drop out).
 mkdir -p "$work/x"
 dpkg-deb -x "$deb" "$work/x"
 # The libraries each program names itself (NEEDED), where the loader finds them.
@@ -34,16 +35,15 @@ libs="$(for f in "$work"/x/usr/libexec/zorpel/*; do
   ldd "$f" | awk -v needed="$needed" 'BEGIN { n = split(needed, a, "\n"); for (i = 1; i <= n; i++) want[a[i]] = 1 }
     ($1 in want) && $3 ~ /^\// { print $3 }'
 done | sort -u)"
-grep -q 'libncursesw' <<<"$libs" || fail "the programs do not link ncursesw: $libs"
 for lib in $libs; do
   owner="$(dpkg -S "$(readlink -f "$lib")" 2>/dev/null || dpkg -S "$lib" 2>/dev/null || true)"
   [ -n "$owner" ] || continue  # a library of no package (a local build) cannot be declared
   pkg="${owner%%:*}"
   names "$depends" | grep -qx "$pkg" || fail "Depends lacks $pkg (for $lib): $depends"
 done
-for wanted in libncursesw6; do
-  names "$depends" | grep -qx "$wanted" || fail "Depends lacks $wanted: $depends"
-done
+[ -n "$libs" ] || fail "no program links a shared library (not even libc)"
+names "$depends" | grep -q '^libc6$' || fail "Depends lacks libc6: $depends"
+names "$depends" | grep -q '^libncursesw' || ! grep -q libncursesw <<<"$libs" || fail "Depends lacks libncursesw: $depends"
 names "$depends" | grep -q '^libzip' || ! grep -q libzip <<<"$libs" || fail "Depends lacks libzip: $depends"
 # The dependencies are what this machine has installed, so apt-get install
 # ./zorpel_*.deb resolves them here.
