@@ -17,29 +17,50 @@ FrameWriter::FrameWriter(TerminalCodes codes, bool utf8)
 
 void FrameWriter::forget() {
     shown_attr_ = -1;
+    shown_look_.reset();
     row_ = col_ = -1;
 }
 
-const std::string& FrameWriter::attributes(const cells::Cell& cell) {
-    if (cell == kDefaultColoursCell) {
-        if (!default_codes_) default_codes_ = codes_.normal + codes_.default_colours;
-        return *default_codes_;
-    }
-    auto& codes = attribute_codes_[cell.attr];
-    if (!codes) {
+FrameWriter::Look FrameWriter::look_of(const cells::Cell& cell) {
+    if (cell == kDefaultColoursCell) return Look{};
+    auto& look = looks_[cell.attr];
+    if (!look) {
         const PairChoice choice = colours_.choose(cell.attr);
-        std::string s = codes_.normal;
-        if (choice.bold) s += codes_.bold;
-        if (choice.reverse) s += codes_.reverse;
+        look = Look{choice.bold, choice.reverse};
         if (codes_.colours >= 8 && choice.pair != 0) {
-            s += codes_.fore(choice.fore);
-            s += codes_.back(choice.back);
-        } else {
-            s += codes_.default_colours;
+            look->fore = choice.fore;
+            look->back = choice.back;
         }
-        codes = std::move(s);
     }
-    return *codes;
+    return *look;
+}
+
+const std::string& FrameWriter::colour_code(bool fore, int colour) {
+    std::string& code = (fore ? fore_codes_ : back_codes_)[static_cast<std::size_t>(colour & 0xFF)];
+    if (code.empty()) code = fore ? codes_.fore(colour) : codes_.back(colour);
+    return code;
+}
+
+// Only what differs goes out: the reset only when bold or reverse must go
+// off (or nothing is known), the default colours only when one of them
+// must come back, a colour only when it changes.
+void FrameWriter::change_look(std::string& out, const Look& next) {
+    if (!shown_look_ || (shown_look_->bold && !next.bold) ||
+        (shown_look_->reverse && !next.reverse)) {
+        out += codes_.normal;
+        out += codes_.default_colours;
+        shown_look_ = Look{};
+    }
+    Look& shown = *shown_look_;
+    if (next.bold && !shown.bold) out += codes_.bold;
+    if (next.reverse && !shown.reverse) out += codes_.reverse;
+    if ((next.fore < 0 && shown.fore >= 0) || (next.back < 0 && shown.back >= 0)) {
+        out += codes_.default_colours;
+        shown.fore = shown.back = -1;
+    }
+    if (next.fore != shown.fore) out += colour_code(true, next.fore);
+    if (next.back != shown.back) out += colour_code(false, next.back);
+    shown = next;
 }
 
 std::string FrameWriter::scroll(int lines, int rows) {
@@ -51,6 +72,7 @@ std::string FrameWriter::scroll(int lines, int rows) {
     out += lines > 0 ? codes_.move(rows - 1, 0) : codes_.move(0, 0);
     for (int i = 0; i < (lines > 0 ? lines : -lines); ++i) out += step;
     shown_attr_ = kDefaultAttr;
+    shown_look_ = Look{};
     row_ = col_ = -1;
     return out;
 }
@@ -61,6 +83,7 @@ std::string FrameWriter::frame(const std::vector<CellRun>& runs, const cells::Ce
     if (clear_first_) {
         out += codes_.normal + codes_.default_colours + codes_.clear;
         shown_attr_ = kDefaultAttr;
+        shown_look_ = Look{};
         row_ = col_ = 0;
         clear_first_ = false;
     }
@@ -76,7 +99,7 @@ std::string FrameWriter::frame(const std::vector<CellRun>& runs, const cells::Ce
                 grid.contains(run.row, c) ? grid.at(run.row, c) : cells::Cell{};
             const int attr = cell == kDefaultColoursCell ? kDefaultAttr : cell.attr;
             if (attr != shown_attr_) {
-                out += attributes(cell);
+                change_look(out, look_of(cell));
                 shown_attr_ = attr;
             }
             if (cell == kDefaultColoursCell)

@@ -36,8 +36,9 @@ TEST(FrameWriter, ClearsFirstThenSendsRunsWithAMoveAndEachColourChangeOnce) {
     grid.put(2, 5, cells::Cell{cells::box::kSingleH, make_attr(cells::kBlue, cells::kYellow)});
     grid.put(3, 0, cells::Cell{'x', white_on_blue});
     // Blue is 4 and white 7 in the terminal's order; yellow is bright 11.
+    // Only what differs from the cell before is sent.
     EXPECT_EQ(writer.frame({{2, 3, 3}, {3, 0, 1}}, grid, std::pair{3, 1}),
-              "NDC<2,3>NF7B4ABNF11B4\xE2\x94\x80<3,0>NF7B4x");
+              "NDC<2,3>F7B4ABF11\xE2\x94\x80<3,0>F7x");
     // The cursor is where the last run ended: no move; the attributes are
     // still those of the last cell.
     grid.put(3, 1, cells::Cell{'y', white_on_blue});
@@ -45,7 +46,8 @@ TEST(FrameWriter, ClearsFirstThenSendsRunsWithAMoveAndEachColourChangeOnce) {
     EXPECT_EQ(writer.frame({}, grid, std::pair{0, 0}), "") << "nothing changed, nothing sent";
 
     writer.forget();
-    EXPECT_EQ(writer.frame({{3, 1, 1}}, grid, std::nullopt), "<3,1>NF7B4y");
+    EXPECT_EQ(writer.frame({{3, 1, 1}}, grid, std::nullopt), "<3,1>NDF7B4y")
+        << "attributes unknown: reset first";
     writer.clear_first();
     EXPECT_EQ(writer.frame({}, grid, std::nullopt), "NDC");
 }
@@ -58,11 +60,11 @@ TEST(FrameWriter, DefaultColoursFewColoursNoUtf8AndTheLastCell) {
     eight.frame({}, grid, std::nullopt);
     // The clear left the cursor home in the default colours. Bright text
     // becomes bold; the box line an ASCII stand-in.
-    EXPECT_EQ(eight.frame({{0, 0, 2}}, grid, std::nullopt), " NbF3B7-");
+    EXPECT_EQ(eight.frame({{0, 0, 2}}, grid, std::nullopt), " bF3B7-");
 
     FrameWriter none(codes(0), true);
     none.frame({}, grid, std::nullopt);
-    EXPECT_EQ(none.frame({{0, 1, 1}}, grid, std::nullopt), "<0,1>NbrD\xE2\x94\x80")
+    EXPECT_EQ(none.frame({{0, 1, 1}}, grid, std::nullopt), "<0,1>br\xE2\x94\x80")
         << "no colours: light backgrounds in reverse video";
 
     TerminalCodes scrolls = codes();
@@ -72,8 +74,22 @@ TEST(FrameWriter, DefaultColoursFewColoursNoUtf8AndTheLastCell) {
     writer.cols_limit = 3;
     cells::CellGrid small(2, 3);
     small.put_text(1, 0, "abc", make_attr(cells::kBlack, cells::kWhite));
-    EXPECT_EQ(writer.frame({{1, 0, 3}}, small, std::nullopt), "NDC<1,0>NF7B0ab")
+    EXPECT_EQ(writer.frame({{1, 0, 3}}, small, std::nullopt), "NDC<1,0>F7B0ab")
         << "writing the bottom right cell would scroll this terminal";
+}
+
+// A mode goes off only with a reset, and the reset takes the colours with
+// it; the terminal's own colours come back with their one sequence.
+TEST(FrameWriter, ModesGoOffWithAResetColoursComeBackWithTheirDefault) {
+    cells::CellGrid grid;
+    grid.put(0, 0, cells::Cell{'a', make_attr(cells::kWhite, cells::kYellow)});  // bold on 8
+    grid.put(0, 1, cells::Cell{'b', make_attr(cells::kWhite, cells::kBlue)});
+    grid.put(0, 2, cells::Cell{'c', make_attr(cells::kWhite, cells::kBlue)});
+    grid.put(0, 3, kDefaultColoursCell);
+    grid.put(0, 4, cells::Cell{'d', make_attr(cells::kBlue, cells::kBlue)});
+    FrameWriter eight(codes(8), true);
+    eight.frame({}, grid, std::nullopt);
+    EXPECT_EQ(eight.frame({{0, 0, 5}}, grid, std::nullopt), "bF3B7aNDF4B7bcD F4B4d");
 }
 
 }  // namespace

@@ -64,14 +64,25 @@ class FrameWriter {
     int cols_limit = cells::kScreenCols;
 
   private:
-    const std::string& attributes(const cells::Cell& cell);
+    // How a cell shows: its colours (-1: the terminal's own) and modes.
+    struct Look {
+        bool bold = false;
+        bool reverse = false;
+        int fore = -1;
+        int back = -1;
+    };
+    Look look_of(const cells::Cell& cell);
+    const std::string& colour_code(bool fore, int colour);
+    void change_look(std::string& out, const Look& next);
 
     TerminalCodes codes_;
     bool utf8_;
     ColourPairs colours_;
-    std::array<std::optional<std::string>, 256> attribute_codes_{};
-    std::optional<std::string> default_codes_;
-    int shown_attr_ = -1;  // -1 unknown, 256 the terminal's default colours
+    std::array<std::optional<Look>, 256> looks_{};
+    std::array<std::string, 256> fore_codes_{};  // formatted once each
+    std::array<std::string, 256> back_codes_{};
+    std::optional<Look> shown_look_;  // none: unknown
+    int shown_attr_ = -1;             // -1 unknown, 256 the terminal's default colours
     int row_ = -1;
     int col_ = -1;  // where the terminal's cursor is; -1 unknown
     bool clear_first_ = true;
