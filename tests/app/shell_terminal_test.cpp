@@ -25,16 +25,19 @@ namespace {
 
 // One captured row (capture-colours of that row alone, so it starts from the
 // terminal's default colours) as cells: the text, one byte a cell ('?' for a
-// character beyond ASCII), and each cell's text colour as the terminal holds
-// it (-1: the terminal's default colour).
+// character beyond ASCII), and each cell's text and background colours as
+// the terminal holds them (-1: the terminal's default colour). Cells the
+// terminal erased rather than wrote are not captured.
 struct ColouredRow {
     std::string text;
     std::vector<int> fore;
+    std::vector<int> back;
 };
 
 ColouredRow parse_row(const std::string& captured) {
     ColouredRow row;
     int fore = -1;
+    int back = -1;
     std::size_t i = 0;
     while (i < captured.size() && captured[i] != '\n') {
         if (captured[i] == '\x1b') {
@@ -55,15 +58,23 @@ ColouredRow parse_row(const std::string& captured) {
                     }
                     for (std::size_t k = 0; k < params.size(); ++k) {
                         const int p = params[k];
-                        if (p == 0 || p == 39)
+                        if (p == 0)
+                            fore = back = -1;
+                        else if (p == 39)
                             fore = -1;
+                        else if (p == 49)
+                            back = -1;
                         else if (p >= 30 && p <= 37)
                             fore = p - 30;
                         else if (p >= 90 && p <= 97)
                             fore = p - 90 + 8;
+                        else if (p >= 40 && p <= 47)
+                            back = p - 40;
+                        else if (p >= 100 && p <= 107)
+                            back = p - 100 + 8;
                         else if ((p == 38 || p == 48) && k + 2 < params.size() &&
                                  params[k + 1] == 5) {
-                            if (p == 38) fore = params[k + 2];
+                            (p == 38 ? fore : back) = params[k + 2];
                             k += 2;
                         }
                     }
@@ -81,6 +92,7 @@ ColouredRow parse_row(const std::string& captured) {
                                                        : 4;
         row.text += lead < 0x80 ? static_cast<char>(lead) : '?';
         row.fore.push_back(fore);
+        row.back.push_back(back);
         i += length;
     }
     return row;
@@ -284,6 +296,32 @@ TEST_F(ShellInTerminal, TheGodModeCaptionIsBlackAtTheEndOfItsCycleAndWhenUnticke
     const ColouredRow unticked = row(r);
     ASSERT_NE(unticked.text.find("[ ] God Mode"), std::string::npos) << unticked.text;
     EXPECT_EQ(unticked.fore.at(caption), 0);
+}
+
+// Each key's frame takes the terminal from the colours it holds: showing or
+// hiding the cursor between frames must not leave a cell in the wrong ones.
+TEST_F(ShellInTerminal, TheFileBoxSelectionShowsInItsColoursFromTheFirstKey) {
+    write_config();
+    for (const char* name : {"A.ZIP", "B.ZIP"})
+        dir_.write(std::string("c/WADS/") + name,
+                   std::string("PK\x05\x06") + std::string(18, '\0'));
+    start();
+    wait_for("A.ZIP");
+    keys("Tab Tab");
+    const auto [r, c] = cell_of("A.ZIP");
+    const std::size_t at = static_cast<std::size_t>(c);
+    keys("Down");  // the first name is chosen
+    for (int i = 0; i < 100 && row(r).fore.at(at) != 15; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Light text on blue; the name below dark on grey.
+    const ColouredRow chosen = row(r), other = row(r + 1);
+    ASSERT_EQ(other.text.substr(at, 5), "B.ZIP") << screen();
+    for (std::size_t i = at; i < at + 5; ++i) {
+        EXPECT_EQ(chosen.fore.at(i), 15) << "cell " << i - at << " of the chosen name";
+        EXPECT_EQ(chosen.back.at(i), 4) << "cell " << i - at << " of the chosen name";
+        EXPECT_EQ(other.fore.at(i), 0) << "cell " << i - at << " of the name below";
+        EXPECT_EQ(other.back.at(i), 7) << "cell " << i - at << " of the name below";
+    }
 }
 
 }  // namespace

@@ -475,7 +475,9 @@ void CursesDriver::State::draw_grid(const cells::CellGrid& grid) {
                            cursor->second >= 0 && cursor->second < size.cols;
         write_all(options.output_fd,
                   scrolled + writer->frame(runs, grid, shown ? cursor : std::nullopt));
-        curs_set(shown ? 1 : 0);  // writes only when it changes
+        // Curses writes only when the cursor's visibility changes, and then
+        // sets the colours back: the next frame cannot take them as left.
+        if (curs_set(shown ? 1 : 0) != (shown ? 1 : 0)) writer->forget_attributes();
         return;
     }
     draw_runs(runs, grid);
@@ -709,6 +711,7 @@ void CursesDriver::bell() {
     State& s = *state_;
     if (s.closed || s.suspended) return;
     beep();
+    if (s.writer) s.writer->forget_attributes();
 }
 
 void CursesDriver::suspend() {

@@ -16,9 +16,13 @@ FrameWriter::FrameWriter(TerminalCodes codes, bool utf8)
     : codes_(std::move(codes)), utf8_(utf8), colours_(codes_.colours, 1 << 15) {}
 
 void FrameWriter::forget() {
+    forget_attributes();
+    row_ = col_ = -1;
+}
+
+void FrameWriter::forget_attributes() {
     shown_attr_ = -1;
     shown_look_.reset();
-    row_ = col_ = -1;
 }
 
 FrameWriter::Look FrameWriter::look_of(const cells::Cell& cell) {

@@ -56,6 +56,10 @@ class FrameWriter {
     // Something else wrote to the terminal: the attributes and the cursor
     // position are no longer known.
     void forget();
+    // Something else may have set the terminal's attributes (curses, showing
+    // or hiding the cursor, sets its colours back): the next cell's look
+    // goes out whole.
+    void forget_attributes();
     // The next frame clears the screen first (its runs must cover it all).
     void clear_first() { clear_first_ = true; }
     // Attributes and colours back to the terminal's own, for leaving.
