@@ -348,9 +348,6 @@ void NameCache::clear() {
     pending_.reset();
 }
 
-// A read-ahead still running is waited for (its future does that).
-NameCache::~NameCache() = default;
-
 void NameCache::read_ahead(const fs::path& host_dir) {
     struct stat st {};
     if (stat(host_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;

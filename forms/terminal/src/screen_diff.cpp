@@ -3,10 +3,21 @@
 #include <algorithm>
 #include <cstring>
 
+#include "zorpel/terminal/viewport.h"
+
 namespace zorpel::terminal {
 
 // Rows are compared as bytes: a cell is its two bytes, no padding.
 static_assert(sizeof(cells::Cell) == 2);
+
+namespace {
+
+bool same_row(const cells::CellGrid& a, int row_a, const cells::CellGrid& b, int row_b, int cols) {
+    return std::memcmp(&a.at(row_a, 0), &b.at(row_b, 0),
+                       sizeof(cells::Cell) * static_cast<std::size_t>(cols)) == 0;
+}
+
+}  // namespace
 
 std::vector<CellRun> diff_cells(const cells::CellGrid& shown, const cells::CellGrid& next) {
     std::vector<CellRun> runs;
@@ -15,9 +26,7 @@ std::vector<CellRun> diff_cells(const cells::CellGrid& shown, const cells::CellG
     if (cols <= 0) return runs;
     for (int r = 0; r < rows; ++r) {
         // Most rows are unchanged; one block compare settles them.
-        if (std::memcmp(&shown.at(r, 0), &next.at(r, 0),
-                        sizeof(cells::Cell) * static_cast<std::size_t>(cols)) == 0)
-            continue;
+        if (same_row(shown, r, next, r, cols)) continue;
         int c = 0;
         while (c < cols) {
             if (shown.at(r, c) == next.at(r, c)) {
@@ -53,15 +62,6 @@ std::vector<CellRun> ShadowScreen::update(const cells::CellGrid& next) {
     return runs;
 }
 
-namespace {
-
-bool same_row(const cells::CellGrid& a, int row_a, const cells::CellGrid& b, int row_b, int cols) {
-    return std::memcmp(&a.at(row_a, 0), &b.at(row_b, 0),
-                       sizeof(cells::Cell) * static_cast<std::size_t>(cols)) == 0;
-}
-
-}  // namespace
-
 int ShadowScreen::moved_rows(const cells::CellGrid& next) const {
     const int rows = shown_.rows(), cols = shown_.cols();
     if (!valid_ || next.rows() != rows || next.cols() != cols || rows < 4) return 0;
@@ -87,7 +87,7 @@ void ShadowScreen::scrolled(int lines) {
     const int rows = shown_.rows(), cols = shown_.cols();
     if (lines == 0 || cols <= 0) return;
     cells::CellGrid moved(rows, cols);
-    moved.clear(cells::Cell{0, 0});
+    moved.clear(kDefaultColoursCell);
     for (int r = 0; r < rows; ++r) {
         const int from = r + lines;
         if (from < 0 || from >= rows) continue;

@@ -2,7 +2,6 @@
 // DOS names for host names: valid 8.3 names upper-cased, every other name a
 // stable short alias (LONGNA~1.ZIP) that resolves back; DOS wildcard matching.
 #include <cstdint>
-#include <ctime>
 #include <filesystem>
 #include <future>
 #include <map>
@@ -106,11 +105,6 @@ std::optional<DirectoryNames> read_directory_names(const std::filesystem::path& 
 // modification time; DOS-layer writes invalidate the directory they touch.
 class NameCache {
   public:
-    NameCache() = default;
-    NameCache(const NameCache&) = delete;
-    NameCache& operator=(const NameCache&) = delete;
-    ~NameCache();
-
     const DirectoryNames* get(const std::filesystem::path& host_dir);
     void invalidate(const std::filesystem::path& host_dir);
     void clear();
@@ -135,7 +129,7 @@ class NameCache {
                                                   std::int64_t mtime_ns);
 
     std::map<std::filesystem::path, Slot> slots_;
-    std::optional<Pending> pending_;
+    std::optional<Pending> pending_;  // its future waits for a read still running
 };
 
 }  // namespace zorpel::dos

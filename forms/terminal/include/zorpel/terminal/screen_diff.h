@@ -44,7 +44,7 @@ class ShadowScreen {
     int moved_rows(const cells::CellGrid& next) const;
     // The terminal scrolled its whole screen by `lines` (positive: forward):
     // the shown rows follow, the rows scrolled in are blanks in the default
-    // colours (cell 0 on attribute 0).
+    // colours (kDefaultColoursCell).
     void scrolled(int lines);
     // A new screen size: everything is sent anew.
     void resize(int rows, int cols);
