@@ -21,6 +21,12 @@ std::string before_first_dot(std::string_view text) {
     return std::string(text.substr(0, text.find('.')));
 }
 
+// DOOM II only when it is chosen: a version not set yet (no configuration)
+// plays DOOM, which Configure shows chosen and whose lists the launcher holds.
+bool plays_doom2(const LaunchInputs& in) {
+    return in.DoomVersion == 2;
+}
+
 bool is_digits(std::string_view text) {
     if (text.empty()) return false;
     for (char c : text) {
@@ -190,7 +196,7 @@ struct PlanBuilder {
             // DOOM II levels are numbered by map only: "-warp N/A 5" would
             // start MAP01.
             plan.options += " -warp ";
-            if (in.DoomVersion == 1) plan.options += dos::trim_blanks(in.Episode) + " ";
+            if (!plays_doom2(in)) plan.options += dos::trim_blanks(in.Episode) + " ";
             plan.options += dos::trim_blanks(in.Mission);
         }
         const std::string skill = dos::trim_blanks(in.cmboSkillLevel);
@@ -214,10 +220,6 @@ bool wad_label_names_a_wad(std::string_view caption) {
 }
 
 LaunchPlanResult plan_launch(const LaunchInputs& inputs, const LaunchChecks& checks) {
-    if (inputs.DoomVersion != 1 && inputs.DoomVersion != 2) {
-        return refuse(LaunchRefusalKind::NoGameVersion,
-                      "No Game Chosen Yet: Pick DOOM Or DOOM II In Configure, Then Launch.");
-    }
     PlanBuilder builder{inputs, {}, {}, {}};
     LaunchPlan& plan = builder.plan;
     plan.work_directory = dos::trim_blanks(inputs.DoomPath);
@@ -225,7 +227,7 @@ LaunchPlanResult plan_launch(const LaunchInputs& inputs, const LaunchChecks& che
     plan.screen_lines = dos::trim_blanks(inputs.ScreenLines);
     // The value goes into a batch line: only a number may stand there.
     if (!is_digits(plan.screen_lines)) plan.screen_lines.clear();
-    plan.program = inputs.DoomVersion == 1 ? "doom" : "doom2";
+    plan.program = plays_doom2(inputs) ? "doom2" : "doom";
     plan.executable = dos::to_upper_ascii(plan.program) + ".EXE";
 
     builder.wads();

@@ -25,7 +25,7 @@ bool wad_label_names_a_wad(std::string_view caption);
 // What Launch reads, mirroring the launcher's controls and the program-wide
 // values. Texts are taken as the controls hold them (blanks included).
 struct LaunchInputs {
-    std::int16_t DoomVersion = 0;  // 1 DOOM, 2 DOOM II, 0 not set
+    std::int16_t DoomVersion = 0;  // 1 DOOM, 2 DOOM II, 0 not set (plays DOOM)
     std::string DoomPath;          // DOS path of the DOOM directory; "" = stay where we are
     std::string ScreenLines = "50";
 
@@ -107,7 +107,6 @@ struct LaunchPlan {
 };
 
 enum class LaunchRefusalKind {
-    NoGameVersion,          // DoomVersion neither 1 nor 2
     IdFile,                 // DOOM.WAD, DOOM1.WAD or DOOM2.WAD would be extracted
     BadName,                // a name that is no DOS name would reach a command or batch line
     NoSavedGame,            // Load Game on an empty slot

@@ -284,18 +284,20 @@ TEST_F(LaunchTest, DeletesAfterTheGameOnlyWhatThisLaunchExtracted) {
 
 // --- refusals: a message, and nothing written, extracted or started
 
-TEST_F(LaunchTest, NoGameVersionYet) {
+// Without a configuration the game version is not set yet, while Configure
+// shows DOOM chosen and the launcher "Just DOOM": Launch plays DOOM.
+TEST_F(LaunchTest, AGameVersionNotSetYetLaunchesDoom) {
     make_zip("LEVELS.ZIP", {{"MYLEVEL.WAD", tiny_wad()}});
     start({.doom_version = 0});
     program_.values.DoomVersion = 0;  // the configuration holds no version
+    EXPECT_EQ(form("Config").option_button("optDoomVersion1").value(), 1);
     choose_archive_by_keys("LEVELS.ZIP");
-    const std::size_t extractions_before = commands_starting("pkunzip -e").size();
     press_launch();
-    EXPECT_EQ(last_message(),
-              "|No Game Chosen Yet: Pick DOOM Or DOOM II In Configure, Then Launch.");
-    EXPECT_EQ(commands_starting("pkunzip -e").size(), extractions_before);
-    EXPECT_FALSE(in_doom("MYLEVEL.WAD"));
-    expect_nothing_launched();
+
+    EXPECT_TRUE(headless_.message_boxes().empty()) << last_message();
+    EXPECT_EQ(only_game().program, host("DOOM/DOOM.EXE"));
+    EXPECT_EQ(game_arguments(), (std::vector<std::string>{"-file", "MYLEVEL.WAD", "-skill", "3"}));
+    EXPECT_TRUE(in_doom("MYLEVEL.WAD"));
 }
 
 TEST_F(LaunchTest, GameExecutableMissingFromTheDoomDirectory) {

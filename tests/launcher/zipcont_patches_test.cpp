@@ -173,8 +173,8 @@ TEST_F(PatchesTest, ThePreviewShowsTheLineOrTheRefusalAndChangesNothing) {
     forms::Form& z = launcher();
     const Case cases[] = {
         {"the plain game", [] {}, "DOOM.EXE -skill 3"},
-        {"no game version", [this] { program_.values.DoomVersion = 0; },
-         "No Game Chosen Yet: Pick DOOM Or DOOM II In Configure, Then Launch."},
+        {"no game version yet: DOOM, as Configure shows",
+         [this] { program_.values.DoomVersion = 0; }, "DOOM.EXE -skill 3"},
         {"DOOM II with warp",
          [this, &z] {
              program_.values.DoomVersion = 2;

@@ -282,6 +282,20 @@ TEST(Launch, OptionStrings) {
     }
 }
 
+// Without a configuration the game version is not set yet, while Configure
+// shows DOOM chosen and the launcher holds DOOM's lists and "Just DOOM":
+// Launch plays DOOM, with the episode in the warp.
+TEST(Launch, AGameVersionNotSetYetPlaysDoom) {
+    LaunchInputs in = defaults();
+    in.DoomVersion = 0;
+    in.WarpOn = true;
+    in.Episode = "2";
+    in.Mission = "7";
+    const LaunchPlan plan = plan_of(in);
+    EXPECT_EQ(plan.executable, "DOOM.EXE");
+    EXPECT_EQ(plan.game_command, "doom -warp 2 7 -skill 3");
+}
+
 TEST(Launch, Refusals) {
     struct Case {
         const char* what;
@@ -290,8 +304,6 @@ TEST(Launch, Refusals) {
         std::string message;  // "" = any non-empty text
     };
     const std::vector<Case> cases = {
-        {"no game version", [](LaunchInputs& in) { in.DoomVersion = 0; },
-         LaunchRefusalKind::NoGameVersion, ""},
         {"an empty slot",
          [](LaunchInputs& in) {
              in.LoadGameOn = true;
