@@ -429,12 +429,18 @@ std::string game_script(const Engine& engine, const Iwad& iwad, const fs::path& 
 // ---- the set-up -----------------------------------------------------------------
 
 int run_setup(const std::vector<std::string>& args, Streams s, const fs::path& program_dir) {
+    return perform_setup(args, s, program_dir).status;
+}
+
+SetupOutcome perform_setup(const std::vector<std::string>& args, Streams s,
+                           const fs::path& program_dir) {
+    auto ended = [](int status) { return SetupOutcome{status, {}, {}}; };
     std::optional<Options> parsed = parse_options(args, s.err);
-    if (!parsed) return 2;
+    if (!parsed) return ended(2);
     Options options = *parsed;
     if (options.help) {
         s.out << kSetupHelp;
-        return 0;
+        return ended(0);
     }
     Prompter prompter(s);
     SearchPlaces places = SearchPlaces::from_environment();
@@ -456,7 +462,7 @@ int run_setup(const std::vector<std::string>& args, Streams s, const fs::path& p
             if (!executable_file(given)) {
                 s.err << "zorpel --setup: the engine " << *options.engine
                       << " is not a program that can be run\n";
-                return 1;
+                return ended(1);
             }
             engine = {given.filename().string(), given};
         } else {
@@ -465,7 +471,7 @@ int run_setup(const std::vector<std::string>& args, Streams s, const fs::path& p
                 s.err << "zorpel --setup: no DOOM engine found on the PATH or in /usr/games.\n"
                          "Install one (Debian: apt-get install chocolate-doom) or name it with "
                          "--engine.\n";
-                return 1;
+                return ended(1);
             }
             s.out << "\n1. The engine\n";
             for (std::size_t i = 0; i < engines.size(); ++i)
@@ -501,7 +507,7 @@ int run_setup(const std::vector<std::string>& args, Streams s, const fs::path& p
             const int slot = game == Game::Doom ? 0 : 1;
             if (*iwad_options[slot]) {
                 auto taken = from_option(**iwad_options[slot], game);
-                if (!taken) return 1;
+                if (!taken) return ended(1);
                 chosen[slot] = *taken;
                 continue;
             }
@@ -540,7 +546,7 @@ int run_setup(const std::vector<std::string>& args, Streams s, const fs::path& p
                      "$DOOMWADPATH, the XDG data directories and /usr/share/games/doom).\n"
                      "Install one (Debian: apt-get install freedoom) or name it with --doom-iwad "
                      "or --doom2-iwad.\n";
-            return 1;
+            return ended(1);
         }
 
         // 3. The directories.
@@ -564,7 +570,7 @@ int run_setup(const std::vector<std::string>& args, Streams s, const fs::path& p
             if (error || !fs::is_directory(dir)) {
                 s.err << "zorpel --setup: cannot make the directory " << dir.string() << " ("
                       << (error ? error.message() : "a file of that name is in the way") << ")\n";
-                return 1;
+                return ended(1);
             }
         }
 
@@ -611,7 +617,7 @@ int run_setup(const std::vector<std::string>& args, Streams s, const fs::path& p
         };
         std::optional<std::string> doom_path = dos_path(doom_dir, "DOOM directory");
         std::optional<std::string> wad_path = dos_path(wad_dir, "WAD directory");
-        if (!doom_path || !wad_path) return 1;
+        if (!doom_path || !wad_path) return ended(1);
         const std::string mapping = drives.to_mapping_text();
 
         // 4. The files.
@@ -670,10 +676,10 @@ int run_setup(const std::vector<std::string>& args, Streams s, const fs::path& p
               << "   cd " << quoted(doom_dir.string()) << " && zorpel\n"
               << "or simply run " << (doom_dir / "start-zorpel.sh").string() << "\n"
               << "Add-on archives (ZIP files of WADs) go into " << wad_dir.string() << ".\n";
-        return failed ? 1 : 0;
+        return {failed ? 1 : 0, doom_dir, mapping};
     } catch (const Cancelled&) {
         s.err << "zorpel --setup: cancelled; nothing was written.\n";
-        return 1;
+        return ended(1);
     }
 }
 

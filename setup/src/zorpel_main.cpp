@@ -1,6 +1,10 @@
 // zorpel: what the user types. Runs the wrapper batch ZORPEL.BAT that stands
 // beside this binary through the command interpreter; `zorpel --setup` makes
-// a DOOM directory for an installed engine instead.
+// a DOOM directory for an installed engine instead, and a first start where
+// nothing is set up offers that set-up before the full screen.
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -18,15 +22,43 @@ constexpr zorpel::cli::ProgramInfo kInfo{
     "       zorpel --setup [OPTION...]  make a DOOM directory for an installed\n"
     "                                   engine (zorpel --setup --help: options)\n"
     "ZORPEL is a full-screen front-end for DOOM and DOOM II in a terminal of at\n"
-    "least 80 x 50. It runs the wrapper batch ZORPEL.BAT beside this program,\n"
-    "which starts zorpel-shell and, when it or the game has ended, the hand-off\n"
-    "batch _zorpel_.bat. It reads zorpel3.cfg in the current directory and sees\n"
-    "the disk through the drive letters of ZORPEL_DRIVES (\"C=/srv/dos/c;D=/home\";\n"
-    "without it C: is /). The manual is ZORPEL.TXT beside this program; see also\n"
-    "zorpel(6).\n"
+    "least 40 x 12; its screen is 80 x 50, and a smaller terminal shows a window\n"
+    "onto it that follows the focus. It runs the wrapper batch ZORPEL.BAT of its\n"
+    "program directory, which starts zorpel-shell and, when it or the game has\n"
+    "ended, the hand-off batch _zorpel_.bat. It reads zorpel3.cfg in the current\n"
+    "directory and sees the disk through the drive letters of ZORPEL_DRIVES\n"
+    "(\"C=/srv/dos/c;D=/home\"; without it C: is /). Started where nothing is set\n"
+    "up (no zorpel3.cfg, DOOM.EXE or DOOM2.EXE, no ZORPEL_DRIVES), it offers to\n"
+    "run the set-up first.\n"
+    "The manual is ZORPEL.TXT in the program directory (/usr/libexec/zorpel when\n"
+    "installed as a package) and in the DOOM directory that zorpel --setup makes.\n"
+    "See also zorpel(6).\n"
     "  --help      show this text\n"
     "  --version   show the version\n",
     false};
+
+// After the set-up the player asked for at a first start, ZORPEL starts as
+// the set-up's start-zorpel.sh would: in the DOOM directory, with its drive
+// letters. False when the set-up did not finish (its messages say why).
+bool start_where_set_up(const zorpel::setup::SetupOutcome& outcome) {
+    if (outcome.status != 0 || outcome.doom_dir.empty()) {
+        std::cerr << "zorpel: the set-up did not finish, so ZORPEL is not started. Run\n"
+                     "zorpel --setup again, or start zorpel in a DOOM directory.\n";
+        return false;
+    }
+    std::cout << "\nPress Enter to start ZORPEL in " << outcome.doom_dir.string() << ": "
+              << std::flush;
+    std::string line;
+    if (!std::getline(std::cin, line)) std::cout << '\n';
+    if (::setenv(zorpel::dos::kDrivesVariable, outcome.drives.c_str(), 1) != 0 ||
+        ::chdir(outcome.doom_dir.c_str()) != 0) {
+        std::cerr << "zorpel: cannot change to " << outcome.doom_dir.string()
+                  << "; run its start-zorpel.sh\n";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,6 +78,12 @@ int main(int argc, char** argv) {
     if (error || !std::filesystem::is_regular_file(wrapper)) {
         std::cerr << "zorpel: cannot find the wrapper batch " << wrapper.string() << "\n";
         return 1;
+    }
+    std::filesystem::path here = std::filesystem::current_path(error);
+    if (!error && setup::nothing_set_up(here)) {
+        if (auto outcome = setup::offer_setup(here, {std::cin, std::cout, std::cerr}, own_dir);
+            outcome && !start_where_set_up(*outcome))
+            return outcome->status != 0 ? outcome->status : 1;
     }
     if (auto drives = dos::DriveTable::check_environment(); !drives)
         std::cerr << "zorpel: " << drives.message() << "\n";

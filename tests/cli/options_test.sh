@@ -49,6 +49,16 @@ for program in zorpel pkzip pkunzip zorpel-command; do
   wide="$("$bin/$program" --help | awk 'length > 80')"
   [ -z "$wide" ] || fail "$program --help has lines over 80 columns: $wide"
 done
+# zorpel --help tells the player what holds: the smallest terminal, and where
+# the manual really lies (the program directory holds only the link in bin/).
+zhelp="$("$bin/zorpel" --help | tr '\n' ' ' | tr -s ' ')"
+for want in "least 40 x 12" "a smaller terminal shows a window onto it" "/usr/libexec/zorpel" \
+  "in the DOOM directory that zorpel --setup makes" "offers to run the set-up"; do
+  grep -qF -- "$want" <<<"$zhelp" || fail "zorpel --help does not say '$want': $zhelp"
+done
+for wrong in "80 x 50. " "ZORPEL.TXT beside this program"; do
+  grep -qF -- "$wrong" <<<"$zhelp" && fail "zorpel --help still says '$wrong'"
+done
 # The versions agree.
 versions="$(for p in zorpel pkzip pkunzip zorpel-command; do "$bin/$p" --version | awk '{ print $NF }'; done | sort -u)"
 [ "$(wc -l <<<"$versions")" -eq 1 ] || fail "the programs give different versions: $versions"

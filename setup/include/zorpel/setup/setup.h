@@ -55,10 +55,31 @@ struct Streams {
     std::ostream& err;
 };
 
+// What a set-up did: its exit status and, when it wrote the DOOM directory,
+// where that is and the ZORPEL_DRIVES line to start ZORPEL there with.
+struct SetupOutcome {
+    int status = 1;
+    std::filesystem::path doom_dir;
+    std::string drives;
+};
+
 // Runs the set-up. `args` are the words after --setup; `program_dir` is the
-// directory of the zorpel binary (the manual lies beside it). Returns the
-// exit status.
+// directory of the zorpel binary (the manual lies beside it).
+SetupOutcome perform_setup(const std::vector<std::string>& args, Streams streams,
+                           const std::filesystem::path& program_dir);
+// The same, returning only the exit status.
 int run_setup(const std::vector<std::string>& args, Streams streams,
               const std::filesystem::path& program_dir);
+
+// True when `dir` is no place ZORPEL can play from and nothing says where
+// one is: no zorpel3.cfg, no DOOM.EXE or DOOM2.EXE (any case) and no
+// ZORPEL_DRIVES.
+bool nothing_set_up(const std::filesystem::path& dir);
+
+// The first start in such a directory: says so and asks whether to run the
+// set-up (Enter is yes, the end of the input no). nullopt after a no;
+// otherwise the set-up's outcome.
+std::optional<SetupOutcome> offer_setup(const std::filesystem::path& dir, Streams streams,
+                                        const std::filesystem::path& program_dir);
 
 }  // namespace zorpel::setup
