@@ -17,5 +17,8 @@ want="zorpel (ZORPEL) $(dpkg-deb -f "${debs[0]}" Version)"
 got="$(env -i PATH=/usr/bin:/bin /usr/bin/zorpel --version)"
 [ "$got" = "$want" ] || { echo "package check: /usr/bin/zorpel --version says '$got', not '$want'" >&2; exit 1; }
 /usr/libexec/zorpel/pkunzip --help >/dev/null
-man -w zorpel >/dev/null 2>&1 || [ -f /usr/share/man/man6/zorpel.6 ]
+man -w zorpel >/dev/null 2>&1 || [ -f /usr/share/man/man6/zorpel.6.gz ]
+for f in copyright changelog.gz; do
+  [ -f "/usr/share/doc/zorpel/$f" ] || { echo "package check: /usr/share/doc/zorpel/$f is missing" >&2; exit 1; }
+done
 echo "package check: installed; /usr/bin/zorpel --version: $got"

@@ -23,7 +23,9 @@ for f in ZORPEL.BAT ZORPEL.TXT; do
   cmp -s "$programs/$f" "$root/$( [ "$f" = ZORPEL.BAT ] && echo command || echo manual )/$f" ||
     fail "$programs/$f differs from the source"
 done
-[ -f "$prefix/share/man/man6/zorpel.6" ] || fail "the man page is not installed"
+zcmp -s "$prefix/share/man/man6/zorpel.6.gz" "$root/manual/zorpel.6" || fail "the man page is not installed"
+zcmp -s "$prefix/share/doc/zorpel/changelog.gz" "$root/packaging/changelog" || fail "the changelog is not installed"
+cmp -s "$prefix/share/doc/zorpel/copyright" "$root/packaging/copyright" || fail "the copyright file is not installed"
 [ "$(readlink -f "$prefix/bin/zorpel")" = "$(readlink -f "$programs/zorpel")" ] ||
   fail "bin/zorpel does not lead to the program directory"
 

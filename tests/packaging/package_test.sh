@@ -16,6 +16,11 @@ deb="${debs[0]}"
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = zorpel ] || fail "Package is $(field Package)"
 [ "$(field Section)" = games ] || fail "Section is $(field Section)"
+# The description names the smallest terminal, below its one-line summary.
+description="$(field Description)"
+grep -q "terminal of 40 x 12 or more" <<<"$description" || fail "the description does not say 40 x 12: $description"
+[ "$(sed -n 2p <<<"$description" | sed 's/^ //')" != "$(sed -n 1p <<<"$description")" ] ||
+  fail "the description repeats its summary"
 depends="$(field Depends)"
 recommends="$(field Recommends)"
 # Every package named in a field, without versions and alternatives.
@@ -66,5 +71,14 @@ for program in zorpel-command pkzip pkunzip; do
   out="$("$staging/usr/libexec/zorpel/$program" --version)"
   [ "$out" = "$program (ZORPEL) $(field Version)" ] || fail "installed $program --version says: $out"
 done
-[ -f "$staging/usr/share/man/man6/zorpel.6" ] || fail "no man page in the package"
+[ -f "$staging/usr/share/man/man6/zorpel.6.gz" ] || fail "no man page in the package"
+# The documentation folder every Debian package has: the copyright file and
+# the changelog, compressed, whose latest entry is this version.
+doc="$staging/usr/share/doc/zorpel"
+grep -q '^Files: \*' "$doc/copyright" 2>/dev/null || fail "no copyright file in $doc"
+[ "$(zcat "$doc/changelog.gz" 2>/dev/null | head -n 1)" = "zorpel ($(field Version)) unstable; urgency=medium" ] ||
+  fail "the changelog's latest entry is not version $(field Version): $(zcat "$doc/changelog.gz" 2>&1 | head -n 1)"
+for f in "$doc/changelog.gz" "$staging/usr/share/man/man6/zorpel.6.gz"; do
+  [ "$(od -An -tu1 -j4 -N4 "$f" | tr -s ' ')" = " 0 0 0 0" ] || fail "$f keeps the time of its compression (not gzip -n)"
+done
 echo "package $(basename "$deb"): Depends $depends; Recommends $recommends"
