@@ -4,8 +4,8 @@
 # no ZORPEL_DRIVES), with a stand-in engine and IWAD: it says so before the
 # full screen and offers the set-up. No and the end of the input start
 # ZORPEL there as it is; yes runs the set-up and starts ZORPEL in the new
-# DOOM directory with its drive letters; a directory with a game, or a
-# ZORPEL_DRIVES, is not asked about.
+# DOOM directory with its drive letters, or ends when the set-up does not
+# finish; a directory with a game, or a ZORPEL_DRIVES, is not asked about.
 set -uo pipefail
 bin="$(cd "$1" && pwd)"
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -44,6 +44,26 @@ wait_for() {  # wait_for WHAT TEXT [SECONDS]
     { fail "$1: '$2' did not appear:"$'\n'"$("$check" capture "$session")"; return 1; }
 }
 screen() { "$check" capture "$session"; }
+# Takes each question of the set-up with Enter, once, until TEXT shows. The
+# machine's own engines and IWADs may add a question for DOOM2.EXE.
+answer_each_with_enter() {  # answer_each_with_enter TEXT
+  local questions=("Engine [1]:" "IWAD for DOOM.EXE (DOOM) [1]:" "IWAD for DOOM2.EXE (DOOM II) ["
+                   "3. The DOOM directory [" "4. The WAD directory") answered=() i tries shown
+  for ((tries = 0; tries < 150; tries++)); do
+    shown="$(screen)"
+    grep -qF -- "$1" <<<"$shown" && return 0
+    for i in "${!questions[@]}"; do
+      if [ -z "${answered[$i]:-}" ] && grep -qF -- "${questions[$i]}" <<<"$shown"; then
+        "$check" keys "$session" Enter
+        answered[$i]=1
+        break
+      fi
+    done
+    sleep 0.1
+  done
+  fail "$case: '$1' did not appear:"$'\n'"$(screen)"
+  return 1
+}
 # F10 ends ZORPEL; the wrapper runs the exit lines.
 end_zorpel() {  # end_zorpel WHAT
   "$check" keys "$session" F10
@@ -74,11 +94,7 @@ doom="$work/$case/home/games/DOOM"
 start "$case" "$work/bin:/usr/bin:/bin"
 if wait_for "$case" "Run the set-up now? [Y/n]"; then
   "$check" keys "$session" Enter
-  for question in "Engine [1]:" "IWAD for DOOM.EXE (DOOM) [1]:" "3. The DOOM directory [" "4. The WAD directory"; do
-    wait_for "$case" "$question" || break
-    "$check" keys "$session" Enter
-  done
-  if wait_for "$case" "Press Enter to start ZORPEL in $doom"; then
+  if answer_each_with_enter "Press Enter to start ZORPEL in $doom"; then
     screen | grep -q "zorpel3.cfg: written" || fail "$case: the set-up's summary is missing:"$'\n'"$(screen)"
     "$check" keys "$session" Enter
     wait_for "$case" "Just DOOM" && {
@@ -92,17 +108,21 @@ if wait_for "$case" "Run the set-up now? [Y/n]"; then
   fi
 fi
 
-# 3. Yes, but the set-up cannot finish (no engine): zorpel ends with the
-# set-up's message instead of starting the full screen.
-case=yes-no-engine
-start "$case" "/usr/bin:/bin"
+# 3. Yes, but the set-up does not finish (the input ends at its first
+# question): zorpel ends with the set-up's message instead of starting the
+# full screen, and nothing is written.
+case=yes-cancelled
+start "$case" "$work/bin:/usr/bin:/bin"
 if wait_for "$case" "Run the set-up now? [Y/n]"; then
   "$check" text "$session" y
   "$check" keys "$session" Enter
+  wait_for "$case" "Engine [1]:" && "$check" keys "$session" C-d
   wait_for "$case" "[exited 1]" && {
-    screen | grep -q "no DOOM engine found" || fail "$case: the set-up's reason is missing:"$'\n'"$(screen)"
+    screen | grep -q "cancelled; nothing was written" || fail "$case: the set-up's reason is missing:"$'\n'"$(screen)"
     screen | grep -q "the set-up did not finish, so ZORPEL is not started" || fail "$case: no closing line"
   }
+  [ -z "$(ls -A "$work/$case/here")" ] && [ ! -e "$work/$case/home/games" ] ||
+    fail "$case: files were written: $(find "$work/$case" -type f)"
 fi
 
 # 4. Not asked: a directory holding a game (any case), or a ZORPEL_DRIVES.
@@ -120,4 +140,4 @@ for case in game drives; do
 done
 
 [ "$failures" -eq 0 ] || exit 1
-echo "first start: no, end of input, yes, a failed set-up and the directories not asked about all checked"
+echo "first start: no, end of input, yes, a cancelled set-up and the directories not asked about all checked"
