@@ -136,8 +136,7 @@ void map_editor(ui::Program& program) {
     // A DOOM directory on another drive: that drive becomes current while
     // the editor runs, and its own directory is put back afterwards too.
     std::optional<std::string> doom_drive_before;
-    if (!blank(values.DoomPath)) {
-        const std::string doom = dos::trim_blanks(values.DoomPath);
+    if (const std::string doom = values.doom_directory(); !doom.empty()) {
         const char doom_drive = dos::normalise_drive_letter(dos::split_drive(doom).first);
         if (doom_drive != '\0' && doom_drive != old_drive) {
             if (auto before = dos.current_directory(doom_drive)) doom_drive_before = *before;
@@ -237,11 +236,10 @@ void exit_program(ui::Program& program) {
     // The exit runs once; a launch that ended the program is not undone either.
     if (program.app.quitting()) return;
     const auto& values = program.values;
-    if (!blank(values.DoomPath)) {
+    if (const std::string doom = values.doom_directory(); !doom.empty()) {
         // Only the DOOM path's drive changes its directory; the file is then
         // written into the current directory of the current drive. A DOOM
         // directory that has gone leaves the file where the program stands.
-        const std::string doom = dos::trim_blanks(values.DoomPath);
         if (auto changed = program.dos.change_directory(doom); !changed)
             report_path(program, "Doom Path", doom, changed.error());
     }

@@ -272,7 +272,7 @@ void apply_config(ui::Program& program, Apply how) {
     forms::Form& config = app.form(ui::kConfigForm);
     forms::Form& launcher = app.form(ui::kLauncherForm);
     ConfigRecord& record = program.record;
-    ui::ProgramValues& values = program.values;
+    ProgramValues& values = program.values;
 
     // 1: the first selected skill, or none.
     std::string skill;

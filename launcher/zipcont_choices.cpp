@@ -29,7 +29,7 @@ std::string effective_wad_archive(forms::Form& form, const ui::Program& program)
 }
 
 std::string choices_path(const ui::Program& program) {
-    const std::string doom = dos::trim_blanks(program.values.DoomPath);
+    const std::string doom = program.values.doom_directory();
     return doom.empty() ? std::string(kChoicesFileName) : join_dos_path(doom, kChoicesFileName);
 }
 

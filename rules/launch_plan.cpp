@@ -190,7 +190,7 @@ struct PlanBuilder {
             // DOOM II levels are numbered by map only: "-warp N/A 5" would
             // start MAP01.
             plan.options += " -warp ";
-            if (in.DoomVersion == 1) plan.options += dos::trim_blanks(in.Episode) + " ";
+            if (in.values.DoomVersion == 1) plan.options += dos::trim_blanks(in.Episode) + " ";
             plan.options += dos::trim_blanks(in.Mission);
         }
         const std::string skill = dos::trim_blanks(in.cmboSkillLevel);
@@ -214,18 +214,18 @@ bool wad_label_names_a_wad(std::string_view caption) {
 }
 
 LaunchPlanResult plan_launch(const LaunchInputs& inputs, const LaunchChecks& checks) {
-    if (inputs.DoomVersion != 1 && inputs.DoomVersion != 2) {
+    if (inputs.values.DoomVersion != 1 && inputs.values.DoomVersion != 2) {
         return refuse(LaunchRefusalKind::NoGameVersion,
                       "No Game Chosen Yet: Pick DOOM Or DOOM II In Configure, Then Launch.");
     }
     PlanBuilder builder{inputs, {}, {}, {}};
     LaunchPlan& plan = builder.plan;
-    plan.work_directory = dos::trim_blanks(inputs.DoomPath);
+    plan.work_directory = inputs.values.doom_directory();
     plan.archive_directory = dos::trim_blanks(inputs.DirectoryBox);
-    plan.screen_lines = dos::trim_blanks(inputs.ScreenLines);
+    plan.screen_lines = dos::trim_blanks(inputs.values.ScreenLines);
     // The value goes into a batch line: only a number may stand there.
     if (!is_digits(plan.screen_lines)) plan.screen_lines.clear();
-    plan.program = inputs.DoomVersion == 1 ? "doom" : "doom2";
+    plan.program = inputs.values.DoomVersion == 1 ? "doom" : "doom2";
     plan.executable = dos::to_upper_ascii(plan.program) + ".EXE";
 
     builder.wads();

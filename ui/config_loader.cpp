@@ -57,14 +57,14 @@ void show_switches(ui::Program& program, bool music, bool effects, bool no_monst
 
 void apply_configuration(ui::Program& program, const ConfigRecord& record) {
     program.record = record;
-    const LoadedValues loaded = loaded_values(record);
+    const ProgramValues loaded = loaded_values(record);
     auto& values = program.values;
 
     // 3, 4: the two directories.
-    show_directories(program, loaded.doom_path, loaded.wad_path);
+    show_directories(program, loaded.DoomPath, loaded.WadPath);
 
     // 5: the game version; anything but 2 reads as DOOM.
-    values.DoomVersion = loaded.doom_version;
+    values.DoomVersion = loaded.DoomVersion;
     select(form(program, kConfigForm),
            values.DoomVersion == 2 ? "optDoomVersion2" : "optDoomVersion1");
 
@@ -81,10 +81,10 @@ void apply_configuration(ui::Program& program, const ConfigRecord& record) {
     set_checked(form(program, kLauncherForm), "chkAutoWarp", record.auto_warp);
     set_checked(form(program, kConfigForm), "chkAutoWarp", record.auto_warp);
     // Set here too: a check box already in that state raises no Click.
-    values.AutoWarp = loaded.auto_warp;
+    values.AutoWarp = loaded.AutoWarp;
 
     // 12: a blank viewer leaves the box as it is.
-    values.Viewer = loaded.viewer;
+    values.Viewer = loaded.Viewer;
     if (!dos::trim_blanks(values.Viewer).empty()) {
         form(program, kConfigForm).text_box("txtViewer").set_text(values.Viewer);
     }
@@ -93,10 +93,10 @@ void apply_configuration(ui::Program& program, const ConfigRecord& record) {
     if (const auto lines = screen_lines_option(record)) {
         select(form(program, kConfigForm), "optscr" + std::to_string(*lines));
     }
-    values.ScreenLines = loaded.screen_lines;
+    values.ScreenLines = loaded.ScreenLines;
 
     // 14.
-    values.MapEditor = loaded.map_editor;
+    values.MapEditor = loaded.MapEditor;
     form(program, kConfigForm).text_box("txtMapEditor").set_text(values.MapEditor);
 
     // 15: the user-program rows, NUL bytes read as blanks, trimmed.
@@ -139,7 +139,7 @@ void read_ahead_wad_directory(const dos::DosState& dos) {
     if (!directory) return;
     const LoadResult result = load_config(*directory);
     if (result.status != LoadStatus::Loaded && result.status != LoadStatus::Short) return;
-    const std::string wad = dos::trim_blanks(loaded_values(result.record).wad_path);
+    const std::string wad = dos::trim_blanks(loaded_values(result.record).WadPath);
     if (wad.empty()) return;
     if (auto resolved = dos.resolve(wad); resolved && resolved->is_directory)
         dos.names().read_ahead(resolved->host_path);
