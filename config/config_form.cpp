@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rules/config_record.h"
+#include "rules/launch_plan.h"
 #include "ui/form_names.h"
 #include "ui/program.h"
 #include "zorpel/dos/files.h"
@@ -290,7 +291,7 @@ void apply_config(ui::Program& program, Apply how) {
     record.game_version = doom ? 1 : 2;
     values.DoomVersion = record.game_version;
     program.single_wad_archive.clear();
-    launcher.label("lblWadBox").set_caption(doom ? "Just DOOM" : "Just DOOM II");
+    launcher.label("lblWadBox").set_caption(launcher::just_doom_caption(record.game_version));
     app.form(ui::kEditGameForm).check_box("chkSuperShotgun").set_enabled(!doom);
 
     // 4: the dialog holds the reverse of the stored switches.

@@ -4,7 +4,6 @@
 #include <optional>
 #include <vector>
 
-#include "launcher/zipcont.h"
 #include "launcher/zipcont_options.h"
 #include "launcher/zipcont_patches.h"
 #include "rules/launch_plan.h"

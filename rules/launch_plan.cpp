@@ -208,6 +208,10 @@ struct PlanBuilder {
 
 }  // namespace
 
+std::string_view just_doom_caption(int doom_version) {
+    return doom_version == 2 ? "Just DOOM II" : kJustDoom;
+}
+
 bool wad_label_names_a_wad(std::string_view caption) {
     // "Just DOOM" is also the start of "Just DOOM II".
     return !caption.starts_with(kJustDoom) && !dos::trim_blanks(caption).empty();

@@ -20,6 +20,10 @@ namespace zorpel::launcher {
 inline constexpr std::string_view kHandoffBatchName = "_zorpel_.bat";
 inline constexpr std::size_t kMaxGameArgumentChars = 127;
 
+// "Just DOOM II" for DOOM II, else "Just DOOM": the WAD label with no
+// add-on WAD chosen.
+std::string_view just_doom_caption(int doom_version);
+
 // The WAD label names an add-on WAD: it is neither "Just DOOM" nor "Just
 // DOOM II" and not blank.
 bool wad_label_names_a_wad(std::string_view caption);
