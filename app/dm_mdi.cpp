@@ -198,19 +198,20 @@ namespace {
 
 void normal_start_up(ui::Program& program) {
     forms::Application& app = program.app;
-    // 1, 2: the loader touches, and so loads, the forms it fills.
+    // The configuration; the loader touches, and so loads, the forms it fills.
     const config::LoaderReport report = config::load_configuration(program);
     if (report.file_missing()) app.msg_box("Please Configure ZORPEL immediately");
-    // 3: closes the Configure dialog the defaults routine showed.
+    // Closes the Configure dialog the defaults routine showed.
     app.form(kConfigForm).hide();
-    // 4, 5.
+    // The launcher, with the active window's shadow.
     app.form(kLauncherForm).show(forms::ShowMode::Modeless);
     app.set_display_setting(forms::display::kShadow, 1);
-    // 6: each is loaded here, hidden, unless the loader touched it already.
+    // The other forms: each is loaded here, hidden, unless the loader
+    // touched it already.
     for (std::string_view name : {kViewerForm, kZipFilesForm, kEditGameForm, kProgramsForm})
         app.form(name).hide();
-    // 7: a WAD directory that cannot be reached leaves the launcher's boxes
-    // on their own starting values.
+    // The launcher's boxes go to the WAD directory; one that cannot be
+    // reached leaves them on their own starting values.
     auto& wad = program.values.WadPath;
     wad = dos::trim_blanks(wad);
     if (wad.empty()) return;
