@@ -136,8 +136,7 @@ void map_editor(ui::Program& program) {
     // A DOOM directory on another drive: that drive becomes current while
     // the editor runs, and its own directory is put back afterwards too.
     std::optional<std::string> doom_drive_before;
-    if (!blank(values.DoomPath)) {
-        const std::string doom = dos::trim_blanks(values.DoomPath);
+    if (const std::string doom = values.doom_directory(); !doom.empty()) {
         const char doom_drive = dos::normalise_drive_letter(dos::split_drive(doom).first);
         if (doom_drive != '\0' && doom_drive != old_drive) {
             if (auto before = dos.current_directory(doom_drive)) doom_drive_before = *before;
@@ -199,19 +198,20 @@ namespace {
 
 void normal_start_up(ui::Program& program) {
     forms::Application& app = program.app;
-    // 1, 2: the loader touches, and so loads, the forms it fills.
+    // The configuration; the loader touches, and so loads, the forms it fills.
     const config::LoaderReport report = config::load_configuration(program);
     if (report.file_missing()) app.msg_box("Please Configure ZORPEL immediately");
-    // 3: closes the Configure dialog the defaults routine showed.
+    // Closes the Configure dialog the defaults routine showed.
     app.form(kConfigForm).hide();
-    // 4, 5.
+    // The launcher, with the active window's shadow.
     app.form(kLauncherForm).show(forms::ShowMode::Modeless);
     app.set_display_setting(forms::display::kShadow, 1);
-    // 6: each is loaded here, hidden, unless the loader touched it already.
+    // The other forms: each is loaded here, hidden, unless the loader
+    // touched it already.
     for (std::string_view name : {kViewerForm, kZipFilesForm, kEditGameForm, kProgramsForm})
         app.form(name).hide();
-    // 7: a WAD directory that cannot be reached leaves the launcher's boxes
-    // on their own starting values.
+    // The launcher's boxes go to the WAD directory; one that cannot be
+    // reached leaves them on their own starting values.
     auto& wad = program.values.WadPath;
     wad = dos::trim_blanks(wad);
     if (wad.empty()) return;
@@ -237,11 +237,10 @@ void exit_program(ui::Program& program) {
     // The exit runs once; a launch that ended the program is not undone either.
     if (program.app.quitting()) return;
     const auto& values = program.values;
-    if (!blank(values.DoomPath)) {
+    if (const std::string doom = values.doom_directory(); !doom.empty()) {
         // Only the DOOM path's drive changes its directory; the file is then
         // written into the current directory of the current drive. A DOOM
         // directory that has gone leaves the file where the program stands.
-        const std::string doom = dos::trim_blanks(values.DoomPath);
         if (auto changed = program.dos.change_directory(doom); !changed)
             report_path(program, "Doom Path", doom, changed.error());
     }

@@ -35,7 +35,7 @@ const std::map<std::string_view, Installer>& installers() {
         {ui::kZipFilesForm, &zipmaint::install_zipit},
         {ui::kViewerForm, &dialogs::install_viewwndo},
         {ui::kAboutForm, &dialogs::install_wadabout},
-        {dialogs::secret_layout().form.name, &dialogs::install_secret},
+        {ui::kSecretForm, &dialogs::install_secret},
     };
     return table;
 }

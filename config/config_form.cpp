@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rules/config_record.h"
+#include "rules/launch_plan.h"
 #include "ui/form_names.h"
 #include "ui/program.h"
 #include "zorpel/dos/files.h"
@@ -231,7 +232,7 @@ bool path_check(ui::Program& program, std::string_view path_text) {
     const char letter = path.empty() ? '\0' : path[0];
     PlaceKeeper place(dos, letter);
 
-    // 2: the drive named by the first character, then the directory.
+    // The drive named by the first character, then the directory.
     if (!is_letter(letter)) {
         app.msg_box(path + " is not a path with a drive." + kNL + "        Please Re-Enter",
                     kOkOnly, "ERROR");
@@ -272,34 +273,35 @@ void apply_config(ui::Program& program, Apply how) {
     forms::Form& config = app.form(ui::kConfigForm);
     forms::Form& launcher = app.form(ui::kLauncherForm);
     ConfigRecord& record = program.record;
-    ui::ProgramValues& values = program.values;
+    ProgramValues& values = program.values;
 
-    // 1: the first selected skill, or none.
+    // The skill: the first selected option, or none.
     std::string skill;
     for (int level = 1; level <= 5 && skill.empty(); ++level)
         if (selected(config, "optSkill_" + std::to_string(level))) skill = std::to_string(level);
     record.skill.store(skill);
     launcher.combo_box("cmboSkillLevel").set_text(skill);
 
-    // 2: DoomPath and WadPath keep what the loader set.
+    // The directories; DoomPath and WadPath keep what the loader set.
     record.doom_path.store(config.text_box("txtDoomPath").text());
     record.wad_path.store(config.text_box("txtWadPath").text());
 
-    // 3: the launcher's WAD label shows the game, whatever WAD it showed.
+    // The game version: the launcher's WAD label shows the game, whatever WAD it showed.
     const bool doom = selected(config, "optDoomVersion1");
     record.game_version = doom ? 1 : 2;
     values.DoomVersion = record.game_version;
     program.single_wad_archive.clear();
-    launcher.label("lblWadBox").set_caption(doom ? "Just DOOM" : "Just DOOM II");
+    launcher.label("lblWadBox").set_caption(launcher::just_doom_caption(record.game_version));
     app.form(ui::kEditGameForm).check_box("chkSuperShotgun").set_enabled(!doom);
 
-    // 4: the dialog holds the reverse of the stored switches.
+    // The sound switches: the dialog holds the reverse of the stored ones.
     record.music = !checked(config, "chkNoMusic");
     set_checked(launcher, "chkMusic", record.music);
     record.sound_effects = !checked(config, "chkNoEffects");
     set_checked(launcher, "chkEffects", record.sound_effects);
 
-    // 5: the launcher's Auto Warp box keeps AutoWarp in step.
+    // The monster switches and Auto Warp; the launcher's Auto Warp box keeps
+    // AutoWarp in step.
     record.no_monsters = checked(config, "chkNoMonsters");
     set_checked(launcher, "chkNoMonsters", record.no_monsters);
     record.respawn = checked(config, "chkRespawn");
@@ -307,12 +309,13 @@ void apply_config(ui::Program& program, Apply how) {
     record.auto_warp = checked(config, "chkAutoWarp");
     set_checked(launcher, "chkAutoWarp", record.auto_warp);
 
-    // 6: the record cuts the texts; MapEditor takes the full one.
+    // The viewer and the map editor: the record cuts the texts; MapEditor
+    // takes the full one.
     record.viewer.store(config.text_box("txtViewer").text());
     record.map_editor.store(config.text_box("txtMapEditor").text());
     values.MapEditor = config.text_box("txtMapEditor").text();
 
-    // 7: with no option selected the field keeps its value.
+    // The screen lines; with no option selected the field keeps its value.
     for (const char* lines : {"25", "43", "50"}) {
         if (selected(config, std::string("optscr") + lines)) {
             record.screen_lines.store(lines);
@@ -321,7 +324,7 @@ void apply_config(ui::Program& program, Apply how) {
     }
     values.ScreenLines = record.screen_lines.value();
 
-    // 8.
+    // Kept in memory only, or saved too.
     program.configure_unsaved = how == Apply::OnlyInMemory;
     if (how == Apply::AndSave) save_record(program);
 }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "dialogs/secret.h"
+#include "ui/form_names.h"
 #include "ui/program.h"
 #include "zorpel/forms/application.h"
 #include "zorpel/forms/form.h"
@@ -63,7 +63,7 @@ void advance_sequence(ui::Program& program, int key_ascii) {
         ++position;
         return;
     }
-    program.app.form(secret_layout().form.name).show(forms::ShowMode::Modeless);
+    program.app.form(ui::kSecretForm).show(forms::ShowMode::Modeless);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "launcher/zipcont_level.h"
 #include "launcher/zipcont_options.h"
 #include "launcher/zipcont_patches.h"
+#include "rules/launch_plan.h"
 #include "rules/listing.h"
 #include "rules/patches.h"
 #include "ui/archive_members.h"
@@ -92,14 +93,6 @@ const forms::Layout& zipcont_layout() {
         .controls = kControls,
     };
     return kLayout;
-}
-
-}  // namespace zorpel::launcher
-
-namespace zorpel::launcher {
-
-const char* just_doom_caption(int doom_version) {
-    return doom_version == 2 ? "Just DOOM II" : "Just DOOM";
 }
 
 namespace {

@@ -20,8 +20,4 @@ const forms::Layout& zipcont_layout();
 // frames, of Launch and of the level tools.
 void install_zipcont(forms::Form& form, ui::Program& program);
 
-// "Just DOOM II" for DOOM II, else "Just DOOM": the WAD label with no
-// add-on WAD chosen.
-const char* just_doom_caption(int doom_version);
-
 }  // namespace zorpel::launcher

@@ -4,7 +4,6 @@
 #include <optional>
 #include <vector>
 
-#include "launcher/zipcont.h"
 #include "launcher/zipcont_options.h"
 #include "launcher/zipcont_patches.h"
 #include "rules/launch_plan.h"
@@ -29,7 +28,7 @@ std::string effective_wad_archive(forms::Form& form, const ui::Program& program)
 }
 
 std::string choices_path(const ui::Program& program) {
-    const std::string doom = dos::trim_blanks(program.values.DoomPath);
+    const std::string doom = program.values.doom_directory();
     return doom.empty() ? std::string(kChoicesFileName) : join_dos_path(doom, kChoicesFileName);
 }
 

@@ -24,12 +24,9 @@ constexpr std::string_view kExtractingCaption = "EXTRACTING";
 
 // Launch reads the launcher's controls and the program-wide values by name.
 LaunchInputs gather_inputs(forms::Form& form, const ui::Program& program) {
-    const ui::ProgramValues& values = program.values;
     const ui::LaunchFlags& flags = program.flags;
     LaunchInputs in;
-    in.DoomVersion = values.DoomVersion;
-    in.DoomPath = values.DoomPath;
-    in.ScreenLines = values.ScreenLines;
+    in.values = program.values;
 
     in.DirectoryBox = form.dir_list("DirectoryBox").path();
     in.lblFileName = form.label("lblFileName").caption();
@@ -271,7 +268,7 @@ void launch(forms::Form& form, ui::Program& program) {
 // The game executable in the DOOM directory (the current one when none is
 // configured), looked up without changing any directory.
 bool executable_in_work_directory(const ui::Program& program, const std::string& executable) {
-    const std::string work = dos::trim_blanks(program.values.DoomPath);
+    const std::string work = program.values.doom_directory();
     const auto resolved = program.dos.resolve(
         work.empty() ? executable : join_dos_path(work, executable), dos::Lookup::Existing);
     return resolved && resolved->exists && !resolved->is_directory;

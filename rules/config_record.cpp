@@ -198,15 +198,15 @@ RecordBytes encode_record(const ConfigRecord& record) {
 // ---------------------------------------------------------------------------
 // Loader and defaults values
 
-LoadedValues loaded_values(const ConfigRecord& record) {
-    LoadedValues values;
-    values.doom_path = record.doom_path.value();
-    values.wad_path = record.wad_path.value();
-    values.doom_version = record.game_version == 2 ? 2 : 1;
-    values.auto_warp = record.auto_warp;
-    values.viewer = record.viewer.value();
-    values.screen_lines = record.screen_lines.value();
-    values.map_editor = record.map_editor.value();
+ProgramValues loaded_values(const ConfigRecord& record) {
+    ProgramValues values;
+    values.DoomPath = record.doom_path.value();
+    values.WadPath = record.wad_path.value();
+    values.DoomVersion = record.game_version == 2 ? 2 : 1;
+    values.AutoWarp = record.auto_warp;
+    values.Viewer = record.viewer.value();
+    values.ScreenLines = record.screen_lines.value();
+    values.MapEditor = record.map_editor.value();
     return values;
 }
 

@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "rules/program_values.h"
+
 namespace zorpel::config {
 
 inline constexpr std::size_t kRecordSize = 431;
@@ -118,17 +120,10 @@ RecordBytes encode_record(const ConfigRecord& record);
 // ---------------------------------------------------------------------------
 // What the loader takes from the record
 
-// The program-wide values taken from the record (texts without padding).
-struct LoadedValues {
-    std::string doom_path;          // DoomPath
-    std::string wad_path;           // WadPath (start-up trims it further)
-    std::int16_t doom_version = 1;  // DoomVersion: 2 when the field is 2, else 1
-    bool auto_warp = false;         // AutoWarp
-    std::string viewer;             // Viewer
-    std::string screen_lines;       // ScreenLines: the field as stored, "" if never stored
-    std::string map_editor;         // MapEditor
-};
-LoadedValues loaded_values(const ConfigRecord& record);
+// The program-wide values the record holds (texts without padding):
+// DoomVersion is 2 when the field is 2, else 1; ScreenLines is the field as
+// stored, "" if never stored; the start-up trims WadPath further.
+ProgramValues loaded_values(const ConfigRecord& record);
 
 // The skill option (1-5) for the skill characters "1" to "5"; nullopt for any
 // other byte, which selects no option.

@@ -24,7 +24,7 @@ std::string before_first_dot(std::string_view text) {
 // DOOM II only when it is chosen: a version not set yet (no configuration)
 // plays DOOM, which Configure shows chosen and whose lists the launcher holds.
 bool plays_doom2(const LaunchInputs& in) {
-    return in.DoomVersion == 2;
+    return in.values.DoomVersion == 2;
 }
 
 bool is_digits(std::string_view text) {
@@ -214,6 +214,10 @@ struct PlanBuilder {
 
 }  // namespace
 
+std::string_view just_doom_caption(int doom_version) {
+    return doom_version == 2 ? "Just DOOM II" : kJustDoom;
+}
+
 bool wad_label_names_a_wad(std::string_view caption) {
     // "Just DOOM" is also the start of "Just DOOM II".
     return !caption.starts_with(kJustDoom) && !dos::trim_blanks(caption).empty();
@@ -222,9 +226,9 @@ bool wad_label_names_a_wad(std::string_view caption) {
 LaunchPlanResult plan_launch(const LaunchInputs& inputs, const LaunchChecks& checks) {
     PlanBuilder builder{inputs, {}, {}, {}};
     LaunchPlan& plan = builder.plan;
-    plan.work_directory = dos::trim_blanks(inputs.DoomPath);
+    plan.work_directory = inputs.values.doom_directory();
     plan.archive_directory = dos::trim_blanks(inputs.DirectoryBox);
-    plan.screen_lines = dos::trim_blanks(inputs.ScreenLines);
+    plan.screen_lines = dos::trim_blanks(inputs.values.ScreenLines);
     // The value goes into a batch line: only a number may stand there.
     if (!is_digits(plan.screen_lines)) plan.screen_lines.clear();
     plan.program = plays_doom2(inputs) ? "doom2" : "doom";

@@ -13,21 +13,28 @@
 #include <string_view>
 #include <vector>
 
+#include "rules/program_values.h"
+
 namespace zorpel::launcher {
 
 inline constexpr std::string_view kHandoffBatchName = "_zorpel_.bat";
 inline constexpr std::size_t kMaxGameArgumentChars = 127;
 
+// "Just DOOM II" for DOOM II, else "Just DOOM": the WAD label with no
+// add-on WAD chosen.
+std::string_view just_doom_caption(int doom_version);
+
 // The WAD label names an add-on WAD: it is neither "Just DOOM" nor "Just
 // DOOM II" and not blank.
 bool wad_label_names_a_wad(std::string_view caption);
 
-// What Launch reads, mirroring the launcher's controls and the program-wide
-// values. Texts are taken as the controls hold them (blanks included).
+// What Launch reads: the program-wide values and the launcher's controls.
+// Texts are taken as the controls hold them (blanks included).
 struct LaunchInputs {
-    std::int16_t DoomVersion = 0;  // 1 DOOM, 2 DOOM II, 0 not set (plays DOOM)
-    std::string DoomPath;          // DOS path of the DOOM directory; "" = stay where we are
-    std::string ScreenLines = "50";
+    // Read: DoomVersion (1 DOOM, 2 DOOM II, 0 not set: plays DOOM),
+    // ScreenLines and the DOOM directory (none configured: the game starts
+    // where we are).
+    config::ProgramValues values;
 
     std::string DirectoryBox;  // path of the directory box: where the archives are
     std::string lblFileName;   // the archive now shown ("" when none)

@@ -114,6 +114,55 @@ const forms::Layout& editgame_layout() {
 }
 
 // ---------------------------------------------------------------------------
+// The player fields
+
+namespace {
+constexpr int kBlack = 0, kBlue = 1, kRed = 4, kYellow = 14;
+}  // namespace
+
+std::span<const EditField> editgame_fields() {
+    using enum FieldKind;
+    using enum SpinFollows;
+    using S = PlayerStatus;
+    // clang-format off
+    static constexpr EditField kFields[] = {
+        {.kind = Number, .control = "txtHealth",          .number = &S::health,          .crazy = "199", .spin = "spnHealth",          .cap = 199},
+        {.kind = Number, .control = "txtArmor",           .number = &S::armor,           .crazy = "999", .spin = "spnArmor",           .cap = 999},
+        {.kind = Cheat,  .control = "chkGodMode",         .flag = &S::god_mode},
+        {.kind = Cheat,  .control = "chkNoClipping",      .flag = &S::no_clipping},
+        {.kind = Key,    .control = "chkBlueKey",         .flag = &S::blue_key,          .crazy = "1",   .colour = kBlue},
+        {.kind = Key,    .control = "chkYellowKey",       .flag = &S::yellow_key,        .crazy = "1",   .colour = kYellow},
+        {.kind = Key,    .control = "chkRedKey",          .flag = &S::red_key,           .crazy = "1",   .colour = kRed},
+        {.kind = Key,    .control = "chkBlueSkeleton",    .flag = &S::blue_skeleton,     .crazy = "1",   .colour = kBlue},
+        {.kind = Key,    .control = "chkYellowSkeleton",  .flag = &S::yellow_skeleton,   .crazy = "1",   .colour = kYellow},
+        {.kind = Key,    .control = "chkRedSkeleton",     .flag = &S::red_skeleton,      .crazy = "1",   .colour = kRed},
+        {.kind = Flag,   .control = "chkShotgun",         .flag = &S::shotgun,           .crazy = "1"},
+        {.kind = Flag,   .control = "chkChaingun",        .flag = &S::chaingun,          .crazy = "1"},
+        {.kind = Flag,   .control = "chkRktLauncher",     .flag = &S::rocket_launcher,   .crazy = "1"},
+        {.kind = Flag,   .control = "chkPlasmaRifle",     .flag = &S::plasma_rifle,      .crazy = "1"},
+        {.kind = Flag,   .control = "chkBFG9000",         .flag = &S::bfg9000,           .crazy = "1"},
+        {.kind = Flag,   .control = "chkChainsaw",        .flag = &S::chainsaw,          .crazy = "1"},
+        {.kind = Flag,   .control = "chkSuperShotgun",    .flag = &S::super_shotgun,     .crazy = "1",   .doom2_only = true},
+        {.kind = Time,   .control = "txtInvulnerability", .number = &S::invulnerability, .crazy = "5",   .spin = "spnInvulnerability", .follows = Changing},
+        {.kind = Time,   .control = "txtBerserk",         .number = &S::berserk,         .crazy = "5",   .spin = "spnBerserk"},
+        {.kind = Time,   .control = "txtInvisibility",    .number = &S::invisibility,    .crazy = "0",   .spin = "spnInvisibility",    .follows = Changing},
+        {.kind = Time,   .control = "txtRadiationSuit",   .number = &S::radiation_suit,  .crazy = "5",   .spin = "spnRadiationSuit"},
+        {.kind = Time,   .control = "txtLightVisor",      .number = &S::light_visor,     .crazy = "5",   .spin = "spnLightVisor",      .follows = Changing},
+        {.kind = Flag,   .control = "chkComputerMap",     .flag = &S::computer_map,      .crazy = "1"},
+        {.kind = Ammo,   .control = "txtBulletsRemain",   .number = &S::bullets,         .crazy = "600", .spin = "spnBulletsLeft",     .follows = LeavingBullets},
+        {.kind = Ammo,   .control = "txtBulletsMax",      .number = &S::bullets_max,     .crazy = "600", .spin = "spnBulletsMax",      .follows = LeavingBullets},
+        {.kind = Ammo,   .control = "txtShellsRemain",    .number = &S::shells,          .crazy = "600", .spin = "spnShellsLeft"},
+        {.kind = Ammo,   .control = "txtShellsMax",       .number = &S::shells_max,      .crazy = "600", .spin = "spnShellsMax"},
+        {.kind = Ammo,   .control = "txtRocketsRemain",   .number = &S::rockets,         .crazy = "600", .spin = "spnRocketsLeft"},
+        {.kind = Ammo,   .control = "txtRocketsMax",      .number = &S::rockets_max,     .crazy = "600", .spin = "spnRocketsMax"},
+        {.kind = Ammo,   .control = "txtCellsRemain",     .number = &S::cells,           .crazy = "600", .spin = "spnCellsLeft"},
+        {.kind = Ammo,   .control = "txtCellsMax",        .number = &S::cells_max,       .crazy = "600", .spin = "spnCellsMax"},
+    };
+    // clang-format on
+    return kFields;
+}
+
+// ---------------------------------------------------------------------------
 // Handlers
 
 namespace {
@@ -130,8 +179,6 @@ constexpr std::string_view kCaptionEditing =
     " EDITING "
     "\x19";
 
-constexpr int kBlack = 0, kBlue = 1, kRed = 4, kYellow = 14;
-
 // What the dialog keeps while the program runs.
 struct EditState {
     std::array<std::string, kSlotCount> slot_files;  // bare host names; "" = no file
@@ -144,48 +191,6 @@ struct EditState {
     int god_colour = 0;    // Timer1's caption colour counter
 };
 
-struct KeyBox {
-    std::string_view box;
-    int colour;
-};
-constexpr std::array<KeyBox, 6> kKeys{{
-    {"chkBlueKey", kBlue},
-    {"chkYellowKey", kYellow},
-    {"chkRedKey", kRed},
-    {"chkBlueSkeleton", kBlue},
-    {"chkYellowSkeleton", kYellow},
-    {"chkRedSkeleton", kRed},
-}};
-
-// Each spin and the text box its SpinEvent rewrites.
-struct SpinPair {
-    std::string_view spin;
-    std::string_view box;
-};
-constexpr std::array<SpinPair, 15> kSpinPairs{{
-    {"spnHealth", "txtHealth"},
-    {"spnArmor", "txtArmor"},
-    {"spnBulletsLeft", "txtBulletsRemain"},
-    {"spnBulletsMax", "txtBulletsMax"},
-    {"spnShellsLeft", "txtShellsRemain"},
-    {"spnShellsMax", "txtShellsMax"},
-    {"spnRocketsLeft", "txtRocketsRemain"},
-    {"spnRocketsMax", "txtRocketsMax"},
-    {"spnCellsLeft", "txtCellsRemain"},
-    {"spnCellsMax", "txtCellsMax"},
-    {"spnBerserk", "txtBerserk"},
-    {"spnRadiationSuit", "txtRadiationSuit"},
-    {"spnLightVisor", "txtLightVisor"},
-    {"spnInvulnerability", "txtInvulnerability"},
-    {"spnInvisibility", "txtInvisibility"},
-}};
-
-std::string_view spin_of(std::string_view box) {
-    for (const auto& p : kSpinPairs)
-        if (p.box == box) return p.spin;
-    return {};
-}
-
 double value_of(Form& form, std::string_view box) {
     return numeric_value(form.text_box(box).text());
 }
@@ -197,17 +202,21 @@ int spin_value_of(std::string_view text) {
         std::clamp<long long>(round_half_even(numeric_value(text)), -32768, 32767));
 }
 
-void set_spin_from_box(Form& form, std::string_view box) {
-    form.spin(spin_of(box)).set_value(spin_value_of(form.text_box(box).text()));
+void set_spin_from_box(Form& form, const EditField& field) {
+    form.spin(field.spin).set_value(spin_value_of(form.text_box(field.control).text()));
 }
 
 void set_check(Form& form, std::string_view box, bool ticked) {
     form.check_box(box).set_value(ticked ? 1 : 0);
 }
 
-void colour_key(Form& form, const KeyBox& key) {
-    auto& box = form.check_box(key.box);
+void colour_key(Form& form, const EditField& key) {
+    auto& box = form.check_box(key.control);
     box.set_fore_color(box.value() == 1 ? key.colour : kBlack);
+}
+
+bool has_box(const EditField& field) {
+    return field.number != nullptr;
 }
 
 // Bullets left may not exceed their maximum: the left box takes the max box's text.
@@ -268,61 +277,35 @@ int selected_slot(Form& form, const EditState& state) {
 
 // --- LOAD
 
+// In the order of editgame_fields: the texts that go before their spins and
+// the check boxes, then the spins, then the ammunition texts, which so keep
+// the file's values whatever their spins' events wrote.
 void show_status(Form& form, const SavedGame& game, const PlayerStatus& s) {
-    auto text = [&form](std::string_view box, std::string value) {
-        form.text_box(box).set_text(value);
+    auto text_of = [&s](const EditField& field) {
+        const std::int16_t value = s.*field.number;
+        return field.kind == FieldKind::Time ? minutes_text(value) : number_text(value);
     };
-    auto spin = [&form](std::string_view name, int value) { form.spin(name).set_value(value); };
     if (game.layout == Layout::V12) form.label("lblGameVersion").set_caption("1.2");
-    text("txtHealth", number_text(s.health));
-    text("txtArmor", number_text(s.armor));
-    if (s.cheats_known) {
-        set_check(form, "chkNoClipping", s.no_clipping);
-        set_check(form, "chkGodMode", s.god_mode);
-        form.timer("Timer1").set_enabled(s.god_mode);
+    for (const EditField& field : editgame_fields()) {
+        if (field.kind == FieldKind::Ammo) continue;
+        if (has_box(field)) {
+            form.text_box(field.control).set_text(text_of(field));
+            continue;
+        }
+        if (field.kind == FieldKind::Cheat && !s.cheats_known) continue;
+        if (field.doom2_only && game.layout != Layout::V16) continue;
+        set_check(form, field.control, s.*field.flag);
+        if (field.kind == FieldKind::Key) colour_key(form, field);
     }
-    const std::array<bool, 6> keys{s.blue_key,      s.yellow_key,      s.red_key,
-                                   s.blue_skeleton, s.yellow_skeleton, s.red_skeleton};
-    for (std::size_t i = 0; i < kKeys.size(); ++i) {
-        set_check(form, kKeys[i].box, keys[i]);
-        form.check_box(kKeys[i].box).set_fore_color(keys[i] ? kKeys[i].colour : kBlack);
+    if (s.cheats_known) form.timer("Timer1").set_enabled(s.god_mode);
+    for (const EditField& field : editgame_fields()) {
+        if (!has_box(field)) continue;
+        const std::int16_t value = s.*field.number;
+        form.spin(field.spin)
+            .set_value(field.kind == FieldKind::Time ? whole_minutes(value) : value);
     }
-    set_check(form, "chkShotgun", s.shotgun);
-    set_check(form, "chkChaingun", s.chaingun);
-    set_check(form, "chkRktLauncher", s.rocket_launcher);
-    set_check(form, "chkPlasmaRifle", s.plasma_rifle);
-    set_check(form, "chkBFG9000", s.bfg9000);
-    set_check(form, "chkChainsaw", s.chainsaw);
-    if (game.layout == Layout::V16) set_check(form, "chkSuperShotgun", s.super_shotgun);
-    text("txtInvulnerability", minutes_text(s.invulnerability));
-    text("txtBerserk", minutes_text(s.berserk));
-    text("txtInvisibility", minutes_text(s.invisibility));
-    text("txtRadiationSuit", minutes_text(s.radiation_suit));
-    text("txtLightVisor", minutes_text(s.light_visor));
-    set_check(form, "chkComputerMap", s.computer_map);
-    spin("spnHealth", s.health);
-    spin("spnArmor", s.armor);
-    spin("spnBerserk", whole_minutes(s.berserk));
-    spin("spnRadiationSuit", whole_minutes(s.radiation_suit));
-    spin("spnLightVisor", whole_minutes(s.light_visor));
-    spin("spnInvulnerability", whole_minutes(s.invulnerability));
-    spin("spnInvisibility", whole_minutes(s.invisibility));
-    spin("spnBulletsLeft", s.bullets);
-    spin("spnBulletsMax", s.bullets_max);
-    spin("spnShellsLeft", s.shells);
-    spin("spnShellsMax", s.shells_max);
-    spin("spnRocketsLeft", s.rockets);
-    spin("spnRocketsMax", s.rockets_max);
-    spin("spnCellsLeft", s.cells);
-    spin("spnCellsMax", s.cells_max);
-    text("txtBulletsRemain", number_text(s.bullets));
-    text("txtBulletsMax", number_text(s.bullets_max));
-    text("txtShellsRemain", number_text(s.shells));
-    text("txtShellsMax", number_text(s.shells_max));
-    text("txtRocketsRemain", number_text(s.rockets));
-    text("txtRocketsMax", number_text(s.rockets_max));
-    text("txtCellsRemain", number_text(s.cells));
-    text("txtCellsMax", number_text(s.cells_max));
+    for (const EditField& field : editgame_fields())
+        if (field.kind == FieldKind::Ammo) form.text_box(field.control).set_text(text_of(field));
 }
 
 void load_game(Form& form, ui::Program& program, EditState& state) {
@@ -357,46 +340,19 @@ void load_game(Form& form, ui::Program& program, EditState& state) {
 
 // --- SAVE
 
+// What SAVE writes: the text boxes and check boxes, never the spins. The
+// super shotgun is read always; the 1.2 layout has no place for it.
 PlayerStatus status_from_dialog(Form& form) {
-    auto number = [&form](std::string_view box) {
-        return stored_number_from_text(form.text_box(box).text());
-    };
-    auto time = [&form](std::string_view box) {
-        return stored_time_from_text(form.text_box(box).text());
-    };
-    auto ticked = [&form](std::string_view box) { return form.check_box(box).value() == 1; };
     PlayerStatus s;
-    s.health = number("txtHealth");
-    s.armor = number("txtArmor");
-    s.god_mode = ticked("chkGodMode");
-    s.no_clipping = ticked("chkNoClipping");
-    s.invulnerability = time("txtInvulnerability");
-    s.berserk = time("txtBerserk");
-    s.invisibility = time("txtInvisibility");
-    s.radiation_suit = time("txtRadiationSuit");
-    s.light_visor = time("txtLightVisor");
-    s.computer_map = ticked("chkComputerMap");
-    s.blue_key = ticked("chkBlueKey");
-    s.yellow_key = ticked("chkYellowKey");
-    s.red_key = ticked("chkRedKey");
-    s.blue_skeleton = ticked("chkBlueSkeleton");
-    s.yellow_skeleton = ticked("chkYellowSkeleton");
-    s.red_skeleton = ticked("chkRedSkeleton");
-    s.shotgun = ticked("chkShotgun");
-    s.chaingun = ticked("chkChaingun");
-    s.rocket_launcher = ticked("chkRktLauncher");
-    s.plasma_rifle = ticked("chkPlasmaRifle");
-    s.bfg9000 = ticked("chkBFG9000");
-    s.chainsaw = ticked("chkChainsaw");
-    s.super_shotgun = ticked("chkSuperShotgun");  // written for the 1.6 layout only
-    s.bullets = number("txtBulletsRemain");
-    s.shells = number("txtShellsRemain");
-    s.rockets = number("txtRocketsRemain");
-    s.cells = number("txtCellsRemain");
-    s.bullets_max = number("txtBulletsMax");
-    s.shells_max = number("txtShellsMax");
-    s.rockets_max = number("txtRocketsMax");
-    s.cells_max = number("txtCellsMax");
+    for (const EditField& field : editgame_fields()) {
+        if (!has_box(field)) {
+            s.*field.flag = form.check_box(field.control).value() == 1;
+            continue;
+        }
+        const std::string& text = form.text_box(field.control).text();
+        s.*field.number = field.kind == FieldKind::Time ? stored_time_from_text(text)
+                                                        : stored_number_from_text(text);
+    }
     return s;
 }
 
@@ -450,29 +406,16 @@ void save_game(Form& form, ui::Program& program, EditState& state) {
 // --- Go Crazy
 
 void go_crazy(Form& form, ui::Program& program) {
-    auto text = [&form](std::string_view box, std::string_view value) {
-        form.text_box(box).set_text(value);
-    };
-    text("txtHealth", "199");
-    text("txtArmor", "999");
-    for (const auto& key : kKeys) {
-        set_check(form, key.box, true);
-        colour_key(form, key);
+    for (const EditField& field : editgame_fields()) {
+        if (field.crazy.empty()) continue;
+        if (has_box(field)) {
+            form.text_box(field.control).set_text(field.crazy);
+            continue;
+        }
+        if (field.doom2_only && program.values.DoomVersion != 2) continue;
+        set_check(form, field.control, true);
+        if (field.kind == FieldKind::Key) colour_key(form, field);
     }
-    for (std::string_view weapon : {"chkShotgun", "chkChaingun", "chkRktLauncher", "chkPlasmaRifle",
-                                    "chkBFG9000", "chkChainsaw"})
-        set_check(form, weapon, true);
-    if (program.values.DoomVersion == 2) set_check(form, "chkSuperShotgun", true);
-    text("txtInvulnerability", "5");
-    text("txtBerserk", "5");
-    text("txtInvisibility", "0");
-    text("txtRadiationSuit", "5");
-    text("txtLightVisor", "5");
-    set_check(form, "chkComputerMap", true);
-    for (std::string_view box :
-         {"txtBulletsRemain", "txtBulletsMax", "txtShellsRemain", "txtShellsMax",
-          "txtRocketsRemain", "txtRocketsMax", "txtCellsRemain", "txtCellsMax"})
-        text(box, "600");
 }
 
 // --- God mode colours
@@ -488,44 +431,43 @@ int next_god_colour(int counter) {
 // --- typing and leaving the boxes
 
 void install_box_rules(Form& form) {
-    for (const auto& pair : kSpinPairs) {
-        auto& box = form.text_box(pair.box);
-        const bool berserk = pair.box == "txtBerserk";
-        box.on_key_press = [&form, &box, berserk](int& key) {
-            if (berserk) set_spin_from_box(form, "txtBerserk");  // the text from before this key
+    for (const EditField& field : editgame_fields()) {
+        if (!has_box(field)) continue;
+        auto& box = form.text_box(field.control);
+        const bool berserk = field.control == "txtBerserk";
+        box.on_key_press = [&form, &box, &field, berserk](int& key) {
+            if (berserk) set_spin_from_box(form, field);  // the text from before this key
             if (key == '\b') return;
             if (key < '0' || key > '9' || box.text().size() >= 3) key = 0;
         };
+        switch (field.follows) {
+            case SpinFollows::Changing:
+                box.on_change = [&form, &field] { set_spin_from_box(form, field); };
+                break;
+            case SpinFollows::LeavingBullets:
+                box.on_lost_focus = [&form, &field] {
+                    check_bullets(form);
+                    set_spin_from_box(form, field);
+                };
+                form.spin(field.spin).on_lost_focus = [&form] { check_bullets(form); };
+                break;
+            case SpinFollows::Leaving:
+                box.on_lost_focus = [&form, &box, &field] {
+                    if (field.cap != 0 && numeric_value(box.text()) >= field.cap)
+                        box.set_text(std::to_string(field.cap));
+                    set_spin_from_box(form, field);
+                };
+                break;
+        }
     }
-    form.text_box("txtHealth").on_lost_focus = [&form] {
-        if (value_of(form, "txtHealth") >= 199) form.text_box("txtHealth").set_text("199");
-        set_spin_from_box(form, "txtHealth");
-    };
-    form.text_box("txtArmor").on_lost_focus = [&form] {
-        if (value_of(form, "txtArmor") >= 999) form.text_box("txtArmor").set_text("999");
-        set_spin_from_box(form, "txtArmor");
-    };
-    for (std::string_view box : {"txtBulletsRemain", "txtBulletsMax"}) {
-        form.text_box(box).on_lost_focus = [&form, box] {
-            check_bullets(form);
-            set_spin_from_box(form, box);
-        };
-    }
-    for (std::string_view spin : {"spnBulletsLeft", "spnBulletsMax"})
-        form.spin(spin).on_lost_focus = [&form] { check_bullets(form); };
-    for (std::string_view box :
-         {"txtShellsRemain", "txtShellsMax", "txtRocketsRemain", "txtRocketsMax", "txtCellsRemain",
-          "txtCellsMax", "txtRadiationSuit", "txtBerserk"})
-        form.text_box(box).on_lost_focus = [&form, box] { set_spin_from_box(form, box); };
-    for (std::string_view box : {"txtInvulnerability", "txtInvisibility", "txtLightVisor"})
-        form.text_box(box).on_change = [&form, box] { set_spin_from_box(form, box); };
 }
 
 void install_spin_events(Form& form, forms::Application& app) {
-    for (const auto& pair : kSpinPairs) {
-        auto& spin = form.spin(pair.spin);
-        const bool bullets_left = pair.spin == "spnBulletsLeft";
-        spin.on_spin_event = [&form, &app, &spin, bullets_left, box = pair.box](int) {
+    for (const EditField& field : editgame_fields()) {
+        if (!has_box(field)) continue;
+        auto& spin = form.spin(field.spin);
+        const bool bullets_left = field.spin == "spnBulletsLeft";
+        spin.on_spin_event = [&form, &app, &spin, bullets_left, box = field.control](int) {
             // Shift makes the following repeats as fast as the timer allows.
             spin.set_repeat_interval_ms(app.shift_down() ? 1 : 100);
             if (bullets_left && spin.value() > value_of(form, "txtBulletsMax"))
@@ -559,8 +501,9 @@ void install_editgame(forms::Form& form, ui::Program& program) {
         form.hide();
     };
 
-    for (const auto& key : kKeys)
-        form.check_box(key.box).on_click = [&form, key] { colour_key(form, key); };
+    for (const EditField& field : editgame_fields())
+        if (field.kind == FieldKind::Key)
+            form.check_box(field.control).on_click = [&form, &field] { colour_key(form, field); };
     form.check_box("chkGodMode").on_click = [&form] {
         auto& god = form.check_box("chkGodMode");
         if (god.value() == 1) {

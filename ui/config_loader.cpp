@@ -57,60 +57,60 @@ void show_switches(ui::Program& program, bool music, bool effects, bool no_monst
 
 void apply_configuration(ui::Program& program, const ConfigRecord& record) {
     program.record = record;
-    const LoadedValues loaded = loaded_values(record);
+    const ProgramValues loaded = loaded_values(record);
     auto& values = program.values;
 
-    // 3, 4: the two directories.
-    show_directories(program, loaded.doom_path, loaded.wad_path);
+    // The two directories.
+    show_directories(program, loaded.DoomPath, loaded.WadPath);
 
-    // 5: the game version; anything but 2 reads as DOOM.
-    values.DoomVersion = loaded.doom_version;
+    // The game version; anything but 2 reads as DOOM.
+    values.DoomVersion = loaded.DoomVersion;
     select(form(program, kConfigForm),
            values.DoomVersion == 2 ? "optDoomVersion2" : "optDoomVersion1");
 
-    // 6: the skill character goes into the launcher's box whatever it is;
+    // The skill character goes into the launcher's box whatever it is;
     // only "1" to "5" select an option.
     form(program, kLauncherForm).combo_box("cmboSkillLevel").set_text(record.skill.value());
     if (const auto skill = skill_option(record)) {
         select(form(program, kConfigForm), "optSkill_" + std::to_string(*skill));
     }
 
-    // 7, 8: the Configure dialog shows the reverse of the stored switch.
-    // 9, 10, 11: the same switch on both forms.
+    // The sound switches (Configure shows their reverse), then the monster
+    // switches and Auto Warp, the same on both forms.
     show_switches(program, record.music, record.sound_effects, record.no_monsters, record.respawn);
     set_checked(form(program, kLauncherForm), "chkAutoWarp", record.auto_warp);
     set_checked(form(program, kConfigForm), "chkAutoWarp", record.auto_warp);
     // Set here too: a check box already in that state raises no Click.
-    values.AutoWarp = loaded.auto_warp;
+    values.AutoWarp = loaded.AutoWarp;
 
-    // 12: a blank viewer leaves the box as it is.
-    values.Viewer = loaded.viewer;
+    // The viewer; a blank one leaves the box as it is.
+    values.Viewer = loaded.Viewer;
     if (!dos::trim_blanks(values.Viewer).empty()) {
         form(program, kConfigForm).text_box("txtViewer").set_text(values.Viewer);
     }
 
-    // 13: only "25", "43" and "50" select an option.
+    // The screen lines: only "25", "43" and "50" select an option.
     if (const auto lines = screen_lines_option(record)) {
         select(form(program, kConfigForm), "optscr" + std::to_string(*lines));
     }
-    values.ScreenLines = loaded.screen_lines;
+    values.ScreenLines = loaded.ScreenLines;
 
-    // 14.
-    values.MapEditor = loaded.map_editor;
+    // The map editor.
+    values.MapEditor = loaded.MapEditor;
     form(program, kConfigForm).text_box("txtMapEditor").set_text(values.MapEditor);
 
-    // 15: the user-program rows, NUL bytes read as blanks, trimmed.
+    // The user-program rows, NUL bytes read as blanks, trimmed.
     for (int row = 0; row < kProgramCount; ++row) {
         const ProgramRow fields = program_row(record, row);
         forms::Form& programs = form(program, kProgramsForm);
         programs.text_box("txtExternalMenu", row).set_text(fields.label);
         programs.text_box("txtExternalCmdLine", row).set_text(fields.command);
         const std::string label = programs.text_box("txtExternalMenu", row).text();
-        // 15.3: an entry for every row with a label, created once and reused.
+        // An entry for every row with a label, created once and reused.
         if (!label.empty()) show_program_entry(program, row, label);
     }
 
-    // 16: the Super Shotgun exists in DOOM II only.
+    // The Super Shotgun exists in DOOM II only.
     form(program, kEditGameForm).check_box("chkSuperShotgun").set_enabled(values.DoomVersion == 2);
 }
 
@@ -139,7 +139,7 @@ void read_ahead_wad_directory(const dos::DosState& dos) {
     if (!directory) return;
     const LoadResult result = load_config(*directory);
     if (result.status != LoadStatus::Loaded && result.status != LoadStatus::Short) return;
-    const std::string wad = dos::trim_blanks(loaded_values(result.record).wad_path);
+    const std::string wad = dos::trim_blanks(loaded_values(result.record).WadPath);
     if (wad.empty()) return;
     if (auto resolved = dos.resolve(wad); resolved && resolved->is_directory)
         dos.names().read_ahead(resolved->host_path);
@@ -148,7 +148,7 @@ void read_ahead_wad_directory(const dos::DosState& dos) {
 LoaderReport load_configuration(ui::Program& program) {
     // Whatever Configure's OK applied gives way to the file.
     program.configure_unsaved = false;
-    // 1: the file is looked for in the DOS current directory; a drive whose
+    // The file is looked for in the DOS current directory; a drive whose
     // directory has gone has no configuration to read.
     const std::filesystem::path directory = program.current_host_directory();
     LoadResult result;
@@ -156,10 +156,7 @@ LoaderReport load_configuration(ui::Program& program) {
 
     switch (result.status) {
         case LoadStatus::Missing: apply_defaults(program); break;
-        case LoadStatus::Loaded:
-            // 2-16.
-            apply_configuration(program, result.record);
-            break;
+        case LoadStatus::Loaded: apply_configuration(program, result.record); break;
         case LoadStatus::Short:
             // What the file still holds is applied (a record of an older,
             // shorter layout keeps its settings); the next save keeps the
@@ -175,7 +172,7 @@ LoaderReport load_configuration(ui::Program& program) {
             program.app.msg_box(result.message);
             break;
     }
-    // 17: the file was closed by load_config.
+    // load_config has closed the file again.
     return LoaderReport{result.status};
 }
 

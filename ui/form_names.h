@@ -12,6 +12,7 @@ inline constexpr std::string_view kEditGameForm = "Editgame";
 inline constexpr std::string_view kZipFilesForm = "Zipit";
 inline constexpr std::string_view kViewerForm = "Viewwndo";
 inline constexpr std::string_view kAboutForm = "Wadabout";
+inline constexpr std::string_view kSecretForm = "Secret";  // the About box's hidden form
 inline constexpr std::string_view kWaitBoxForm = "Infobox";
 
 }  // namespace zorpel::ui

@@ -1,7 +1,8 @@
 #pragma once
-// The program's shared state: the program-wide values every form sees, the
-// launch option flags, the configuration record in memory, the DOS state,
-// and how outside commands and the game are started.
+// The program's shared state: the program-wide values every form sees
+// (rules/program_values.h), the launch option flags, the configuration
+// record in memory, the DOS state, and how outside commands and the game
+// are started.
 
 #include <cstdint>
 #include <functional>
@@ -13,22 +14,12 @@
 #include <vector>
 
 #include "rules/config_record.h"
+#include "rules/program_values.h"
 #include "zorpel/dos/exec.h"
 #include "zorpel/dos/state.h"
 #include "zorpel/forms/application.h"
 
 namespace zorpel::ui {
-
-// Program-wide values, one copy each.
-struct ProgramValues {
-    std::string DoomPath;          // DOOM directory
-    std::string WadPath;           // WAD and archive directory
-    std::int16_t DoomVersion = 0;  // 1 = DOOM, 2 = DOOM II, 0 = not set yet
-    bool AutoWarp = false;         // warp to a chosen WAD's first level
-    std::string Viewer;            // outside text viewer command; empty = built-in viewer
-    std::string ScreenLines;       // "25", "43" or "50"
-    std::string MapEditor;         // map editor command line
-};
 
 // The launcher's option flags, each kept current by its control's handler
 // and read by Launch.
@@ -92,7 +83,7 @@ class Program {
 
     forms::Application& app;
     dos::DosState& dos;
-    ProgramValues values;
+    config::ProgramValues values;
     LaunchFlags flags;
     // The archive the single-WAD label's WAD was taken from (set wherever
     // lblWadBox takes a member); the label survives choosing another archive.

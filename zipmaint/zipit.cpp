@@ -145,7 +145,8 @@ void dir_changed(forms::Form& form) {
     files.refresh();
 }
 
-// Step 1: a .ZIP file becomes the target archive; anything else clears it.
+// A click in the file list: a .ZIP file becomes the target archive;
+// anything else clears it.
 void file_clicked(forms::Form& form) {
     const std::string name = form.file_list("filFileList").file_name();
     if (!ends_with(name, ".ZIP")) {
@@ -158,7 +159,7 @@ void file_clicked(forms::Form& form) {
     }
 }
 
-// Step 2: the selected file joins the list once; a WAD names an unnamed archive.
+// Add File: the selected file joins the list once; a WAD names an unnamed archive.
 void add_file(forms::Form& form, ZipState& state) {
     forms::FileList& files = form.file_list("filFileList");
     const std::string name = files.file_name();
@@ -173,7 +174,7 @@ void add_file(forms::Form& form, ZipState& state) {
     state.source_dir[name] = files.path();
 }
 
-// Step 3.
+// Remove: the chosen entry leaves the list; false when none is chosen.
 bool remove_chosen(forms::Form& form, ZipState& state) {
     forms::ListBox& list = form.list_box("lstFilesToZip");
     const int chosen = list.list_index();
@@ -208,7 +209,8 @@ void refresh_file_boxes(forms::Form& form, ui::Program& program) {
     form.file_list("filFileList").refresh();
 }
 
-// Step 4.
+// ZIP IT: pkzip packs the listed files into the named archive in the WAD
+// directory, with the comment typed; the dialog is cleared when it succeeds.
 void zip_it(forms::Form& form, ui::Program& program, ZipState& state) {
     const std::string name = form.text_box("txtZipName").text();
     forms::ListBox& list = form.list_box("lstFilesToZip");
@@ -268,14 +270,14 @@ bool selected_archive(forms::Form& form, ui::Program& program) {
     return false;
 }
 
-// Step 5.
+// Edit Cmts: the comment box takes the focus for the selected archive.
 void edit_comments(forms::Form& form, ui::Program& program) {
     if (!selected_archive(form, program)) return;
     form.button("cmdSaveComments").set_visible(true);
     form.text_box("txtZipComments").set_focus();
 }
 
-// Step 6.
+// SAVE: pkzip sets the typed comment on the selected archive.
 void save_comments(forms::Form& form, ui::Program& program) {
     forms::FileList& files = form.file_list("filFileList");
     forms::TextBox& comments = form.text_box("txtZipComments");
@@ -298,7 +300,7 @@ void save_comments(forms::Form& form, ui::Program& program) {
     form.button("cmdSaveComments").set_visible(false);
 }
 
-// Step 7.
+// Delete: the selected file is deleted once the player confirms.
 void delete_file(forms::Form& form, ui::Program& program) {
     forms::FileList& files = form.file_list("filFileList");
     const std::string name = files.file_name();

@@ -15,6 +15,8 @@
 #include <set>
 #include <sstream>
 #include <system_error>
+#include <tuple>
+#include <utility>
 
 #include "rules/config_record.h"
 #include "rules/wad.h"
@@ -428,6 +430,297 @@ std::string game_script(const Engine& engine, const Iwad& iwad, const fs::path& 
 
 // ---- the set-up -----------------------------------------------------------------
 
+namespace {
+
+// Each step tells the player what went wrong on s.err and returns nothing
+// when the set-up cannot go on.
+
+// The engine: the one named with --engine (a bare name is looked for on the
+// search path), else one of those found, by number.
+std::optional<Engine> choose_engine(const Options& options, const SearchPlaces& places,
+                                    Prompter& prompter, Streams s) {
+    if (options.engine) {
+        fs::path given = *options.engine;
+        if (given.filename() == *options.engine) {
+            std::vector<Engine> named;
+            for (const fs::path& dir : places.engine_dirs)
+                if (executable_file(dir / given)) named.push_back({given.string(), dir / given});
+            if (!named.empty()) given = named.front().path;
+        }
+        given = absolute_from_here(given.string());
+        if (!executable_file(given)) {
+            s.err << "zorpel --setup: the engine " << *options.engine
+                  << " is not a program that can be run\n";
+            return std::nullopt;
+        }
+        return Engine{given.filename().string(), given};
+    }
+    std::vector<Engine> engines = find_engines(places.engine_dirs);
+    if (engines.empty()) {
+        s.err << "zorpel --setup: no DOOM engine found on the PATH or in /usr/games.\n"
+                 "Install one (Debian: apt-get install chocolate-doom) or name it with "
+                 "--engine.\n";
+        return std::nullopt;
+    }
+    s.out << "\n1. The engine\n";
+    for (std::size_t i = 0; i < engines.size(); ++i)
+        s.out << "   " << i + 1 << ") " << engines[i].name << "  " << engines[i].path.string()
+              << "\n";
+    return engines[prompter.choose("Engine", static_cast<int>(engines.size()), 1, false) - 1];
+}
+
+// The IWAD of each game, [0] for DOOM and [1] for DOOM II; either may be none.
+using IwadChoice = std::array<std::optional<Iwad>, 2>;
+
+// An IWAD named with --doom-iwad or --doom2-iwad ("none" for none); nothing
+// when the file is no IWAD of the wanted game.
+std::optional<std::optional<Iwad>> iwad_from_option(const std::string& text, Game wanted,
+                                                    Streams s) {
+    if (dos::iequals_ascii(text, "none")) return std::optional<Iwad>();
+    fs::path path = absolute_from_here(text);
+    std::optional<Game> game = iwad_game(path);
+    if (!game) {
+        s.err << "zorpel --setup: " << text << " is not an IWAD of DOOM or DOOM II\n";
+        return std::nullopt;
+    }
+    if (*game != wanted) {
+        s.err << "zorpel --setup: " << text << " is an IWAD of " << game_name(*game) << ", not of "
+              << game_name(wanted) << "\n";
+        return std::nullopt;
+    }
+    return std::optional<Iwad>(Iwad{path, *game});
+}
+
+// The IWADs: those named by option, else one of the IWADs found for each
+// game, by number (0 for none); at least one game must have one.
+std::optional<IwadChoice> choose_iwads(const Options& options, const SearchPlaces& places,
+                                       Prompter& prompter, Streams s) {
+    IwadChoice chosen;
+    const std::optional<std::string>* iwad_options[2] = {&options.doom_iwad, &options.doom2_iwad};
+    std::vector<Iwad> iwads;
+    bool listed = false;
+    for (Game game : {Game::Doom, Game::Doom2}) {
+        const std::size_t slot = game == Game::Doom ? 0 : 1;
+        if (*iwad_options[slot]) {
+            auto taken = iwad_from_option(**iwad_options[slot], game, s);
+            if (!taken) return std::nullopt;
+            chosen[slot] = *taken;
+            continue;
+        }
+        if (!listed) {
+            iwads = find_iwads(places.iwad_dirs);
+            listed = true;
+            if (!iwads.empty()) {
+                s.out << "\n2. The IWADs\n";
+                for (std::size_t i = 0; i < iwads.size(); ++i)
+                    s.out << "   " << i + 1 << ") "
+                          << (iwads[i].game == Game::Doom ? "DOOM   " : "DOOM II") << "  "
+                          << iwads[i].path.string() << "\n";
+                s.out << "   0) none\n";
+            }
+        }
+        std::vector<int> fitting;
+        for (std::size_t i = 0; i < iwads.size(); ++i)
+            if (iwads[i].game == game) fitting.push_back(static_cast<int>(i) + 1);
+        if (fitting.empty()) continue;
+        const std::string exe = game == Game::Doom ? "DOOM.EXE" : "DOOM2.EXE";
+        for (;;) {
+            int n = prompter.choose("IWAD for " + exe + " (" + game_name(game) + ")",
+                                    static_cast<int>(iwads.size()), fitting.front(), true);
+            if (n == 0) break;
+            if (iwads[n - 1].game == game) {
+                chosen[slot] = iwads[n - 1];
+                break;
+            }
+            s.out << "   That is an IWAD of " << game_name(iwads[n - 1].game) << "; choose one of "
+                  << game_name(game) << " or 0.\n";
+        }
+    }
+    if (!chosen[0] && !chosen[1]) {
+        s.err << "zorpel --setup: no IWAD of DOOM or DOOM II chosen or found (looked in "
+                 "$DOOMWADDIR,\n"
+                 "$DOOMWADPATH, the XDG data directories and /usr/share/games/doom).\n"
+                 "Install one (Debian: apt-get install freedoom) or name it with --doom-iwad "
+                 "or --doom2-iwad.\n";
+        return std::nullopt;
+    }
+    return chosen;
+}
+
+struct Directories {
+    fs::path doom, wad;
+};
+
+// The DOOM and WAD directories, asked for unless given; both are made when
+// they are not there yet.
+std::optional<Directories> choose_directories(Options& options, Prompter& prompter, Streams s) {
+    const std::string home = env("HOME");
+    if (!options.doom_dir) {
+        std::string fallback = home.empty() ? "games/DOOM" : home + "/games/DOOM";
+        std::string answer = prompter.ask("\n3. The DOOM directory [" + fallback + "]: ");
+        options.doom_dir = answer.empty() ? fallback : answer;
+    }
+    Directories dirs;
+    dirs.doom = without_trailing_slash(absolute_from_here(*options.doom_dir));
+    if (!options.wad_dir) {
+        std::string fallback = (dirs.doom.parent_path() / "WADS").string();
+        std::string answer =
+            prompter.ask("4. The WAD directory, for add-on archives [" + fallback + "]: ");
+        options.wad_dir = answer.empty() ? fallback : answer;
+    }
+    dirs.wad = without_trailing_slash(absolute_from_here(*options.wad_dir));
+    for (const fs::path& dir : {dirs.doom, dirs.wad}) {
+        std::error_code error;
+        fs::create_directories(dir, error);
+        if (error || !fs::is_directory(dir)) {
+            s.err << "zorpel --setup: cannot make the directory " << dir.string() << " ("
+                  << (error ? error.message() : "a file of that name is in the way") << ")\n";
+            return std::nullopt;
+        }
+    }
+    return dirs;
+}
+
+// The drive letters and the DOS paths of both directories.
+struct DosPlaces {
+    dos::DriveTable drives;
+    bool own_table = false;  // the player's ZORPEL_DRIVES holds both directories
+    std::string mapping;     // the drives as ZORPEL_DRIVES spells them
+    std::string doom_path, wad_path;
+};
+
+// The player's own table when it holds both directories, else one letter
+// for the DOOM directory's parent (and the next free one for the WAD
+// directory when it lies elsewhere).
+std::pair<dos::DriveTable, bool> drive_letters(const Directories& dirs, char drive) {
+    if (!env(dos::kDrivesVariable).empty()) {
+        if (auto table = dos::DriveTable::parse(env(dos::kDrivesVariable));
+            table && table->drive_for_host(dirs.doom) != '\0' &&
+            table->drive_for_host(dirs.wad) != '\0')
+            return {*table, true};
+    }
+    dos::DriveTable drives;
+    drives.mount(drive, dirs.doom.parent_path());
+    if (drives.drive_for_host(dirs.wad) == '\0') {
+        char next = drive;
+        while (next < 'Z' && drives.has(next)) ++next;
+        if (drives.has(next)) next = 'C';
+        drives.mount(next, dirs.wad.parent_path());
+    }
+    return {drives, false};
+}
+
+// The DOS path of a directory, which zorpel3.cfg must be able to hold.
+std::optional<std::string> dos_path_of(const dos::DosState& state, const fs::path& dir,
+                                       const char* what, Streams s) {
+    dos::Result<std::string> path = state.dos_path_for_host(dir);
+    if (!path) {
+        s.err << "zorpel --setup: the " << what << " " << dir.string() << " has no DOS path ("
+              << dos::failure_message(path.failure()) << ")\n";
+        return std::nullopt;
+    }
+    if (path->size() > config::offsets::kPathWidth) {
+        s.err << "zorpel --setup: the " << what << " " << dir.string() << " is " << *path
+              << " for DOS, "
+              << "longer than the " << config::offsets::kPathWidth
+              << " characters zorpel3.cfg holds.\nChoose a directory with a shorter DOS path "
+                 "(or map a drive letter closer to it in ZORPEL_DRIVES).\n";
+        return std::nullopt;
+    }
+    return path.value();
+}
+
+std::optional<DosPlaces> dos_places(const Directories& dirs, char drive, Streams s) {
+    DosPlaces places;
+    std::tie(places.drives, places.own_table) = drive_letters(dirs, drive);
+    dos::DosState state(places.drives);
+    std::optional<std::string> doom_path = dos_path_of(state, dirs.doom, "DOOM directory", s);
+    std::optional<std::string> wad_path = dos_path_of(state, dirs.wad, "WAD directory", s);
+    if (!doom_path || !wad_path) return std::nullopt;
+    places.doom_path = *doom_path;
+    places.wad_path = *wad_path;
+    places.mapping = places.drives.to_mapping_text();
+    return places;
+}
+
+// The configuration: the old file's settings when it has a whole record,
+// else the set-up's defaults, with the directories and the game chosen.
+config::ConfigRecord setup_record(const fs::path& doom_dir, const DosPlaces& places,
+                                  const IwadChoice& iwads) {
+    config::ConfigRecord record;
+    if (auto old = config::load_config(doom_dir); old.status == config::LoadStatus::Loaded)
+        record = old.record;
+    else {
+        record.skill.store("3");
+        record.music = true;
+        record.sound_effects = true;
+        record.screen_lines.store("50");
+        record.auto_warp = true;
+    }
+    record.doom_path.store(places.doom_path);
+    record.wad_path.store(places.wad_path);
+    record.game_version = static_cast<std::int16_t>(iwads[0] ? 1 : 2);
+    return record;
+}
+
+// The files of the DOOM directory: the game scripts, zorpel3.cfg, the
+// manual and the start script, each asked for before it replaces a file.
+std::vector<Written> write_files(const Engine& engine, const IwadChoice& iwads,
+                                 const Directories& dirs, const DosPlaces& places,
+                                 const fs::path& program_dir, Prompter& prompter, Streams s) {
+    s.out << "\nWriting the DOOM directory " << dirs.doom.string() << " (" << places.doom_path
+          << "):\n";
+    std::vector<Written> written;
+    if (iwads[0])
+        written.push_back(
+            place_file(prompter, dirs.doom / "DOOM.EXE", game_script(engine, *iwads[0], dirs.doom),
+                       true, "starts DOOM: " + engine.name + " -iwad " + iwads[0]->path.string()));
+    if (iwads[1])
+        written.push_back(place_file(
+            prompter, dirs.doom / "DOOM2.EXE", game_script(engine, *iwads[1], dirs.doom), true,
+            "starts DOOM II: " + engine.name + " -iwad " + iwads[1]->path.string()));
+
+    written.push_back(place_config(prompter, dirs.doom, setup_record(dirs.doom, places, iwads)));
+    written.back().what = "DoomPath " + places.doom_path + ", WadPath " + places.wad_path +
+                          ", game " + (iwads[0] ? "DOOM" : "DOOM II");
+
+    if (auto manual = read_whole(program_dir / "ZORPEL.TXT"))
+        written.push_back(
+            place_file(prompter, dirs.doom / "ZORPEL.TXT", *manual, false, "the player's manual"));
+    else
+        s.out << "   (the manual ZORPEL.TXT is not beside " << (program_dir / "zorpel").string()
+              << "; no copy made)\n";
+    written.push_back(
+        place_file(prompter, dirs.doom / "start-zorpel.sh",
+                   start_script(places.mapping, dirs.doom, program_dir / "zorpel"), true,
+                   "sets ZORPEL_DRIVES, changes to the DOOM directory, starts zorpel"));
+    return written;
+}
+
+// The closing summary: what became of each file and how to start ZORPEL.
+// False when a file could not be written.
+bool report_outcome(const std::vector<Written>& written, const Directories& dirs,
+                    const DosPlaces& places, Streams s) {
+    bool failed = false;
+    s.out << "\n";
+    for (const Written& w : written) {
+        s.out << "   " << w.path.filename().string() << ": " << w.outcome << " - " << w.what
+              << "\n";
+        failed = failed || w.outcome.starts_with("not written");
+    }
+    s.out << "\nZORPEL sees the disk through drive letters. The line to use:\n"
+          << "   export ZORPEL_DRIVES=" << quoted(places.mapping) << "\n"
+          << (places.own_table ? "   (your ZORPEL_DRIVES holds both directories already)\n"
+                               : "   (put it in ~/.profile to keep it)\n")
+          << "Then start ZORPEL in the DOOM directory:\n"
+          << "   cd " << quoted(dirs.doom.string()) << " && zorpel\n"
+          << "or simply run " << (dirs.doom / "start-zorpel.sh").string() << "\n"
+          << "Add-on archives (ZIP files of WADs) go into " << dirs.wad.string() << ".\n";
+    return !failed;
+}
+
+}  // namespace
+
 int run_setup(const std::vector<std::string>& args, Streams s, const fs::path& program_dir) {
     return perform_setup(args, s, program_dir).status;
 }
@@ -443,240 +736,21 @@ SetupOutcome perform_setup(const std::vector<std::string>& args, Streams s,
         return ended(0);
     }
     Prompter prompter(s);
-    SearchPlaces places = SearchPlaces::from_environment();
+    const SearchPlaces places = SearchPlaces::from_environment();
     try {
         s.out << "ZORPEL set-up: a DOOM directory for a DOOM engine on this machine.\n";
-
-        // 1. The engine.
-        Engine engine;
-        if (options.engine) {
-            fs::path given = *options.engine;
-            if (given.filename() == *options.engine) {
-                std::vector<Engine> named;
-                for (const fs::path& dir : places.engine_dirs)
-                    if (executable_file(dir / given))
-                        named.push_back({given.string(), dir / given});
-                if (!named.empty()) given = named.front().path;
-            }
-            given = absolute_from_here(given.string());
-            if (!executable_file(given)) {
-                s.err << "zorpel --setup: the engine " << *options.engine
-                      << " is not a program that can be run\n";
-                return ended(1);
-            }
-            engine = {given.filename().string(), given};
-        } else {
-            std::vector<Engine> engines = find_engines(places.engine_dirs);
-            if (engines.empty()) {
-                s.err << "zorpel --setup: no DOOM engine found on the PATH or in /usr/games.\n"
-                         "Install one (Debian: apt-get install chocolate-doom) or name it with "
-                         "--engine.\n";
-                return ended(1);
-            }
-            s.out << "\n1. The engine\n";
-            for (std::size_t i = 0; i < engines.size(); ++i)
-                s.out << "   " << i + 1 << ") " << engines[i].name << "  "
-                      << engines[i].path.string() << "\n";
-            engine =
-                engines[prompter.choose("Engine", static_cast<int>(engines.size()), 1, false) - 1];
-        }
-
-        // 2. The IWADs.
-        std::optional<Iwad> chosen[2];
-        auto from_option = [&](const std::string& text,
-                               Game wanted) -> std::optional<std::optional<Iwad>> {
-            if (dos::iequals_ascii(text, "none")) return std::optional<Iwad>();
-            fs::path path = absolute_from_here(text);
-            std::optional<Game> game = iwad_game(path);
-            if (!game) {
-                s.err << "zorpel --setup: " << text << " is not an IWAD of DOOM or DOOM II\n";
-                return std::nullopt;
-            }
-            if (*game != wanted) {
-                s.err << "zorpel --setup: " << text << " is an IWAD of " << game_name(*game)
-                      << ", not of " << game_name(wanted) << "\n";
-                return std::nullopt;
-            }
-            return std::optional<Iwad>(Iwad{path, *game});
-        };
-        const std::optional<std::string>* iwad_options[2] = {&options.doom_iwad,
-                                                             &options.doom2_iwad};
-        std::vector<Iwad> iwads;
-        bool listed = false;
-        for (Game game : {Game::Doom, Game::Doom2}) {
-            const int slot = game == Game::Doom ? 0 : 1;
-            if (*iwad_options[slot]) {
-                auto taken = from_option(**iwad_options[slot], game);
-                if (!taken) return ended(1);
-                chosen[slot] = *taken;
-                continue;
-            }
-            if (!listed) {
-                iwads = find_iwads(places.iwad_dirs);
-                listed = true;
-                if (!iwads.empty()) {
-                    s.out << "\n2. The IWADs\n";
-                    for (std::size_t i = 0; i < iwads.size(); ++i)
-                        s.out << "   " << i + 1 << ") "
-                              << (iwads[i].game == Game::Doom ? "DOOM   " : "DOOM II") << "  "
-                              << iwads[i].path.string() << "\n";
-                    s.out << "   0) none\n";
-                }
-            }
-            std::vector<int> fitting;
-            for (std::size_t i = 0; i < iwads.size(); ++i)
-                if (iwads[i].game == game) fitting.push_back(static_cast<int>(i) + 1);
-            if (fitting.empty()) continue;
-            const std::string exe = game == Game::Doom ? "DOOM.EXE" : "DOOM2.EXE";
-            for (;;) {
-                int n = prompter.choose("IWAD for " + exe + " (" + game_name(game) + ")",
-                                        static_cast<int>(iwads.size()), fitting.front(), true);
-                if (n == 0) break;
-                if (iwads[n - 1].game == game) {
-                    chosen[slot] = iwads[n - 1];
-                    break;
-                }
-                s.out << "   That is an IWAD of " << game_name(iwads[n - 1].game)
-                      << "; choose one of " << game_name(game) << " or 0.\n";
-            }
-        }
-        if (!chosen[0] && !chosen[1]) {
-            s.err << "zorpel --setup: no IWAD of DOOM or DOOM II chosen or found (looked in "
-                     "$DOOMWADDIR,\n"
-                     "$DOOMWADPATH, the XDG data directories and /usr/share/games/doom).\n"
-                     "Install one (Debian: apt-get install freedoom) or name it with --doom-iwad "
-                     "or --doom2-iwad.\n";
-            return ended(1);
-        }
-
-        // 3. The directories.
-        const std::string home = env("HOME");
-        if (!options.doom_dir) {
-            std::string fallback = home.empty() ? "games/DOOM" : home + "/games/DOOM";
-            std::string answer = prompter.ask("\n3. The DOOM directory [" + fallback + "]: ");
-            options.doom_dir = answer.empty() ? fallback : answer;
-        }
-        const fs::path doom_dir = without_trailing_slash(absolute_from_here(*options.doom_dir));
-        if (!options.wad_dir) {
-            std::string fallback = (doom_dir.parent_path() / "WADS").string();
-            std::string answer =
-                prompter.ask("4. The WAD directory, for add-on archives [" + fallback + "]: ");
-            options.wad_dir = answer.empty() ? fallback : answer;
-        }
-        const fs::path wad_dir = without_trailing_slash(absolute_from_here(*options.wad_dir));
-        for (const fs::path& dir : {doom_dir, wad_dir}) {
-            std::error_code error;
-            fs::create_directories(dir, error);
-            if (error || !fs::is_directory(dir)) {
-                s.err << "zorpel --setup: cannot make the directory " << dir.string() << " ("
-                      << (error ? error.message() : "a file of that name is in the way") << ")\n";
-                return ended(1);
-            }
-        }
-
-        // The drive letters: the player's own table when it holds both
-        // directories, else one letter for the DOOM directory's parent (and
-        // the next free one for the WAD directory when it lies elsewhere).
-        dos::DriveTable drives;
-        bool own_table = false;
-        if (!env(dos::kDrivesVariable).empty()) {
-            if (auto table = dos::DriveTable::parse(env(dos::kDrivesVariable));
-                table && table->drive_for_host(doom_dir) != '\0' &&
-                table->drive_for_host(wad_dir) != '\0') {
-                drives = *table;
-                own_table = true;
-            }
-        }
-        if (!own_table) {
-            drives.mount(options.drive, doom_dir.parent_path());
-            if (drives.drive_for_host(wad_dir) == '\0') {
-                char next = options.drive;
-                while (next < 'Z' && drives.has(next)) ++next;
-                if (drives.has(next)) next = 'C';
-                drives.mount(next, wad_dir.parent_path());
-            }
-        }
-        dos::DosState state(drives);
-        auto dos_path = [&](const fs::path& dir, const char* what) -> std::optional<std::string> {
-            dos::Result<std::string> path = state.dos_path_for_host(dir);
-            if (!path) {
-                s.err << "zorpel --setup: the " << what << " " << dir.string()
-                      << " has no DOS path (" << dos::failure_message(path.failure()) << ")\n";
-                return std::nullopt;
-            }
-            if (path->size() > config::offsets::kPathWidth) {
-                s.err
-                    << "zorpel --setup: the " << what << " " << dir.string() << " is " << *path
-                    << " for DOS, "
-                    << "longer than the " << config::offsets::kPathWidth
-                    << " characters zorpel3.cfg holds.\nChoose a directory with a shorter DOS path "
-                       "(or map a drive letter closer to it in ZORPEL_DRIVES).\n";
-                return std::nullopt;
-            }
-            return path.value();
-        };
-        std::optional<std::string> doom_path = dos_path(doom_dir, "DOOM directory");
-        std::optional<std::string> wad_path = dos_path(wad_dir, "WAD directory");
-        if (!doom_path || !wad_path) return ended(1);
-        const std::string mapping = drives.to_mapping_text();
-
-        // 4. The files.
-        s.out << "\nWriting the DOOM directory " << doom_dir.string() << " (" << *doom_path
-              << "):\n";
-        std::vector<Written> written;
-        if (chosen[0])
-            written.push_back(place_file(
-                prompter, doom_dir / "DOOM.EXE", game_script(engine, *chosen[0], doom_dir), true,
-                "starts DOOM: " + engine.name + " -iwad " + chosen[0]->path.string()));
-        if (chosen[1])
-            written.push_back(place_file(
-                prompter, doom_dir / "DOOM2.EXE", game_script(engine, *chosen[1], doom_dir), true,
-                "starts DOOM II: " + engine.name + " -iwad " + chosen[1]->path.string()));
-
-        config::ConfigRecord record;
-        if (auto old = config::load_config(doom_dir); old.status == config::LoadStatus::Loaded)
-            record = old.record;
-        else {
-            record.skill.store("3");
-            record.music = true;
-            record.sound_effects = true;
-            record.screen_lines.store("50");
-            record.auto_warp = true;
-        }
-        record.doom_path.store(*doom_path);
-        record.wad_path.store(*wad_path);
-        record.game_version = static_cast<std::int16_t>(chosen[0] ? 1 : 2);
-        written.push_back(place_config(prompter, doom_dir, record));
-        written.back().what = std::string("DoomPath ") + *doom_path + ", WadPath " + *wad_path +
-                              ", game " + (chosen[0] ? "DOOM" : "DOOM II");
-
-        if (auto manual = read_whole(program_dir / "ZORPEL.TXT"))
-            written.push_back(place_file(prompter, doom_dir / "ZORPEL.TXT", *manual, false,
-                                         "the player's manual"));
-        else
-            s.out << "   (the manual ZORPEL.TXT is not beside " << (program_dir / "zorpel").string()
-                  << "; no copy made)\n";
-        written.push_back(
-            place_file(prompter, doom_dir / "start-zorpel.sh",
-                       start_script(mapping, doom_dir, program_dir / "zorpel"), true,
-                       "sets ZORPEL_DRIVES, changes to the DOOM directory, starts zorpel"));
-
-        bool failed = false;
-        s.out << "\n";
-        for (const Written& w : written) {
-            s.out << "   " << w.path.filename().string() << ": " << w.outcome << " - " << w.what
-                  << "\n";
-            failed = failed || w.outcome.starts_with("not written");
-        }
-        s.out << "\nZORPEL sees the disk through drive letters. The line to use:\n"
-              << "   export ZORPEL_DRIVES=" << quoted(mapping) << "\n"
-              << (own_table ? "   (your ZORPEL_DRIVES holds both directories already)\n"
-                            : "   (put it in ~/.profile to keep it)\n")
-              << "Then start ZORPEL in the DOOM directory:\n"
-              << "   cd " << quoted(doom_dir.string()) << " && zorpel\n"
-              << "or simply run " << (doom_dir / "start-zorpel.sh").string() << "\n"
-              << "Add-on archives (ZIP files of WADs) go into " << wad_dir.string() << ".\n";
-        return {failed ? 1 : 0, doom_dir, mapping};
+        const std::optional<Engine> engine = choose_engine(options, places, prompter, s);
+        if (!engine) return ended(1);
+        const std::optional<IwadChoice> iwads = choose_iwads(options, places, prompter, s);
+        if (!iwads) return ended(1);
+        const std::optional<Directories> dirs = choose_directories(options, prompter, s);
+        if (!dirs) return ended(1);
+        const std::optional<DosPlaces> dos = dos_places(*dirs, options.drive, s);
+        if (!dos) return ended(1);
+        const std::vector<Written> written =
+            write_files(*engine, *iwads, *dirs, *dos, program_dir, prompter, s);
+        const bool complete = report_outcome(written, *dirs, *dos, s);
+        return {complete ? 0 : 1, dirs->doom, dos->mapping};
     } catch (const Cancelled&) {
         s.err << "zorpel --setup: cancelled; nothing was written.\n";
         return ended(1);

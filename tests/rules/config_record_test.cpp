@@ -125,19 +125,19 @@ TEST(ConfigRecordTest, ShortInputReadsAsFarAsItGoes) {
 
 TEST(ConfigRecordTest, LoadedValuesFollowTheRecord) {
     ConfigRecord record = decode_record(as_span(sample_file()));
-    LoadedValues values = loaded_values(record);
-    EXPECT_EQ(values.doom_path, "C:\\GAMES\\DOOM");
-    EXPECT_EQ(values.wad_path, "D:\\WADS");
-    EXPECT_EQ(values.doom_version, 2);
-    EXPECT_TRUE(values.auto_warp);
-    EXPECT_EQ(values.viewer, "LIST.COM");
-    EXPECT_EQ(values.screen_lines, "43");
-    EXPECT_EQ(values.map_editor, "DEU.EXE -w");
+    ProgramValues values = loaded_values(record);
+    EXPECT_EQ(values.DoomPath, "C:\\GAMES\\DOOM");
+    EXPECT_EQ(values.WadPath, "D:\\WADS");
+    EXPECT_EQ(values.DoomVersion, 2);
+    EXPECT_TRUE(values.AutoWarp);
+    EXPECT_EQ(values.Viewer, "LIST.COM");
+    EXPECT_EQ(values.ScreenLines, "43");
+    EXPECT_EQ(values.MapEditor, "DEU.EXE -w");
 
     // A version other than 1 or 2 reads as DOOM.
     for (std::int16_t version : {0, 1, 3, -1}) {
         record.game_version = version;
-        EXPECT_EQ(loaded_values(record).doom_version, 1) << version;
+        EXPECT_EQ(loaded_values(record).DoomVersion, 1) << version;
     }
 }
 

@@ -16,9 +16,9 @@ namespace {
 // DOOM, 50 screen lines, default options: skill 3, music and effects on.
 LaunchInputs defaults() {
     LaunchInputs in;
-    in.DoomVersion = 1;
-    in.DoomPath = "C:\\DOOM";
-    in.ScreenLines = "50";
+    in.values.DoomVersion = 1;
+    in.values.DoomPath = "C:\\DOOM";
+    in.values.ScreenLines = "50";
     in.DirectoryBox = "C:\\WADS";
     in.lblFileName = "LEVELS.ZIP";
     in.lblWadBox = "Just DOOM";
@@ -150,7 +150,7 @@ TEST(Launch, OptionStrings) {
     const std::vector<Case> cases = {
         {"DOOM II warps by map number only",
          [](LaunchInputs& in) {
-             in.DoomVersion = 2;
+             in.values.DoomVersion = 2;
              in.lblWadBox = "Just DOOM II";
              in.WarpOn = true;
              in.Episode = "N/A";
@@ -287,7 +287,7 @@ TEST(Launch, OptionStrings) {
 // Launch plays DOOM, with the episode in the warp.
 TEST(Launch, AGameVersionNotSetYetPlaysDoom) {
     LaunchInputs in = defaults();
-    in.DoomVersion = 0;
+    in.values.DoomVersion = 0;
     in.WarpOn = true;
     in.Episode = "2";
     in.Mission = "7";
@@ -457,7 +457,7 @@ TEST(Launch, ArgumentsAreCutAt127UnlessANameWouldBeCut) {
 TEST(Launch, ExecutableHookDecides) {
     for (const std::int16_t version : {1, 2}) {
         LaunchInputs in = defaults();
-        in.DoomVersion = version;
+        in.values.DoomVersion = version;
         std::string asked;
         const LaunchChecks missing{[&](const std::string& exe) {
             asked = exe;

@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rules/config_record.h"
@@ -312,6 +315,72 @@ TEST_F(EditGameTest, TypedAndSpunValuesAreSavedInPlace) {
     EXPECT_EQ(edit().label("lblGameToEdit").caption(), "\x19Game To Edit\x19");
     press("cmdSaveGame");
     EXPECT_EQ(texts(), std::vector<std::string>{"No Game Loaded"});
+}
+
+// Every field holds a value a LOAD and SAVE bring back unchanged and that
+// differs from an empty dialog's: every flag set, every number non-zero
+// (times in whole minutes, within the spins' ranges).
+std::string full_game(char digit) {
+    std::string b = saved_game("FULL", digit);
+    const Offsets& o = digit == '2' ? kV12 : kV16;
+    int value = 11;
+    for (int at : {o.health, o.armor, o.bullets, o.shells, o.cells, o.rockets})
+        put16(b, at, value++);
+    for (int at : {o.bullets_max, o.shells_max, o.cells_max, o.rockets_max})
+        put16(b, at, 10 * value++);
+    int minutes = 1;
+    for (int at : {o.invuln, o.berserk, o.invis, o.radsuit, o.visor})
+        put16(b, at, 2000 * minutes++);
+    for (int k = 0; k < 6; ++k) b[static_cast<std::size_t>(o.blue_key + 4 * k)] = 1;
+    for (int w = 0; w < 6; ++w) b[static_cast<std::size_t>(o.shotgun + 4 * w)] = 1;
+    put16(b, o.cheats, 3);
+    return b;
+}
+
+TEST_F(EditGameTest, LoadThenSaveKeepsEveryFieldOfBothLayouts) {
+    start(2);
+    for (const auto& [slot, digit] : {std::pair{0, '6'}, std::pair{2, '2'}}) {
+        SCOPED_TRACE(digit);
+        const std::string game = full_game(digit);
+        write_file("DOOM/DOOMSAV" + std::to_string(slot) + ".DSG", game);
+        load(slot);
+        press("cmdSaveGame");
+        EXPECT_TRUE(texts().empty());
+        EXPECT_EQ(save_file(slot), game);
+    }
+}
+
+// The dialog's field table against the form: a control added to the layout
+// but not to the table (or the other way round) fails here.
+TEST(EditGameFields, NameEveryEditableControlOfTheFormOnce) {
+    std::map<std::string_view, forms::ControlKind> editable;
+    for (const forms::ControlSpec& c : savedit::editgame_layout().controls)
+        if (c.kind == forms::ControlKind::TextBox || c.kind == forms::ControlKind::CheckBox ||
+            c.kind == forms::ControlKind::Spin)
+            editable.emplace(c.name, c.kind);
+
+    std::map<std::string_view, int> named;
+    std::vector<std::int16_t savedit::PlayerStatus::*> numbers;
+    std::vector<bool savedit::PlayerStatus::*> flags;
+    for (const savedit::EditField& f : savedit::editgame_fields()) {
+        SCOPED_TRACE(f.control);
+        ++named[f.control];
+        ASSERT_TRUE(editable.contains(f.control));
+        ASSERT_NE(f.number == nullptr, f.flag == nullptr) << "one field of the saved game";
+        if (f.number != nullptr) {
+            EXPECT_EQ(editable[f.control], forms::ControlKind::TextBox);
+            ++named[f.spin];
+            ASSERT_TRUE(editable.contains(f.spin));
+            EXPECT_EQ(editable[f.spin], forms::ControlKind::Spin);
+            EXPECT_EQ(std::count(numbers.begin(), numbers.end(), f.number), 0);
+            numbers.push_back(f.number);
+        } else {
+            EXPECT_EQ(editable[f.control], forms::ControlKind::CheckBox);
+            EXPECT_EQ(std::count(flags.begin(), flags.end(), f.flag), 0);
+            flags.push_back(f.flag);
+        }
+    }
+    for (const auto& [name, kind] : editable) EXPECT_EQ(named[name], 1) << name;
 }
 
 class GoCrazy : public EditGameTest {

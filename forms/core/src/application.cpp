@@ -445,8 +445,79 @@ std::vector<BoxButton> box_buttons(int style) {
 struct BoxLayout {
     std::deque<std::string> strings;
     std::vector<ControlSpec> designs;
+    FormSpec form;
     std::string_view keep(std::string text) { return strings.emplace_back(std::move(text)); }
+    Layout layout() const { return Layout{form, designs}; }
 };
+
+int button_width(const BoxButton& button) {
+    return std::max(8, static_cast<int>(strip_access_marker(button.caption).size()) + 4);
+}
+
+// A message box as a dialog of its own, centred on the screen: the text's
+// lines as labels (as many as fit), the buttons in a row below them.
+std::shared_ptr<BoxLayout> message_box_layout(std::string name, std::string_view text,
+                                              std::string_view title,
+                                              const std::vector<BoxButton>& buttons) {
+    auto lines = message_lines(text, 76);
+    const int max_lines = cells::kScreenRows - 7;
+    if (static_cast<int>(lines.size()) > max_lines)
+        lines.resize(static_cast<std::size_t>(max_lines));
+    int widest = static_cast<int>(title.size()) + 2;
+    for (const auto& l : lines) widest = std::max(widest, static_cast<int>(l.size()));
+    int buttons_width = 0;
+    for (const auto& b : buttons) buttons_width += button_width(b) + 2;
+    widest = std::max(widest, buttons_width);
+    const int width = std::clamp(widest + 6, 26, cells::kScreenCols);
+    const int height = static_cast<int>(lines.size()) + 7;
+    const int client_width = width - 2;
+    // Two blank columns beside the text where there is room; a full 76-column
+    // line still shows whole with one.
+    const int margin = std::clamp((client_width - widest) / 2, 1, 2);
+
+    auto storage = std::make_shared<BoxLayout>();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        ControlSpec label{storage->keep("lblLine"), ControlKind::Label, ""};
+        label.index = static_cast<int>(i);
+        label.row = 1 + static_cast<int>(i);
+        label.col = margin;
+        label.height = 1;
+        label.width = client_width - 2 * margin;
+        label.caption = storage->keep(lines[i]);
+        label.flags = style::kNoAccessKey;
+        storage->designs.push_back(label);
+    }
+    int col = (client_width - buttons_width + 2) / 2;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const int w = button_width(buttons[i]);
+        ControlSpec button{storage->keep("cmdAnswer"), ControlKind::Button, ""};
+        button.index = static_cast<int>(i);
+        button.row = static_cast<int>(lines.size()) + 2;
+        button.col = col;
+        button.height = 3;
+        button.width = w;
+        button.caption = storage->keep(buttons[i].caption);
+        button.tab = static_cast<int>(i);
+        // Esc answers Cancel or No, or OK when that is the only button.
+        const bool cancels = buttons[i].answer == msgbox::kCancel ||
+                             (buttons[i].answer == msgbox::kNo && buttons.size() == 2) ||
+                             buttons.size() == 1;
+        if (cancels) button.flags |= style::kCancel;
+        storage->designs.push_back(button);
+        col += w + 2;
+    }
+    FormSpec& design = storage->form;
+    design = FormSpec{storage->keep(std::move(name)), FormKind::Dialog,
+                      storage->keep(std::string(title))};
+    design.row = (cells::kScreenRows - height) / 2;
+    design.col = (cells::kScreenCols - width) / 2;
+    design.height = height;
+    design.width = width;
+    design.back = 7;
+    design.fore = 0;
+    design.border = Border::Double;
+    return storage;
+}
 
 }  // namespace
 
@@ -465,75 +536,21 @@ int Application::msg_box(std::string_view text, int style, std::string_view titl
         }
     }
     impl_->open_menu = nullptr;
+    auto storage =
+        message_box_layout("MsgBox" + std::to_string(++impl_->box_serial), text, title, buttons);
+    std::vector<int> answers;
+    for (const auto& b : buttons) answers.push_back(b.answer);
+    record.answer = run_message_box(record, storage->layout(), storage, answers);
+    if (on_msg_box) on_msg_box(record);
+    return record.answer;
+}
 
-    // A dialog of its own: text lines as labels, the buttons in a row.
-    auto lines = message_lines(text, 76);
-    const int max_lines = cells::kScreenRows - 7;
-    if (static_cast<int>(lines.size()) > max_lines)
-        lines.resize(static_cast<std::size_t>(max_lines));
-    int widest = static_cast<int>(title.size()) + 2;
-    for (const auto& l : lines) widest = std::max(widest, static_cast<int>(l.size()));
-    int buttons_width = 0;
-    for (const auto& b : buttons)
-        buttons_width +=
-            std::max(8, static_cast<int>(strip_access_marker(b.caption).size()) + 4) + 2;
-    widest = std::max(widest, buttons_width);
-    const int width = std::clamp(widest + 6, 26, cells::kScreenCols);
-    const int height = static_cast<int>(lines.size()) + 7;
-    const int client_width = width - 2;
-    // Two blank columns beside the text where there is room; a full 76-column
-    // line still shows whole with one.
-    const int margin = std::clamp((client_width - widest) / 2, 1, 2);
-
-    auto storage = std::make_shared<BoxLayout>();
-    const std::string name = "MsgBox" + std::to_string(++impl_->box_serial);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        ControlSpec label{storage->keep("lblLine"), ControlKind::Label, ""};
-        label.index = static_cast<int>(i);
-        label.row = 1 + static_cast<int>(i);
-        label.col = margin;
-        label.height = 1;
-        label.width = client_width - 2 * margin;
-        label.caption = storage->keep(lines[i]);
-        label.flags = style::kNoAccessKey;
-        storage->designs.push_back(label);
-    }
-    int col = (client_width - buttons_width + 2) / 2;
-    for (std::size_t i = 0; i < buttons.size(); ++i) {
-        const int w =
-            std::max(8, static_cast<int>(strip_access_marker(buttons[i].caption).size()) + 4);
-        ControlSpec button{storage->keep("cmdAnswer"), ControlKind::Button, ""};
-        button.index = static_cast<int>(i);
-        button.row = static_cast<int>(lines.size()) + 2;
-        button.col = col;
-        button.height = 3;
-        button.width = w;
-        button.caption = storage->keep(buttons[i].caption);
-        button.tab = static_cast<int>(i);
-        // Esc answers Cancel or No, or OK when that is the only button.
-        const bool cancels = buttons[i].answer == msgbox::kCancel ||
-                             (buttons[i].answer == msgbox::kNo && buttons.size() == 2) ||
-                             buttons.size() == 1;
-        if (cancels) button.flags |= style::kCancel;
-        storage->designs.push_back(button);
-        col += w + 2;
-    }
-    FormSpec design{storage->keep(name), FormKind::Dialog, storage->keep(std::string(title))};
-    design.row = (cells::kScreenRows - height) / 2;
-    design.col = (cells::kScreenCols - width) / 2;
-    design.height = height;
-    design.width = width;
-    design.back = 7;
-    design.fore = 0;
-    design.border = Border::Double;
-    Layout layout{design, storage->designs};
-
-    int answer = buttons.front().answer;
-    bool answered = false;
-    auto form = std::make_unique<Form>(*this, layout, [&answer, &answered, buttons](Form& f) {
-        f.array("cmdAnswer").on_click = [&answer, &answered, buttons, &f](int index) {
-            answer = buttons[static_cast<std::size_t>(index)].answer;
-            answered = true;
+int Application::run_message_box(const MessageBoxRecord& record, const Layout& layout,
+                                 std::shared_ptr<void> storage, const std::vector<int>& answers) {
+    int answer = answers.front();
+    auto form = std::make_unique<Form>(*this, layout, [&answer, answers](Form& f) {
+        f.array("cmdAnswer").on_click = [&answer, answers, &f](int index) {
+            answer = answers[static_cast<std::size_t>(index)];
             f.hide();
         };
     });
@@ -544,7 +561,7 @@ int Application::msg_box(std::string_view text, int style, std::string_view titl
     struct Close {
         Application& app;
         std::unique_ptr<Form>& form;
-        std::shared_ptr<BoxLayout>& storage;
+        std::shared_ptr<void>& storage;
         ~Close() {
             app.impl_->boxes.pop_back();
             if (form->loaded()) {
@@ -554,13 +571,10 @@ int Application::msg_box(std::string_view text, int style, std::string_view titl
             }
             app.form_unloaded(*form);
             app.impl_->form_graveyard.push_back(std::move(form));
-            app.impl_->layouts.push_back(storage);
+            app.impl_->layouts.push_back(std::move(storage));
         }
     } close{*this, form, storage};
     form->show(ShowMode::Modal);
-    (void)answered;
-    record.answer = answer;
-    if (on_msg_box) on_msg_box(record);
     return answer;
 }
 

@@ -21,6 +21,23 @@ char lower_char(char c) {
     return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
 
+// The keys of a list that drops down (combo boxes and drive lists): F4 and
+// Alt+Down or Alt+Up open or close it, Enter and Esc close it when open.
+// True when the key was one of these.
+bool handle_drop_down_key(ListBox& list, int key_code, int key_ascii, int shift) {
+    const bool alt = (shift & shift_state::kAlt) != 0;
+    if (key_code == key_code::kF1 + 3 ||
+        (alt && (key_code == key_code::kDown || key_code == key_code::kUp))) {
+        list.set_dropped_down(!list.dropped_down());
+        return true;
+    }
+    if (list.dropped_down() && (key_ascii == 13 || key_ascii == 27)) {
+        list.set_dropped_down(false);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // --- ListBox
@@ -234,16 +251,7 @@ void ComboBox::set_list_index(int index) {
 }
 
 bool ComboBox::handle_key(int key_code, int key_ascii, int shift) {
-    const bool alt = (shift & shift_state::kAlt) != 0;
-    if (key_code == key_code::kF1 + 3 ||
-        (alt && (key_code == key_code::kDown || key_code == key_code::kUp))) {
-        set_dropped_down(!dropped_down());
-        return true;
-    }
-    if (dropped_down() && (key_ascii == 13 || key_ascii == 27)) {
-        set_dropped_down(false);
-        return true;
-    }
+    if (handle_drop_down_key(*this, key_code, key_ascii, shift)) return true;
     switch (key_code) {
         case key_code::kUp:
         case key_code::kDown:
@@ -375,16 +383,7 @@ void DriveList::set_list_index(int index) {
 }
 
 bool DriveList::handle_key(int key_code, int key_ascii, int shift) {
-    const bool alt = (shift & shift_state::kAlt) != 0;
-    if (key_code == key_code::kF1 + 3 ||
-        (alt && (key_code == key_code::kDown || key_code == key_code::kUp))) {
-        set_dropped_down(!dropped_down());
-        return true;
-    }
-    if (dropped_down() && (key_ascii == 13 || key_ascii == 27)) {
-        set_dropped_down(false);
-        return true;
-    }
+    if (handle_drop_down_key(*this, key_code, key_ascii, shift)) return true;
     return move_selection_by_key(key_code, key_ascii);
 }
 

@@ -159,6 +159,41 @@ TEST_F(Lists, EnterOrADoubleClickOpensADirectory) {
     EXPECT_EQ(log, (std::vector<std::string>{"dir", "dir.DblClick"}));
 }
 
+// Both lists that drop down answer the same keys: F4 and Alt+Down or
+// Alt+Up open and close them, Enter and Esc close an open one (Esc then
+// leaves the dialog open).
+TEST_F(Lists, DropDownKeysOpenAndCloseDriveListsAndComboBoxes) {
+    static const std::array kRows{
+        ctl("DriveBox", ControlKind::DriveList, 0, 0, 1, 20, "", 0),
+        ctl("cmboPick", ControlKind::ComboBox, 2, 0, 1, 20, "", 1),
+        ctl("cmdCancel", ControlKind::Button, 4, 0, 3, 10, "Cancel", 2, style::kCancel),
+    };
+    h.app.register_form(Layout{FormSpec{"Drops", FormKind::Dialog, "Drops", 0, 0, 10, 30}, kRows},
+                        [](Form& f) { f.combo_box("cmboPick").add_item("one"); });
+    Form& drops = h.app.form("Drops");
+    drops.show();
+    auto alt = [this](Key key) { h.app.dispatch(terminal::KeyEvent{key, 0, true}); };
+    for (std::string_view name : {"DriveBox", "cmboPick"}) {
+        SCOPED_TRACE(name);
+        ListBox& list = name == "DriveBox" ? static_cast<ListBox&>(drops.drive_list(name))
+                                           : drops.combo_box(name);
+        list.set_focus();
+        h.key(Key::F4);
+        EXPECT_TRUE(list.dropped_down());
+        h.key(Key::F4);
+        EXPECT_FALSE(list.dropped_down());
+        alt(Key::Down);
+        EXPECT_TRUE(list.dropped_down());
+        h.enter();
+        EXPECT_FALSE(list.dropped_down());
+        alt(Key::Up);
+        EXPECT_TRUE(list.dropped_down());
+        h.key(Key::Escape);
+        EXPECT_FALSE(list.dropped_down());
+        EXPECT_TRUE(drops.visible());
+    }
+}
+
 TEST_F(Lists, DriveListAndTheUsualWiringOfTheThree) {
     EXPECT_EQ(drives().items(), (std::vector<std::string>{"c:", "d:"}));
     EXPECT_EQ(drives().drive(), "c:");

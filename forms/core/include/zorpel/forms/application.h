@@ -200,6 +200,11 @@ class Application {
     const terminal::Viewport& viewport() const;
 
   private:
+    // Shows a message box's form, modal, until a button answers: answers[i]
+    // for button i, answers[0] when the box closes otherwise. `storage`
+    // holds what the layout views and outlives the form.
+    int run_message_box(const MessageBoxRecord& record, const Layout& layout,
+                        std::shared_ptr<void> storage, const std::vector<int>& answers);
     void dispatch_key(const terminal::KeyEvent& key);
     void dispatch_mouse(const terminal::MouseEvent& mouse);
     void fire_due_timers();
