@@ -15,6 +15,7 @@
 #include "ui/dos_file_system.h"
 #include "ui/form_names.h"
 #include "ui/program.h"
+#include "zorpel/dos/display.h"
 #include "zorpel/dos/state.h"
 #include "zorpel/forms/application.h"
 #include "zorpel/forms/form.h"
@@ -54,7 +55,7 @@ int main() {
         app.run();
     } catch (const std::exception& e) {
         // The driver's destructor has given the terminal back by now.
-        std::fprintf(stderr, "zorpel-shell: %s\n", e.what());
+        std::fprintf(stderr, "zorpel-shell: %s\n", zorpel::dos::shown_safely(e.what()).c_str());
         return 1;
     }
     return 0;

@@ -11,6 +11,7 @@
 #include "rules/listing.h"
 #include "ui/archive_members.h"
 #include "ui/program.h"
+#include "zorpel/dos/display.h"
 #include "zorpel/dos/exec.h"
 #include "zorpel/dos/files.h"
 #include "zorpel/dos/names.h"
@@ -197,7 +198,7 @@ void hand_off_failure(ui::Program& program, const LaunchPlan& plan, const Extrac
     }
     lines.push_back("echo " + text);
     (void)dos::write_text_lines(program.dos, kHandoffBatchName, lines);
-    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fprintf(stderr, "%s\n", dos::shown_safely(text).c_str());
 }
 
 void launch(forms::Form& form, ui::Program& program) {

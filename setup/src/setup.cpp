@@ -18,6 +18,7 @@
 
 #include "rules/config_record.h"
 #include "rules/wad.h"
+#include "zorpel/dos/display.h"
 #include "zorpel/dos/drives.h"
 #include "zorpel/dos/names.h"
 #include "zorpel/dos/state.h"
@@ -119,7 +120,7 @@ class Prompter {
             throw Cancelled{};
         }
         if (::isatty(STDIN_FILENO) != 1)
-            s_.out << line << '\n';  // answers read from a file show in the log
+            s_.out << dos::shown_safely(line) << '\n';  // answers read from a file show in the log
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
         std::size_t start = line.find_first_not_of(' ');
         return start == std::string::npos ? std::string() : line.substr(start);
@@ -470,7 +471,7 @@ int run_setup(const std::vector<std::string>& args, Streams s, const fs::path& p
             s.out << "\n1. The engine\n";
             for (std::size_t i = 0; i < engines.size(); ++i)
                 s.out << "   " << i + 1 << ") " << engines[i].name << "  "
-                      << engines[i].path.string() << "\n";
+                      << dos::shown_safely(engines[i].path.string()) << "\n";
             engine =
                 engines[prompter.choose("Engine", static_cast<int>(engines.size()), 1, false) - 1];
         }
@@ -483,12 +484,13 @@ int run_setup(const std::vector<std::string>& args, Streams s, const fs::path& p
             fs::path path = absolute_from_here(text);
             std::optional<Game> game = iwad_game(path);
             if (!game) {
-                s.err << "zorpel --setup: " << text << " is not an IWAD of DOOM or DOOM II\n";
+                s.err << "zorpel --setup: " << dos::shown_safely(text)
+                      << " is not an IWAD of DOOM or DOOM II\n";
                 return std::nullopt;
             }
             if (*game != wanted) {
-                s.err << "zorpel --setup: " << text << " is an IWAD of " << game_name(*game)
-                      << ", not of " << game_name(wanted) << "\n";
+                s.err << "zorpel --setup: " << dos::shown_safely(text) << " is an IWAD of "
+                      << game_name(*game) << ", not of " << game_name(wanted) << "\n";
                 return std::nullopt;
             }
             return std::optional<Iwad>(Iwad{path, *game});
@@ -513,7 +515,7 @@ int run_setup(const std::vector<std::string>& args, Streams s, const fs::path& p
                     for (std::size_t i = 0; i < iwads.size(); ++i)
                         s.out << "   " << i + 1 << ") "
                               << (iwads[i].game == Game::Doom ? "DOOM   " : "DOOM II") << "  "
-                              << iwads[i].path.string() << "\n";
+                              << dos::shown_safely(iwads[i].path.string()) << "\n";
                     s.out << "   0) none\n";
                 }
             }
@@ -562,7 +564,8 @@ int run_setup(const std::vector<std::string>& args, Streams s, const fs::path& p
             std::error_code error;
             fs::create_directories(dir, error);
             if (error || !fs::is_directory(dir)) {
-                s.err << "zorpel --setup: cannot make the directory " << dir.string() << " ("
+                s.err << "zorpel --setup: cannot make the directory "
+                      << dos::shown_safely(dir.string()) << " ("
                       << (error ? error.message() : "a file of that name is in the way") << ")\n";
                 return 1;
             }
