@@ -14,6 +14,7 @@
 #include "zorpel/dos/display.h"
 #include "zorpel/dos/exec.h"
 #include "zorpel/dos/files.h"
+#include "zorpel/dos/hand_off_lock.h"
 #include "zorpel/dos/names.h"
 #include "zorpel/forms/application.h"
 #include "zorpel/forms/form.h"
@@ -223,6 +224,18 @@ void launch(forms::Form& form, ui::Program& program) {
                             " Is Not There.");
         return;
     }
+    // A game another ZORPEL started from here holds its hand-off batch and
+    // choices until it ends: this launch would replace them. A lock that
+    // cannot be made (a directory that cannot be written) stops nothing
+    // here; writing the batch will say so.
+    auto lock = dos::HandOffLock::take(program.dos);
+    if (!lock && lock.error() == dos::DosError::FileExists) {
+        const std::string here = program.dos.current_directory();
+        where.restore();
+        program.app.bell();
+        program.app.msg_box("Can't Launch: Another ZORPEL's Game Is Running In " + here + ".");
+        return;
+    }
     // The game must be there before anything is extracted or written.
     auto prepared = dos::prepare_exec(program.dos, plan.game_command);
     if (!prepared) {
@@ -263,6 +276,8 @@ void launch(forms::Form& form, ui::Program& program) {
     // No way back from here: the windows go and the game takes our place.
     form.hide();
     if (forms::Form* main = program.app.main_form(); main && main->loaded()) main->hide();
+    // The game holds the lock until it ends, however it ends.
+    if (lock) lock->pass_to_exec();
     if (dos::Status started = program.start_game(*prepared); !started) {
         hand_off_failure(program, plan, report, started.message());
     }
