@@ -5,6 +5,7 @@
 
 #include "config/config_form.h"
 #include "launcher/zipcont_choices.h"
+#include "rules/listing.h"
 #include "ui/config_loader.h"
 #include "ui/form_names.h"
 #include "ui/program.h"
@@ -238,7 +239,10 @@ void start_up(ui::Program& program) {
     normal_start_up(program);
     // Then the choices the player left when the last game started, if any;
     // those of a game another ZORPEL started, still running, are its own.
-    if (dos::hand_off_held(program.dos, dos::trim_blanks(program.values.DoomPath))) return;
+    const std::string doom = dos::trim_blanks(program.values.DoomPath);
+    if (dos::hand_off_held(program.dos, doom.empty() ? std::string(kHandOffFile)
+                                                     : launcher::join_dos_path(doom, kHandOffFile)))
+        return;
     launcher::restore_choices(program, [&program](const launcher::ConfigureChoices& choices) {
         config::apply_configure_choices(program, choices);
     });
@@ -256,7 +260,7 @@ void exit_program(ui::Program& program) {
         if (auto changed = program.dos.change_directory(doom); !changed)
             report_path(program, "Doom Path", doom, changed.error());
     }
-    if (dos::hand_off_held(program.dos)) {
+    if (dos::hand_off_held(program.dos, kHandOffFile)) {
         // Another ZORPEL's game runs from here: its hand-off batch and its
         // choices wait for it, and the wrapper leaves them alone too.
         report_unwritten_batch(program, kHandOffHeld);

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "app/program_forms.h"
+#include "rules/launch_plan.h"
 #include "ui/config_loader.h"
 #include "ui/dos_file_system.h"
 #include "ui/form_names.h"
@@ -46,7 +47,9 @@ bool asks_whether_hand_off_held(int argc, char** argv) {
 int main(int argc, char** argv) {
     using namespace zorpel;
     if (asks_whether_hand_off_held(argc, argv))
-        return dos::hand_off_held(dos::DosState::from_environment()) ? 1 : 0;
+        return dos::hand_off_held(dos::DosState::from_environment(), launcher::kHandoffBatchName)
+                   ? 1
+                   : 0;
     report_bad_drive_table();
     dos::DosState dos = dos::DosState::from_environment();
     // One heap: the read-ahead thread would otherwise get an arena of its own,

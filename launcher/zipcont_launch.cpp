@@ -225,11 +225,8 @@ void launch(forms::Form& form, ui::Program& program) {
         return;
     }
     // A game another ZORPEL started from here holds its hand-off batch and
-    // choices until it ends: this launch would replace them. A lock that
-    // cannot be made (a directory that cannot be written) stops nothing
-    // here; writing the batch will say so.
-    auto lock = dos::HandOffLock::take(program.dos);
-    if (!lock && lock.error() == dos::DosError::FileExists) {
+    // choices until it ends: this launch would replace them.
+    if (dos::hand_off_held(program.dos, kHandoffBatchName)) {
         const std::string here = program.dos.current_directory();
         where.restore();
         program.app.bell();
@@ -276,7 +273,9 @@ void launch(forms::Form& form, ui::Program& program) {
     // No way back from here: the windows go and the game takes our place.
     form.hide();
     if (forms::Form* main = program.app.main_form(); main && main->loaded()) main->hide();
-    // The game holds the lock until it ends, however it ends.
+    // The game holds the batch's lock until it ends, however it ends. A
+    // batch that cannot be locked is still run; it is only left unguarded.
+    auto lock = dos::HandOffLock::take(program.dos, kHandoffBatchName);
     if (lock) lock->pass_to_exec();
     if (dos::Status started = program.start_game(*prepared); !started) {
         hand_off_failure(program, plan, report, started.message());

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
 
 #include "zorpel/dos/files.h"
 
@@ -12,25 +11,25 @@ namespace zorpel::dos {
 
 namespace {
 
-Result<std::filesystem::path> lock_path(const DosState& state, std::string_view directory) {
-    std::filesystem::path host;
-    if (directory.empty()) {
-        auto here = state.current_host_directory();
-        if (!here) return here.failure();
-        host = *here;
-    } else {
-        auto resolved = state.resolve(directory, Lookup::Existing);
-        if (!resolved) return resolved.failure();
-        if (!resolved->is_directory)
-            return Failure{DosError::NotADirectory, std::string(directory)};
-        host = resolved->host_path;
+// The regular file behind `dos_path`, opened for reading (a link is not
+// followed); -1 when there is none.
+int open_for_lock(const DosState& state, std::string_view dos_path, DosError* error) {
+    auto resolved = state.resolve(dos_path, Lookup::Existing);
+    if (!resolved || !resolved->exists || resolved->is_directory ||
+        resolved->device != Device::None) {
+        *error = resolved ? DosError::FileNotFound : resolved.error();
+        return -1;
     }
-    return host / std::string(kHandOffLockName);
+    const int fd = ::open(resolved->host_path.c_str(),
+                          O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) *error = error_from_errno(errno);
+    return fd;
 }
 
 // The whole file, as an open-file-description lock: like flock it goes with
 // the open file across fork and exec and ends when the last holder closes
-// it, and unlike flock another process can look at it without taking it.
+// it, and unlike flock another process can look at it without taking it. A
+// read lock, so that a batch the player may only read can carry it.
 struct flock whole_file(short type) {
     struct flock range {};
     range.l_type = type;
@@ -40,20 +39,15 @@ struct flock whole_file(short type) {
 
 }  // namespace
 
-Result<HandOffLock> HandOffLock::take(const DosState& state, std::string_view directory) {
-    auto path = lock_path(state, directory);
-    if (!path) return path.failure();
-    // No O_TRUNC and no link followed: the file only carries the lock.
-    const int fd = ::open(path->c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) return Failure{error_from_errno(errno), path->parent_path().string()};
-    struct flock range = whole_file(F_WRLCK);
+Result<HandOffLock> HandOffLock::take(const DosState& state, std::string_view dos_path) {
+    DosError error = DosError::IoError;
+    const int fd = open_for_lock(state, dos_path, &error);
+    if (fd < 0) return Failure{error, std::string(dos_path)};
+    struct flock range = whole_file(F_RDLCK);
     if (::fcntl(fd, F_OFD_SETLK, &range) != 0) {
-        const int error = errno;
+        const DosError failed = error_from_errno(errno);
         ::close(fd);
-        if (error == EAGAIN || error == EACCES)
-            return Failure{DosError::FileExists,
-                           directory.empty() ? state.current_directory() : std::string(directory)};
-        return Failure{error_from_errno(error), path->parent_path().string()};
+        return Failure{failed, std::string(dos_path)};
     }
     return HandOffLock(fd);
 }
@@ -77,11 +71,11 @@ void HandOffLock::pass_to_exec() {
     if (flags >= 0) ::fcntl(fd_, F_SETFD, flags & ~FD_CLOEXEC);
 }
 
-bool hand_off_held(const DosState& state, std::string_view directory) {
-    auto path = lock_path(state, directory);
-    if (!path) return false;
-    const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+bool hand_off_held(const DosState& state, std::string_view dos_path) {
+    DosError ignored = DosError::IoError;
+    const int fd = open_for_lock(state, dos_path, &ignored);
     if (fd < 0) return false;
+    // A write lock would conflict with any lock another open file holds.
     struct flock range = whole_file(F_WRLCK);
     const bool held = ::fcntl(fd, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
     ::close(fd);

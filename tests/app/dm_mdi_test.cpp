@@ -568,7 +568,7 @@ class PendingHandOffTest : public MainWindowTest {
     void leave_pending_hand_off() {
         write_file("DOOM/_zorpel_.bat", pending_batch);
         write_file("DOOM/_zorpel_.cho", pending_choices);
-        auto taken = dos::HandOffLock::take(dos_, "C:\\DOOM");
+        auto taken = dos::HandOffLock::take(dos_, "C:\\DOOM\\_zorpel_.bat");
         ASSERT_TRUE(taken.ok()) << taken.message();
         game_.emplace(std::move(taken).value());
     }

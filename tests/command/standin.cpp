@@ -33,7 +33,7 @@ int fail(const std::string& why) {
 int main(int argc, char** argv) {
     // The wrapper's question, answered as zorpel-shell answers it; no run.
     if (argc == 2 && std::string(argv[1]) == "--hand-off-held")
-        return hand_off_held(DosState::from_environment()) ? 1 : 0;
+        return hand_off_held(DosState::from_environment(), "_zorpel_.bat") ? 1 : 0;
     const char* plan_text = std::getenv("STANDIN_PLAN");
     const char* log = std::getenv("STANDIN_LOG");
     if (plan_text == nullptr || log == nullptr) return fail("STANDIN_PLAN and STANDIN_LOG needed");
@@ -74,10 +74,6 @@ int main(int argc, char** argv) {
     }
     if (step == "launch") {
         if (!state.change_directory("C:\\DOOM")) return fail("no C:\\DOOM");
-        // As the launch does: the game holds the hand-off while it runs.
-        auto lock = HandOffLock::take(state);
-        if (!lock) return fail(lock.message());
-        lock->pass_to_exec();
         std::vector<std::uint8_t> wad = {'P', 'W', 'A', 'D'};
         auto game = prepare_exec(state, "doom -file MYLEVEL.WAD -skill 3");
         if (!game) return fail(game.message());
@@ -85,6 +81,10 @@ int main(int argc, char** argv) {
             !write_text_lines(state, "_zorpel_.bat",
                               {"del MYLEVEL.WAD", "mode con lines = 50", "ZORPEL.BAT"}))
             return fail("cannot write");
+        // As the launch does: the game holds the hand-off while it runs.
+        auto lock = HandOffLock::take(state, "_zorpel_.bat");
+        if (!lock) return fail(lock.message());
+        lock->pass_to_exec();
         auto failed = exec_in_place(state, *game, [] {});
         return fail(failed.message());
     }

@@ -78,7 +78,7 @@ TEST_F(WrapperTest, LaunchRunsTheGameInPlaceThenTheHandOff) {
 TEST_F(WrapperTest, AHandOffAnotherZorpelsGameHoldsIsNeitherDeletedNorRun) {
     const std::string pending = "echo ran>>C:\\EVENTS.TXT\r\nZORPEL.BAT\r\n";
     tmp.write("c/Doom/_zorpel_.bat", pending);
-    auto other_game = dos::HandOffLock::take(state, "C:\\DOOM");
+    auto other_game = dos::HandOffLock::take(state, "C:\\DOOM\\_zorpel_.bat");
     ASSERT_TRUE(other_game.ok()) << other_game.message();
     ASSERT_TRUE(state.change_directory("C:\\DOOM"));
     wrapper("end-in-doom");

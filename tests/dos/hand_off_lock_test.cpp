@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
+#include "zorpel/dos/files.h"
 
 namespace zorpel::dos {
 namespace {
@@ -35,6 +38,7 @@ class HandOffLockTest : public ::testing::Test {
   protected:
     HandOffLockTest() {
         tmp.dir("c/DOOM");
+        tmp.write("c/DOOM/_zorpel_.bat", "del MYLEVEL.WAD\r\nZORPEL.BAT\r\n");
         DriveTable table;
         table.mount('C', tmp / "c");
         state = DosState(table);
@@ -44,22 +48,26 @@ class HandOffLockTest : public ::testing::Test {
     DosState state;
 };
 
-TEST_F(HandOffLockTest, OneHolderAtATimeAndFreeOnceLetGo) {
-    EXPECT_FALSE(hand_off_held(state, "C:\\DOOM")) << "no lock file yet";
+TEST_F(HandOffLockTest, HeldByAnotherOpenFileAndFreeOnceLetGo) {
+    EXPECT_FALSE(hand_off_held(state, "_zorpel_.bat"));
     {
-        auto first = HandOffLock::take(state);
-        ASSERT_TRUE(first.ok()) << first.message();
-        EXPECT_TRUE(hand_off_held(state));
-        EXPECT_TRUE(hand_off_held(state, "C:\\DOOM"));
-        EXPECT_FALSE(hand_off_held(state, "C:\\"));
-        auto second = HandOffLock::take(state, "C:\\DOOM");
-        ASSERT_FALSE(second.ok());
-        EXPECT_EQ(second.error(), DosError::FileExists);
+        auto lock = HandOffLock::take(state, "_zorpel_.bat");
+        ASSERT_TRUE(lock.ok()) << lock.message();
+        EXPECT_TRUE(hand_off_held(state, "_zorpel_.bat"));
+        EXPECT_TRUE(hand_off_held(state, "C:\\DOOM\\_ZORPEL_.BAT"));
+        HandOffLock moved = std::move(lock).value();
+        EXPECT_TRUE(hand_off_held(state, "_zorpel_.bat")) << "moving keeps it";
     }
-    EXPECT_FALSE(hand_off_held(state));
-    EXPECT_TRUE(HandOffLock::take(state).ok());
-    // The lock file is hidden beside the hand-off batch.
-    EXPECT_TRUE(std::filesystem::is_regular_file(tmp / "c/DOOM/.zorpel-lock"));
+    EXPECT_FALSE(hand_off_held(state, "_zorpel_.bat"));
+    // A batch written anew in its place (renamed over it) is not held.
+    auto lock = HandOffLock::take(state, "_zorpel_.bat");
+    ASSERT_TRUE(lock.ok());
+    ASSERT_TRUE(write_text_lines(state, "_zorpel_.bat", {"echo new"}));
+    EXPECT_FALSE(hand_off_held(state, "_zorpel_.bat"));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(tmp / "c/DOOM"))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"_zorpel_.bat"}) << "no lock file, no leftover";
 }
 
 // The game a launch becomes holds the lock for as long as it runs; when it
@@ -67,38 +75,39 @@ TEST_F(HandOffLockTest, OneHolderAtATimeAndFreeOnceLetGo) {
 TEST_F(HandOffLockTest, TheExecdGameHoldsItUntilItDies) {
     pid_t game = -1;
     {
-        auto lock = HandOffLock::take(state);
+        auto lock = HandOffLock::take(state, "_zorpel_.bat");
         ASSERT_TRUE(lock.ok());
         lock->pass_to_exec();
         game = start_sleeper();
         ASSERT_GT(game, 0);
     }
-    EXPECT_TRUE(hand_off_held(state)) << "held by the game after this process let go";
+    EXPECT_TRUE(hand_off_held(state, "_zorpel_.bat")) << "held by the game after we let go";
     ::kill(game, SIGKILL);
-    int status = 0;
-    ::waitpid(game, &status, 0);
-    EXPECT_FALSE(hand_off_held(state));
-    EXPECT_TRUE(HandOffLock::take(state).ok());
+    ::waitpid(game, nullptr, 0);
+    EXPECT_FALSE(hand_off_held(state, "_zorpel_.bat"));
 }
 
 TEST_F(HandOffLockTest, AProgramStartedWithoutPassingItDoesNotHoldIt) {
     pid_t child = -1;
     {
-        auto lock = HandOffLock::take(state);
+        auto lock = HandOffLock::take(state, "_zorpel_.bat");
         ASSERT_TRUE(lock.ok());
         child = start_sleeper();
         ASSERT_GT(child, 0);
     }
-    EXPECT_FALSE(hand_off_held(state)) << "an extraction run during the launch keeps no lock";
+    EXPECT_FALSE(hand_off_held(state, "_zorpel_.bat"))
+        << "an extraction run during the launch keeps no lock";
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
 }
 
-TEST_F(HandOffLockTest, ADirectoryThatCannotHoldALockHoldsNone) {
-    EXPECT_FALSE(hand_off_held(state, "C:\\GONE"));
-    EXPECT_FALSE(HandOffLock::take(state, "C:\\GONE").ok());
-    tmp.write("c/DOOM/FILE.TXT", "x");
-    EXPECT_FALSE(HandOffLock::take(state, "C:\\DOOM\\FILE.TXT").ok());
+TEST_F(HandOffLockTest, NothingToLockHoldsNothing) {
+    tmp.dir("c/DOOM/DIR.BAT");
+    for (const char* path : {"C:\\GONE\\_zorpel_.bat", "C:\\DOOM\\NONE.BAT", "C:\\DOOM\\DIR.BAT",
+                             "NUL", "Q:\\_zorpel_.bat"}) {
+        EXPECT_FALSE(hand_off_held(state, path)) << path;
+        EXPECT_FALSE(HandOffLock::take(state, path).ok()) << path;
+    }
 }
 
 }  // namespace

@@ -382,7 +382,7 @@ TEST_F(LaunchTest, ALaunchWhileAnotherZorpelsGameRunsThereIsRefused) {
     write_file("DOOM/_zorpel_.bat", pending);
     std::optional<dos::HandOffLock> other_game;
     {
-        auto taken = dos::HandOffLock::take(dos_, "C:\\DOOM");
+        auto taken = dos::HandOffLock::take(dos_, "C:\\DOOM\\_zorpel_.bat");
         ASSERT_TRUE(taken.ok());
         other_game.emplace(std::move(taken).value());
     }
@@ -401,7 +401,7 @@ TEST_F(LaunchTest, ALaunchWhileAnotherZorpelsGameRunsThereIsRefused) {
     other_game.reset();
     bool held_while_starting = false;
     program_.exec_game = [&](const dos::PreparedExec& game) {
-        held_while_starting = dos::hand_off_held(dos_, "C:\\DOOM");
+        held_while_starting = dos::hand_off_held(dos_, "C:\\DOOM\\_zorpel_.bat");
         games_started_.push_back(game);
         return dos::Status{};
     };

@@ -5,11 +5,12 @@
 // and then becomes the game; the wrapper batch runs the hand-off once the
 // game has ended. Meanwhile a second ZORPEL on that directory must not
 // replace the batch, take or delete the choices, nor have its wrapper run or
-// delete the batch. The launch therefore holds a lock on `.zorpel-lock` in
-// that directory and hands the open file to the game, so the lock lasts
-// exactly as long as the game: the kernel lets go when the game ends, also
-// by a crash or SIGKILL, so a lock is never stale and the wrapper that
-// started the game finds the lock free when it runs the hand-off.
+// delete the batch. The launch therefore locks the batch it has just written
+// and hands the open file to the game, so the lock lasts exactly as long as
+// the game: the kernel lets go when the game ends, also by a crash or
+// SIGKILL, so a lock is never stale, and the wrapper that started the game
+// finds it free when it runs the hand-off. A batch written anew (a new file
+// renamed over the old one) carries no lock.
 #include <string_view>
 
 #include "zorpel/dos/result.h"
@@ -17,18 +18,12 @@
 
 namespace zorpel::dos {
 
-// Hidden by the DOS layer, like every `.zorpel-` name. The file stays (empty)
-// once made: removing a lock file that another process may be opening would
-// let two holders lock two different files.
-inline constexpr std::string_view kHandOffLockName = ".zorpel-lock";
-
 class HandOffLock {
   public:
-    // Takes the lock of `directory` (a DOS path; "" for the current
-    // directory). FileExists, detail the directory, while a game holds it
-    // (a hand-off is there already); the host's failure when the lock file
-    // cannot be made (the directory cannot be written).
-    static Result<HandOffLock> take(const DosState& state, std::string_view directory = {});
+    // Locks the existing file `dos_path` (a DOS path, "_zorpel_.bat" for
+    // the current directory's). The host's failure when it cannot be opened.
+    // It does not refuse a file held already: ask hand_off_held first.
+    static Result<HandOffLock> take(const DosState& state, std::string_view dos_path);
 
     HandOffLock(HandOffLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
     HandOffLock& operator=(HandOffLock&& other) noexcept;
@@ -44,9 +39,8 @@ class HandOffLock {
     int fd_ = -1;
 };
 
-// Whether a game started by a ZORPEL holds the hand-off of `directory` ("":
-// the current one). A directory without a lock file, or one that cannot be
-// read, holds none.
-bool hand_off_held(const DosState& state, std::string_view directory = {});
+// Whether another open file (a game a ZORPEL started) holds the lock of the
+// file `dos_path`. A missing file, or one that cannot be read, holds none.
+bool hand_off_held(const DosState& state, std::string_view dos_path);
 
 }  // namespace zorpel::dos
