@@ -195,11 +195,12 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
                                              : a == "--doom2-iwad" ? &options.doom2_iwad
                                                                    : nullptr;
         if (target == nullptr && a != "--drive") {
-            err << "zorpel --setup: unknown option " << a << " (see zorpel --setup --help)\n";
+            err << "zorpel --setup: unknown option " << dos::shown_safely(a)
+                << " (see zorpel --setup --help)\n";
             return std::nullopt;
         }
         if (i + 1 == args.size() || args[i + 1].empty()) {
-            err << "zorpel --setup: " << a << " needs a value\n";
+            err << "zorpel --setup: " << dos::shown_safely(a) << " needs a value\n";
             return std::nullopt;
         }
         const std::string& value = args[++i];
@@ -210,7 +211,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
                               ? dos::normalise_drive_letter(value[0])
                               : '\0';
             if (letter == '\0') {
-                err << "zorpel --setup: --drive takes one letter, not " << value << "\n";
+                err << "zorpel --setup: --drive takes one letter, not " << dos::shown_safely(value)
+                    << "\n";
                 return std::nullopt;
             }
             options.drive = letter;
