@@ -5,11 +5,13 @@
 
 #include "config/config_form.h"
 #include "launcher/zipcont_choices.h"
+#include "rules/listing.h"
 #include "ui/config_loader.h"
 #include "ui/form_names.h"
 #include "ui/program.h"
 #include "zorpel/dos/drives.h"
 #include "zorpel/dos/files.h"
+#include "zorpel/dos/hand_off_lock.h"
 #include "zorpel/dos/names.h"
 #include "zorpel/dos/result.h"
 #include "zorpel/dos/state.h"
@@ -77,6 +79,7 @@ using ui::kZipFilesForm;
 
 constexpr std::string_view kHandOffFile = "_zorpel_.bat";
 constexpr std::string_view kNL = forms::msgbox::kLineBreak;
+constexpr std::string_view kHandOffHeld = "Another ZORPEL's game is running there.";
 
 bool blank(std::string_view text) {
     return text.find_first_not_of(' ') == std::string_view::npos;
@@ -196,6 +199,13 @@ void help(ui::Program& program) {
 
 namespace {
 
+// The hand-off batch was not written where the program ends, and why.
+void report_unwritten_batch(ui::Program& program, std::string_view reason) {
+    program.app.msg_box("Can't Write " + std::string(kHandOffFile) + " in " +
+                        program.dos.current_directory() + std::string(kNL) + std::string(kNL) +
+                        std::string(reason));
+}
+
 void normal_start_up(ui::Program& program) {
     forms::Application& app = program.app;
     // The configuration; the loader touches, and so loads, the forms it fills.
@@ -227,7 +237,12 @@ void normal_start_up(ui::Program& program) {
 
 void start_up(ui::Program& program) {
     normal_start_up(program);
-    // Then the choices the player left when the last game started, if any.
+    // Then the choices the player left when the last game started, if any;
+    // those of a game another ZORPEL started, still running, are its own.
+    const std::string doom = dos::trim_blanks(program.values.DoomPath);
+    if (dos::hand_off_held(program.dos, doom.empty() ? std::string(kHandOffFile)
+                                                     : launcher::join_dos_path(doom, kHandOffFile)))
+        return;
     launcher::restore_choices(program, [&program](const launcher::ConfigureChoices& choices) {
         config::apply_configure_choices(program, choices);
     });
@@ -244,14 +259,17 @@ void exit_program(ui::Program& program) {
         if (auto changed = program.dos.change_directory(doom); !changed)
             report_path(program, "Doom Path", doom, changed.error());
     }
-    // A new sitting starts from the configuration alone.
-    launcher::forget_choices(program);
-    if (auto written =
-            dos::write_text_lines(program.dos, kHandOffFile, exit_lines(values.ScreenLines));
-        !written) {
-        program.app.msg_box("Can't Write " + std::string(kHandOffFile) + " in " +
-                            program.dos.current_directory() + std::string(kNL) + std::string(kNL) +
-                            written.message());
+    if (dos::hand_off_held(program.dos, kHandOffFile)) {
+        // Another ZORPEL's game runs from here: its hand-off batch and its
+        // choices wait for it, and the wrapper leaves them alone too.
+        report_unwritten_batch(program, kHandOffHeld);
+    } else {
+        // A new sitting starts from the configuration alone.
+        launcher::forget_choices(program);
+        if (auto written =
+                dos::write_text_lines(program.dos, kHandOffFile, exit_lines(values.ScreenLines));
+            !written)
+            report_unwritten_batch(program, written.message());
     }
     if (forms::Form* main = program.app.find_form(kMainForm); main && main->loaded()) main->hide();
     program.end_program();

@@ -9,12 +9,16 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <string_view>
 
 #include "app/program_forms.h"
+#include "rules/launch_plan.h"
 #include "ui/config_loader.h"
 #include "ui/dos_file_system.h"
 #include "ui/form_names.h"
 #include "ui/program.h"
+#include "zorpel/dos/display.h"
+#include "zorpel/dos/hand_off_lock.h"
 #include "zorpel/dos/state.h"
 #include "zorpel/forms/application.h"
 #include "zorpel/forms/form.h"
@@ -30,10 +34,22 @@ void report_bad_drive_table() {
         std::fprintf(stderr, "zorpel-shell: %s\n", drives.message().c_str());
 }
 
+// `zorpel-shell --hand-off-held`, for the wrapper batch: exit code 1 when a
+// game started by a ZORPEL holds the hand-off batch of the current directory
+// (the wrapper then neither deletes nor runs it: it belongs to the wrapper
+// that started that game), 0 otherwise. Nothing is shown.
+bool asks_whether_hand_off_held(int argc, char** argv) {
+    return argc == 2 && std::string_view(argv[1]) == "--hand-off-held";
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     using namespace zorpel;
+    if (asks_whether_hand_off_held(argc, argv))
+        return dos::hand_off_held(dos::DosState::from_environment(), launcher::kHandoffBatchName)
+                   ? 1
+                   : 0;
     report_bad_drive_table();
     dos::DosState dos = dos::DosState::from_environment();
     // One heap: the read-ahead thread would otherwise get an arena of its own,
@@ -54,7 +70,7 @@ int main() {
         app.run();
     } catch (const std::exception& e) {
         // The driver's destructor has given the terminal back by now.
-        std::fprintf(stderr, "zorpel-shell: %s\n", e.what());
+        std::fprintf(stderr, "zorpel-shell: %s\n", zorpel::dos::shown_safely(e.what()).c_str());
         return 1;
     }
     return 0;

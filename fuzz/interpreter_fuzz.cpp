@@ -7,6 +7,7 @@
 
 #include "zorpel/command/batch_text.h"
 #include "zorpel/command/redirection.h"
+#include "zorpel/dos/display.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zorpel::command;
@@ -15,10 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (line.find_first_of("\r\n\x1a") != std::string::npos) __builtin_trap();
         const Redirections parts = parse_redirections(line);
         if (parts.command.size() > line.size()) __builtin_trap();
-        for (const char c : shown_safely(line)) {
+        const std::string shown = zorpel::dos::shown_safely(line);
+        for (const char c : shown) {
             const auto byte = static_cast<unsigned char>(c);
             if ((byte < 0x20 && byte != '\t') || byte == 0x7f) __builtin_trap();
         }
+        // Nothing left to mend: no C1 control survives, as UTF-8 or as a byte.
+        if (zorpel::dos::shown_safely(shown) != shown) __builtin_trap();
     }
     return 0;
 }

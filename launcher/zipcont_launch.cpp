@@ -11,8 +11,10 @@
 #include "rules/listing.h"
 #include "ui/archive_members.h"
 #include "ui/program.h"
+#include "zorpel/dos/display.h"
 #include "zorpel/dos/exec.h"
 #include "zorpel/dos/files.h"
+#include "zorpel/dos/hand_off_lock.h"
 #include "zorpel/dos/names.h"
 #include "zorpel/forms/application.h"
 #include "zorpel/forms/form.h"
@@ -194,7 +196,7 @@ void hand_off_failure(ui::Program& program, const LaunchPlan& plan, const Extrac
     }
     lines.push_back("echo " + text);
     (void)dos::write_text_lines(program.dos, kHandoffBatchName, lines);
-    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fprintf(stderr, "%s\n", dos::shown_safely(text).c_str());
 }
 
 void launch(forms::Form& form, ui::Program& program) {
@@ -217,6 +219,15 @@ void launch(forms::Form& form, ui::Program& program) {
         program.app.bell();
         program.app.msg_box("Can't Launch: The DOOM Directory " + plan.work_directory +
                             " Is Not There.");
+        return;
+    }
+    // A game another ZORPEL started from here holds its hand-off batch and
+    // choices until it ends: this launch would replace them.
+    if (dos::hand_off_held(program.dos, kHandoffBatchName)) {
+        const std::string here = program.dos.current_directory();
+        where.restore();
+        program.app.bell();
+        program.app.msg_box("Can't Launch: Another ZORPEL's Game Is Running In " + here + ".");
         return;
     }
     // The game must be there before anything is extracted or written.
@@ -259,6 +270,10 @@ void launch(forms::Form& form, ui::Program& program) {
     // No way back from here: the windows go and the game takes our place.
     form.hide();
     if (forms::Form* main = program.app.main_form(); main && main->loaded()) main->hide();
+    // The game holds the batch's lock until it ends, however it ends. A
+    // batch that cannot be locked is still run; it is only left unguarded.
+    auto lock = dos::HandOffLock::take(program.dos, kHandoffBatchName);
+    if (lock) lock->pass_to_exec();
     if (dos::Status started = program.start_game(*prepared); !started) {
         hand_off_failure(program, plan, report, started.message());
     }

@@ -1,5 +1,10 @@
 #include "ui/archive_members.h"
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <string>
 
 #include "rules/listing.h"
@@ -29,6 +34,20 @@ std::filesystem::path listing_host_path(const ui::Program& program) {
     auto resolved = program.dos.resolve(kListingFileName, dos::Lookup::Creatable);
     if (!resolved) return {};
     return resolved->host_path;
+}
+
+// Whether a new file can be made in the current directory: a hidden file
+// is made and removed again (permissions alone do not tell, for root or on
+// a read-only file system).
+bool current_directory_writable(const ui::Program& program) {
+    auto here = program.dos.current_host_directory();
+    if (!here) return false;
+    std::string probe = (*here / ".zorpel-probe-XXXXXX").string();
+    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+    if (fd < 0) return errno != EACCES && errno != EROFS && errno != EPERM;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
 }
 
 }  // namespace
@@ -73,6 +92,14 @@ bool ListArchive(ui::Program& program, std::string_view archive) {
         }
     }
     program.run_command(*command, forms::OutsideMode::KeepScreen);
+    // The redirection could not make the listing: say why here rather than
+    // leave the parse to find no listing.
+    if (!dos::file_exists(program.dos, kListingFileName) && !current_directory_writable(program)) {
+        program.app.msg_box("Can't List \"" + join_dos_path(directory, archive) +
+                            "\": The Directory " + program.dos.current_directory() +
+                            " Can't Be Written.");
+        return false;
+    }
     return true;
 }
 

@@ -26,7 +26,9 @@ void ResetLauncher(ui::Program& program);
 // box's directory and waits for it. A stale "temp.txt" is removed first, so
 // that a listing that could not be written is never mistaken for this one.
 // False, with a message shown, when the directory or the archive name
-// cannot stand on a command line (nothing is run then).
+// cannot stand on a command line (nothing is run then), and when no listing
+// was made because the current directory cannot be written ("Can't List
+// \"DIR\\ARCHIVE\": The Directory C:\\DOOM Can't Be Written.").
 bool ListArchive(ui::Program& program, std::string_view archive);
 
 // Reads "temp.txt" of the current directory, deletes it, and fills the

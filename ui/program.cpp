@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -27,30 +28,36 @@ std::string comspec_setting() {
 }
 
 // While a command runs under a screen that stays up (its output redirected,
-// the wait box showing), what it writes to its error output is discarded
-// like the rest of its output: on a real terminal it would land on the
-// program's screen and stay there.
-class QuietErrorOutput {
+// the wait box showing), whatever still goes to this process's output or
+// error output (the interpreter's own complaints, such as "File creation
+// error - temp.txt", and the programs' messages) is discarded: on a real
+// terminal it would land on the program's screen and stay there.
+class QuietOutput {
   public:
-    explicit QuietErrorOutput(bool quiet) {
+    explicit QuietOutput(bool quiet) {
         if (!quiet) return;
-        std::fflush(stderr);
-        saved_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+        std::fflush(nullptr);
         const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        for (std::size_t i = 0; i < kFds.size(); ++i) {
+            saved_[i] = ::fcntl(kFds[i], F_DUPFD_CLOEXEC, 3);
+            if (saved_[i] >= 0 && null >= 0) ::dup2(null, kFds[i]);
+        }
         if (null >= 0) ::close(null);
     }
-    ~QuietErrorOutput() {
-        if (saved_ < 0) return;
-        std::fflush(stderr);
-        ::dup2(saved_, STDERR_FILENO);
-        ::close(saved_);
+    ~QuietOutput() {
+        std::fflush(nullptr);
+        for (std::size_t i = 0; i < kFds.size(); ++i) {
+            if (saved_[i] < 0) continue;
+            ::dup2(saved_[i], kFds[i]);
+            ::close(saved_[i]);
+        }
     }
-    QuietErrorOutput(const QuietErrorOutput&) = delete;
-    QuietErrorOutput& operator=(const QuietErrorOutput&) = delete;
+    QuietOutput(const QuietOutput&) = delete;
+    QuietOutput& operator=(const QuietOutput&) = delete;
 
   private:
-    int saved_ = -1;
+    static constexpr std::array<int, 2> kFds{STDOUT_FILENO, STDERR_FILENO};
+    std::array<int, 2> saved_{-1, -1};
 };
 
 // The host's speaker, made at its first tune: making it looks for an audio
@@ -102,7 +109,7 @@ int Program::run_command(std::string_view line, forms::OutsideMode mode) {
     std::string not_run;
     app.run_outside(
         [&] {
-            const QuietErrorOutput quiet(mode == forms::OutsideMode::KeepScreen);
+            const QuietOutput quiet(mode == forms::OutsideMode::KeepScreen);
             try {
                 exit_code = runner(line);
             } catch (const CommandNotRun& failure) {

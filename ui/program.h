@@ -114,7 +114,9 @@ class Program {
 
     // Runs a command line through the command interpreter and waits for it.
     // GiveScreen hands the terminal to the command; KeepScreen leaves the
-    // screen as it is (redirected output, the wait box stays readable).
+    // screen as it is (redirected output, the wait box stays readable), and
+    // what the command still writes to the output or error output it was
+    // given (the interpreter's own messages too) is discarded.
     // Returns the command's exit code, or -1 when the interpreter could not
     // be started: the player has then been told, in a message box.
     int run_command(std::string_view line,

@@ -22,6 +22,7 @@
 #include "zorpel/archive/member_names.h"
 #include "zorpel/archive/members.h"
 #include "zorpel/archive/zip_archive.h"
+#include "zorpel/dos/display.h"
 #include "zorpel/dos/names.h"
 
 namespace zorpel::archive {
@@ -54,7 +55,7 @@ Outcome<ParsedLine> parse_line(const std::vector<std::string>& args, std::string
 }
 
 int fail(std::ostream& err, std::string_view program, const Error& error) {
-    err << program << ": " << error.message << '\n';
+    err << program << ": " << dos::shown_safely(error.message) << '\n';
     return exit_code(error.kind);
 }
 
@@ -142,7 +143,7 @@ Status extract_one(const ZipArchive& archive, const MemberInfo& member, const st
         return refused;
     if (target->exists && !overwrite)
         return Error{ErrorKind::WriteFailed, name + " already exists (use -o to overwrite)"};
-    out << "  Extracting: " << name << '\n';
+    out << "  Extracting: " << dos::shown_safely(name) << '\n';
     Status status = extract_to_file(archive, member, target->host, name);
     if (status) resolver.note_created(name, target->host);
     return status;
@@ -152,7 +153,7 @@ int pkunzip(const std::vector<std::string>& args, ToolStreams streams) {
     constexpr std::string_view program = "PKUNZIP";
     Outcome<ParsedLine> line = parse_line(args, "veo");
     if (!line) {
-        streams.err << program << ": " << line.error().message << "\n"
+        streams.err << program << ": " << dos::shown_safely(line.error().message) << "\n"
                     << "Usage: pkunzip -v ARCHIVE | pkunzip [-e] [-o] ARCHIVE [MEMBER...]\n";
         return exit_code(line.error().kind);
     }
@@ -260,11 +261,11 @@ Status add_source(ZipArchive& archive, const std::vector<MemberInfo>& members, c
                      "Cannot read " + source.given + ": " + archive.last_error()};
     zip_int64_t index = -1;
     if (const MemberInfo* old = find_member(members, source.stored_name)) {
-        out << "  Updating: " << old->dos_name << '\n';
+        out << "  Updating: " << dos::shown_safely(old->dos_name) << '\n';
         if (zip_file_replace(zip, old->index, data, 0) == 0)
             index = static_cast<zip_int64_t>(old->index);
     } else {
-        out << "  Adding: " << source.stored_name << '\n';
+        out << "  Adding: " << dos::shown_safely(source.stored_name) << '\n';
         index = zip_file_add(zip, source.stored_name.c_str(), data, ZIP_FL_ENC_CP437);
     }
     if (index < 0) {
@@ -314,7 +315,7 @@ int pkzip(const std::vector<std::string>& args, ToolStreams streams) {
     constexpr std::string_view program = "PKZIP";
     Outcome<ParsedLine> line = parse_line(args, "zm");
     if (!line) {
-        streams.err << program << ": " << line.error().message << "\n"
+        streams.err << program << ": " << dos::shown_safely(line.error().message) << "\n"
                     << "Usage: pkzip [-z] [-m] ARCHIVE [FILE...]\n";
         return exit_code(line.error().kind);
     }
@@ -362,7 +363,7 @@ int pkzip(const std::vector<std::string>& args, ToolStreams streams) {
                 result = fail(streams.err, program, same.error());
                 continue;
             }
-            streams.out << "  Deleting: " << source.given << '\n';
+            streams.out << "  Deleting: " << dos::shown_safely(source.given) << '\n';
             if (::unlink(source.host.c_str()) != 0)
                 result = fail(streams.err, program,
                               Error{ErrorKind::WriteFailed,

@@ -19,27 +19,4 @@ std::vector<std::string> batch_lines(std::string_view text) {
     return lines;
 }
 
-std::string shown_safely(std::string_view line) {
-    std::string shown;
-    shown.reserve(line.size());
-    auto caret = [&shown](unsigned char low) {
-        shown += '^';
-        shown += low == 0x7f ? '?' : static_cast<char>(low + 0x40);
-    };
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const auto c = static_cast<unsigned char>(line[i]);
-        if ((c < 0x20 && c != '\t') || c == 0x7f) {
-            caret(c);
-        } else if (c == 0xc2 && i + 1 < line.size() &&
-                   static_cast<unsigned char>(line[i + 1]) >= 0x80 &&
-                   static_cast<unsigned char>(line[i + 1]) <= 0x9f) {
-            shown += "M-";
-            caret(static_cast<unsigned char>(line[++i]) - 0x80);
-        } else {
-            shown += static_cast<char>(c);
-        }
-    }
-    return shown;
-}
-
 }  // namespace zorpel::command

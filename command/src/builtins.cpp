@@ -3,6 +3,7 @@
 #include <span>
 
 #include "interpreter_impl.h"
+#include "zorpel/dos/display.h"
 #include "zorpel/dos/files.h"
 #include "zorpel/dos/listing.h"
 #include "zorpel/dos/names.h"
@@ -112,7 +113,7 @@ void Interpreter::Impl::do_del(std::string_view rest, const Output& out, bool) {
     for (const std::string& pattern : patterns) {
         auto found = dos::find(state, pattern, dos::EntryKind::Files);
         if (!found) {
-            out.line(error_text(found.failure()));
+            out.line(dos::shown_safely(error_text(found.failure())));
             exit_code = 1;
             continue;
         }
@@ -123,7 +124,7 @@ void Interpreter::Impl::do_del(std::string_view rest, const Output& out, bool) {
         }
         for (const dos::DirEntry& entry : *found) {
             if (auto removed = dos::remove_file(state, entry.dos_path); !removed) {
-                out.line(error_text(removed.failure()) + " - " + entry.dos_name);
+                out.line(dos::shown_safely(error_text(removed.failure()) + " - " + entry.dos_name));
                 exit_code = 1;
             }
         }
@@ -162,7 +163,7 @@ void Interpreter::Impl::do_mode(std::string_view rest, const Output& out, bool) 
 void Interpreter::Impl::do_cd(std::string_view rest, const Output& out, bool) {
     std::string_view target = trim(rest);
     if (target.empty()) {
-        out.line(state.current_directory());
+        out.line(dos::shown_safely(state.current_directory()));
         return;
     }
     if (target.size() == 2 && target[1] == ':') {
@@ -172,7 +173,7 @@ void Interpreter::Impl::do_cd(std::string_view rest, const Output& out, bool) {
             exit_code = 1;
             return;
         }
-        out.line(*dir);
+        out.line(dos::shown_safely(*dir));
         return;
     }
     if (auto changed = state.change_directory(target); !changed) {

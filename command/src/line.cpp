@@ -3,8 +3,8 @@
 #include <tuple>
 
 #include "interpreter_impl.h"
-#include "zorpel/command/batch_text.h"
 #include "zorpel/command/redirection.h"
+#include "zorpel/dos/display.h"
 #include "zorpel/dos/names.h"
 
 namespace zorpel::command {
@@ -37,7 +37,7 @@ void Interpreter::Impl::execute(std::string_view line, bool in_batch) {
         line = trim_left(line.substr(1));
     }
     if (line.empty() || line.front() == ':') return;  // empty lines and labels
-    if (in_batch && echo && !quiet) say(state.current_directory() + ">" + shown_safely(line));
+    if (in_batch && echo && !quiet) say(state.current_directory() + ">" + dos::shown_safely(line));
     execute_command(line, in_batch, false);
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "interpreter_impl.h"
+#include "zorpel/dos/display.h"
 #include "zorpel/dos/names.h"
 #include "zorpel/dos/process.h"
 
@@ -107,7 +108,7 @@ int Interpreter::Impl::spawn(const std::vector<std::string>& argv, int input, in
                              bool take_state_back) {
     auto here = state.current_host_directory();
     if (!here) {
-        say(error_text(here.failure()));
+        say(dos::shown_safely(error_text(here.failure())));
         return 1;
     }
     std::optional<StateFile> state_file;
@@ -148,7 +149,7 @@ void Interpreter::Impl::run_external(std::string_view word, std::string_view res
     }
     auto argv = dos::host_command_for(found->host_path, found->kind, arguments);
     if (!argv) {
-        say(argv.message());
+        say(dos::shown_safely(argv.message()));
         exit_code = 1;
         return;
     }

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 
 #include "interpreter_impl.h"
+#include "zorpel/dos/display.h"
 #include "zorpel/dos/names.h"
 
 namespace zorpel::command {
@@ -11,7 +12,7 @@ using dos::DosError;
 bool Interpreter::Impl::open_input(const std::string& name, FdGuard& fd) {
     auto resolved = state.resolve(name, dos::Lookup::Existing);
     if (!resolved || (resolved->device == dos::Device::None && resolved->is_directory)) {
-        say("File not found - " + name);
+        say("File not found - " + dos::shown_safely(name));
         exit_code = 1;
         return false;
     }
@@ -20,7 +21,7 @@ bool Interpreter::Impl::open_input(const std::string& name, FdGuard& fd) {
         resolved->device == dos::Device::None ? resolved->host_path.c_str() : "/dev/null";
     fd.reset(::open(host, O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
-        say("Access denied - " + name);
+        say("Access denied - " + dos::shown_safely(name));
         exit_code = 1;
         return false;
     }
@@ -30,8 +31,9 @@ bool Interpreter::Impl::open_input(const std::string& name, FdGuard& fd) {
 bool Interpreter::Impl::open_output(const std::string& name, bool append, FdGuard& fd) {
     auto resolved = state.resolve(name, dos::Lookup::Creatable);
     if (!resolved) {
-        say(resolved.error() == DosError::InvalidDrive ? "Invalid drive"
-                                                       : "File creation error - " + name);
+        say(resolved.error() == DosError::InvalidDrive
+                ? "Invalid drive"
+                : "File creation error - " + dos::shown_safely(name));
         exit_code = 1;
         return false;
     }
@@ -50,7 +52,7 @@ bool Interpreter::Impl::open_output(const std::string& name, bool append, FdGuar
     fd.reset(::open(resolved->host_path.c_str(), flags, 0666));
     state.names().invalidate(resolved->host_path.parent_path());
     if (fd.get() < 0) {
-        say("File creation error - " + name);
+        say("File creation error - " + dos::shown_safely(name));
         exit_code = 1;
         return false;
     }

@@ -20,6 +20,7 @@
 
 #include "rules/config_record.h"
 #include "rules/wad.h"
+#include "zorpel/dos/display.h"
 #include "zorpel/dos/drives.h"
 #include "zorpel/dos/names.h"
 #include "zorpel/dos/state.h"
@@ -121,7 +122,7 @@ class Prompter {
             throw Cancelled{};
         }
         if (::isatty(STDIN_FILENO) != 1)
-            s_.out << line << '\n';  // answers read from a file show in the log
+            s_.out << dos::shown_safely(line) << '\n';  // answers read from a file show in the log
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
         std::size_t start = line.find_first_not_of(' ');
         return start == std::string::npos ? std::string() : line.substr(start);
@@ -196,11 +197,12 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
                                              : a == "--doom2-iwad" ? &options.doom2_iwad
                                                                    : nullptr;
         if (target == nullptr && a != "--drive") {
-            err << "zorpel --setup: unknown option " << a << " (see zorpel --setup --help)\n";
+            err << "zorpel --setup: unknown option " << dos::shown_safely(a)
+                << " (see zorpel --setup --help)\n";
             return std::nullopt;
         }
         if (i + 1 == args.size() || args[i + 1].empty()) {
-            err << "zorpel --setup: " << a << " needs a value\n";
+            err << "zorpel --setup: " << dos::shown_safely(a) << " needs a value\n";
             return std::nullopt;
         }
         const std::string& value = args[++i];
@@ -211,7 +213,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
                               ? dos::normalise_drive_letter(value[0])
                               : '\0';
             if (letter == '\0') {
-                err << "zorpel --setup: --drive takes one letter, not " << value << "\n";
+                err << "zorpel --setup: --drive takes one letter, not " << dos::shown_safely(value)
+                    << "\n";
                 return std::nullopt;
             }
             options.drive = letter;
@@ -464,8 +467,8 @@ std::optional<Engine> choose_engine(const Options& options, const SearchPlaces& 
     }
     s.out << "\n1. The engine\n";
     for (std::size_t i = 0; i < engines.size(); ++i)
-        s.out << "   " << i + 1 << ") " << engines[i].name << "  " << engines[i].path.string()
-              << "\n";
+        s.out << "   " << i + 1 << ") " << engines[i].name << "  "
+              << dos::shown_safely(engines[i].path.string()) << "\n";
     return engines[prompter.choose("Engine", static_cast<int>(engines.size()), 1, false) - 1];
 }
 
@@ -480,12 +483,13 @@ std::optional<std::optional<Iwad>> iwad_from_option(const std::string& text, Gam
     fs::path path = absolute_from_here(text);
     std::optional<Game> game = iwad_game(path);
     if (!game) {
-        s.err << "zorpel --setup: " << text << " is not an IWAD of DOOM or DOOM II\n";
+        s.err << "zorpel --setup: " << dos::shown_safely(text)
+              << " is not an IWAD of DOOM or DOOM II\n";
         return std::nullopt;
     }
     if (*game != wanted) {
-        s.err << "zorpel --setup: " << text << " is an IWAD of " << game_name(*game) << ", not of "
-              << game_name(wanted) << "\n";
+        s.err << "zorpel --setup: " << dos::shown_safely(text) << " is an IWAD of "
+              << game_name(*game) << ", not of " << game_name(wanted) << "\n";
         return std::nullopt;
     }
     return std::optional<Iwad>(Iwad{path, *game});
@@ -515,7 +519,7 @@ std::optional<IwadChoice> choose_iwads(const Options& options, const SearchPlace
                 for (std::size_t i = 0; i < iwads.size(); ++i)
                     s.out << "   " << i + 1 << ") "
                           << (iwads[i].game == Game::Doom ? "DOOM   " : "DOOM II") << "  "
-                          << iwads[i].path.string() << "\n";
+                          << dos::shown_safely(iwads[i].path.string()) << "\n";
                 s.out << "   0) none\n";
             }
         }
@@ -573,8 +577,9 @@ std::optional<Directories> choose_directories(Options& options, Prompter& prompt
         std::error_code error;
         fs::create_directories(dir, error);
         if (error || !fs::is_directory(dir)) {
-            s.err << "zorpel --setup: cannot make the directory " << dir.string() << " ("
-                  << (error ? error.message() : "a file of that name is in the way") << ")\n";
+            s.err << "zorpel --setup: cannot make the directory " << dos::shown_safely(dir.string())
+                  << " (" << (error ? error.message() : "a file of that name is in the way")
+                  << ")\n";
             return std::nullopt;
         }
     }

@@ -12,6 +12,7 @@
 
 #include "zorpel/cli/info.h"
 #include "zorpel/command/interpreter.h"
+#include "zorpel/dos/display.h"
 #include "zorpel/dos/state.h"
 #include "zorpel/setup/setup.h"
 
@@ -71,12 +72,14 @@ int main(int argc, char** argv) {
         return setup::run_setup(std::vector<std::string>(argv + 2, argv + argc),
                                 {std::cin, std::cout, std::cerr}, own_dir);
     if (argc >= 2) {
-        std::cerr << "zorpel: unknown option " << argv[1] << " (see zorpel --help)\n";
+        std::cerr << "zorpel: unknown option " << dos::shown_safely(argv[1])
+                  << " (see zorpel --help)\n";
         return 2;
     }
     std::filesystem::path wrapper = own_dir / "ZORPEL.BAT";
     if (error || !std::filesystem::is_regular_file(wrapper)) {
-        std::cerr << "zorpel: cannot find the wrapper batch " << wrapper.string() << "\n";
+        std::cerr << "zorpel: cannot find the wrapper batch " << dos::shown_safely(wrapper.string())
+                  << "\n";
         return 1;
     }
     std::filesystem::path here = std::filesystem::current_path(error);

@@ -6,15 +6,19 @@
 #include "app/dm_mdi.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "rules/config_record.h"
 #include "support/config_records.h"
+#include "support/host_command.h"
 #include "ui/dos_file_system.h"
 #include "ui/program_fixture.h"
+#include "zorpel/dos/hand_off_lock.h"
 #include "zorpel/forms/application.h"
 
 namespace zorpel::testing {
@@ -551,6 +555,81 @@ TEST_F(MainWindowTest, AnUnwritableHandOffBatchIsReportedAndTheProgramStillEnds)
         << headless_.message_boxes()[0].text;
     EXPECT_TRUE(ended());
     EXPECT_FALSE(form("Dm_mdi").visible());
+}
+
+// --- a second ZORPEL on a DOOM directory whose hand-off is pending
+
+// Another ZORPEL launched a game from C:\DOOM: its hand-off batch and its
+// choices wait there for the game to end, and the game holds the lock.
+class PendingHandOffTest : public MainWindowTest {
+  protected:
+    const std::string pending_batch = "del MYLEVEL.WAD\r\nmode con lines = 50\r\nZORPEL.BAT\r\n";
+    const std::string pending_choices = "ZORPEL CHOICES 1\r\nturbo=1\r\n";
+    void leave_pending_hand_off() {
+        write_file("DOOM/_zorpel_.bat", pending_batch);
+        write_file("DOOM/_zorpel_.cho", pending_choices);
+        auto taken = dos::HandOffLock::take(dos_, "C:\\DOOM\\_zorpel_.bat");
+        ASSERT_TRUE(taken.ok()) << taken.message();
+        game_.emplace(std::move(taken).value());
+    }
+    void end_the_game() { game_.reset(); }
+    std::optional<dos::HandOffLock> game_;
+};
+
+TEST_F(PendingHandOffTest, ExitLeavesTheBatchAndChoicesOfAGameAnotherZorpelRuns) {
+    write_config("WADS", record("C:\\DOOM", "C:\\WADS"));
+    start("C:\\WADS");
+    leave_pending_hand_off();
+    headless_.f10();
+    EXPECT_EQ(read_file("DOOM/_zorpel_.bat"), pending_batch);
+    EXPECT_EQ(read_file("DOOM/_zorpel_.cho"), pending_choices);
+    EXPECT_EQ(texts(), std::vector<std::string>{"Can't Write _zorpel_.bat in C:\\DOOM" + NL + NL +
+                                                "Another ZORPEL's game is running there."});
+    EXPECT_TRUE(ended());
+    EXPECT_EQ(dos_.current_directory(), "C:\\DOOM");
+}
+
+TEST_F(PendingHandOffTest, StartUpLeavesTheChoicesOfAGameAnotherZorpelRuns) {
+    write_config("DOOM", record("C:\\DOOM", "C:\\WADS"));
+    leave_pending_hand_off();
+    start();
+    EXPECT_EQ(read_file("DOOM/_zorpel_.cho"), pending_choices);
+    EXPECT_EQ(read_file("DOOM/_zorpel_.bat"), pending_batch);
+    EXPECT_FALSE(program_.flags.Turbo);
+    EXPECT_TRUE(headless_.message_boxes().empty()) << texts()[0];
+}
+
+// Once the game has ended (the lock is free) the hand-off is no longer
+// pending: the ZORPEL the wrapper starts again takes its choices back.
+TEST_F(PendingHandOffTest, AfterTheGameTheChoicesAreTakenBack) {
+    write_config("DOOM", record("C:\\DOOM", "C:\\WADS"));
+    leave_pending_hand_off();
+    end_the_game();
+    start();
+    EXPECT_FALSE(std::filesystem::exists(host("DOOM/_zorpel_.cho")));
+    EXPECT_TRUE(program_.flags.Turbo);
+}
+
+// The wrapper asks zorpel-shell, which answers by its exit code and starts
+// no screen: 1 while a game holds the hand-off of the current directory.
+TEST_F(PendingHandOffTest, TheProgramAnswersTheWrappersQuestion) {
+    const auto shell =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "zorpel-shell";
+    if (!std::filesystem::exists(shell)) GTEST_SKIP() << "zorpel-shell is not built";
+    auto ask = [&](const std::string& directory) {
+        const CommandOutcome asked =
+            run_host_command("cd " + shell_quote(host(directory).string()) +
+                             " && ZORPEL_DRIVES=" + shell_quote("C=" + root_.string()) + " " +
+                             shell_quote(shell.string()) + " --hand-off-held");
+        EXPECT_EQ(asked.output, "");
+        return WIFEXITED(asked.status) ? WEXITSTATUS(asked.status) : -1;
+    };
+    EXPECT_EQ(ask("DOOM"), 0);
+    leave_pending_hand_off();
+    EXPECT_EQ(ask("DOOM"), 1);
+    EXPECT_EQ(ask("WADS"), 0);
+    end_the_game();
+    EXPECT_EQ(ask("DOOM"), 0);
 }
 
 TEST(ExitLines, AreTheFourLinesOfTheHandOffBatch) {

@@ -154,6 +154,22 @@ TEST_F(PkunzipTest, FailuresExitNonZeroWithAMessageAndWriteNothing) {
               (std::vector<std::string>{"EMPTY.ZIP", "HALF.ZIP", "LEVELS.ZIP", "TEXT.ZIP"}));
 }
 
+// A name in a message comes back without its control bytes, so that a
+// batch line cannot retitle the window or clear the screen through it.
+TEST_F(PkunzipTest, MessagesShowNamesWithoutTheirControlBytes) {
+    make_levels_zip();
+    const RunResult member = pkunzip({"-e", "-o", "LEVELS.ZIP", "\x1b]0;pwned\x07"});
+    EXPECT_EQ(member.exit_code, 4);
+    EXPECT_TRUE(contains(member.err, "No member ^[]0;pwned^G in LEVELS.ZIP")) << member.err;
+    const RunResult archive = pkunzip({"-v",
+                                       "\x9b"
+                                       "2J.ZIP"});
+    EXPECT_EQ(archive.exit_code, 2);
+    EXPECT_TRUE(contains(archive.err, "Archive not found: M-^[2J.ZIP")) << archive.err;
+    for (const RunResult& result : {member, archive})
+        EXPECT_EQ(result.err.find_first_of("\x1b\x07\x9b"), std::string::npos) << result.err;
+}
+
 TEST_F(PkunzipTest, StoredPathsNeverLeadOutOfTheCurrentDirectory) {
     add_source("aaaevil.wad", "evil");
     add_source("zabs.wad", "absolute");

@@ -38,6 +38,27 @@ TEST_F(InterpreterTest, BatchLinesAreEchoedSafelyAndEndAtAnyLineEnd) {
               "C:\\>rem last\r\n");
 }
 
+// The 8-bit CSI (0x9B) and the other C1 bytes are controls on a terminal
+// that reads 8-bit text; UTF-8 text and the rest of code page 437 stay.
+TEST_F(InterpreterTest, EchoedLinesShowRawC1BytesSafely) {
+    batch(
+        "rem \x9b"
+        "2J \x85 \xe2\x82\xac \xc3\xa9 \xab\xdb \xe2\x9b\r\n");
+    EXPECT_EQ(console, "C:\\>rem M-^[2J M-^E \xe2\x82\xac \xc3\xa9 \xab\xdb \xe2M-^[\r\n");
+}
+
+// A name from a batch line comes back in a message: it must not retitle the
+// window or clear the screen on its way.
+TEST_F(InterpreterTest, MessagesShowNamesFromTheLineSafely) {
+    run("echo x >\x1b]0;pwned\x07");
+    run("echo x >C:\\NOWHERE\\\x1b[2J");
+    run("echo x <\x1b[2J");
+    EXPECT_EQ(console,
+              "File creation error - ^[]0;pwned^G\r\n"
+              "File creation error - C:\\NOWHERE\\^[[2J\r\n"
+              "File not found - ^[[2J\r\n");
+}
+
 TEST_F(InterpreterTest, EveryRedirectionFormForBuiltins) {
     run("echo one>a.txt");
     run("echo two > b.txt");

@@ -1,6 +1,7 @@
 // A stand-in for the forms program in wrapper tests. Each run takes the next
 // step of STANDIN_PLAN ("restart,exit", "crash", "launch,exit"...), counting
-// its runs in STANDIN_LOG (a host file) where it also notes each run.
+// its runs in STANDIN_LOG (a host file) where it also notes each run. The
+// wrapper's --hand-off-held question is answered as the program answers it.
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "zorpel/dos/dos.h"
+#include "zorpel/dos/hand_off_lock.h"
 
 namespace {
 
@@ -28,7 +30,10 @@ int fail(const std::string& why) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // The wrapper's question, answered as zorpel-shell answers it; no run.
+    if (argc == 2 && std::string(argv[1]) == "--hand-off-held")
+        return hand_off_held(DosState::from_environment(), "_zorpel_.bat") ? 1 : 0;
     const char* plan_text = std::getenv("STANDIN_PLAN");
     const char* log = std::getenv("STANDIN_LOG");
     if (plan_text == nullptr || log == nullptr) return fail("STANDIN_PLAN and STANDIN_LOG needed");
@@ -63,6 +68,10 @@ int main() {
             return fail("cannot write the hand-off");
         return state.hand_back() ? 0 : fail("hand back");
     }
+    if (step == "end-in-doom") {  // as the exit does where a game holds the hand-off
+        if (!state.change_directory("C:\\DOOM")) return fail("no C:\\DOOM");
+        return state.hand_back() ? 0 : fail("hand back");
+    }
     if (step == "launch") {
         if (!state.change_directory("C:\\DOOM")) return fail("no C:\\DOOM");
         std::vector<std::uint8_t> wad = {'P', 'W', 'A', 'D'};
@@ -72,6 +81,10 @@ int main() {
             !write_text_lines(state, "_zorpel_.bat",
                               {"del MYLEVEL.WAD", "mode con lines = 50", "ZORPEL.BAT"}))
             return fail("cannot write");
+        // As the launch does: the game holds the hand-off while it runs.
+        auto lock = HandOffLock::take(state, "_zorpel_.bat");
+        if (!lock) return fail(lock.message());
+        lock->pass_to_exec();
         auto failed = exec_in_place(state, *game, [] {});
         return fail(failed.message());
     }

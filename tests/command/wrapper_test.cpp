@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "interpreter_fixture.h"
+#include "zorpel/dos/hand_off_lock.h"
 #include "zorpel/dos/process.h"
 
 namespace zorpel::command {
@@ -69,6 +70,22 @@ TEST_F(WrapperTest, LaunchRunsTheGameInPlaceThenTheHandOff) {
     EXPECT_EQ(events(), "bye\r\n");
     EXPECT_EQ(screen_lines, (std::vector<int>{50, 50}));
     EXPECT_EQ(state.current_directory(), "C:\\GAMES");
+}
+
+// Another ZORPEL's game runs from C:\DOOM and holds its hand-off there. A
+// second wrapper started in C:\DOOM, whose program ends there too, neither
+// deletes that batch before its program starts nor runs it afterwards.
+TEST_F(WrapperTest, AHandOffAnotherZorpelsGameHoldsIsNeitherDeletedNorRun) {
+    const std::string pending = "echo ran>>C:\\EVENTS.TXT\r\nZORPEL.BAT\r\n";
+    tmp.write("c/Doom/_zorpel_.bat", pending);
+    auto other_game = dos::HandOffLock::take(state, "C:\\DOOM\\_zorpel_.bat");
+    ASSERT_TRUE(other_game.ok()) << other_game.message();
+    ASSERT_TRUE(state.change_directory("C:\\DOOM"));
+    wrapper("end-in-doom");
+    EXPECT_EQ(file("runs.log"), "run 1 in C:\\DOOM\n");
+    EXPECT_EQ(file("c/Doom/_zorpel_.bat"), pending);
+    EXPECT_EQ(events(), "");
+    EXPECT_EQ(console, "");
 }
 
 // What the user types: zorpel runs the installed ZORPEL.BAT; the stand-in is

@@ -119,15 +119,18 @@ class LaunchInTmux : public testing::Test {
     fs::path doom() const { return dir_ / "c/DOOM"; }
 
     // Starts `zorpel` in the DOOM directory, as a player types it there.
-    void start() {
+    void start() { start_in(tmux_); }
+    // The same in another terminal: a second ZORPEL on the same DOOM directory.
+    void start_in(TmuxSession& session) {
         const std::string command =
             "cd " + shell_quote(doom().string()) + " && exec env -u ZORPEL_DOS_STATE -u " +
             "ZORPEL_DOS_STATE_FILE ZORPEL_DRIVES=" + shell_quote("C=" + (dir_ / "c").string()) +
             " ZORPEL_RECORD_TO=" + shell_quote(records().string()) + " " +
             shell_quote((binary_dir() / "zorpel").string());
-        const CommandOutcome started = tmux_.start("sh -c " + shell_quote(command));
+        const CommandOutcome started = session.start("sh -c " + shell_quote(command));
         ASSERT_EQ(started.status, 0) << started.output;
-        wait_for("Launch>");
+        const CommandOutcome seen = session.wait_for("Launch>", 15);
+        ASSERT_EQ(seen.status, 0) << seen.output;
     }
 
     void wait_for(const std::string& text, int seconds = 15) {
@@ -334,6 +337,46 @@ TEST_F(LaunchInTmux, LevelWithItsDehackedPatch) {
     EXPECT_EQ(batch_seen(),
               "del FDLEVEL.WAD\r\ndel FDLEVEL.DEH\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
     expect_back_in_zorpel_without({"FDLEVEL.WAD", "FDLEVEL.DEH"});
+}
+
+// Two ZORPELs on one DOOM directory, in two terminals. While the game the
+// first launched runs, the second starts there, and its F10 tells why it
+// leaves no exit batch; the first's batch and choices stay as they were, and
+// when its game ends the first is back, its WAD removed.
+TEST_F(LaunchInTmux, ASecondZorpelLeavesTheFirstsPendingHandOffAlone) {
+    make_zip("LEVELS.ZIP", {{"MYLEVEL.WAD", tiny_wad("E1M3")}});
+    // A game that runs until the test lets it end.
+    const fs::path started = dir_ / "started", release = dir_ / "release";
+    std::ofstream(doom() / "DOOM.EXE")
+        << "#!/bin/sh\n: > " << shell_quote(started.string()) << "\nwhile [ ! -e "
+        << shell_quote(release.string()) << " ]; do sleep 0.1; done\n";
+    start();
+    choose_archive_by_keys("LEVELS.ZIP", "MYLEVEL.WAD");
+    keys("M-l");
+    for (int i = 0; i < 150 && !fs::exists(started); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(fs::exists(started)) << tmux_.screen();
+    const std::string pending = "del MYLEVEL.WAD\r\nmode con lines = 50\r\nZORPEL.BAT\r\n";
+    ASSERT_EQ(read_bytes(doom() / "_zorpel_.bat"), pending);
+    const std::string choices = read_bytes(doom() / "_zorpel_.cho");
+    ASSERT_FALSE(choices.empty());
+
+    TmuxSession second{"second"};
+    start_in(second);
+    EXPECT_EQ(read_bytes(doom() / "_zorpel_.bat"), pending) << "its wrapper deleted nothing";
+    EXPECT_EQ(read_bytes(doom() / "_zorpel_.cho"), choices) << "its start-up took nothing";
+    ASSERT_EQ(second.keys("F10").status, 0);
+    const CommandOutcome told = second.wait_for("Another ZORPEL's game is running there.", 15);
+    ASSERT_EQ(told.status, 0) << told.output;
+    ASSERT_EQ(second.keys("Enter").status, 0);
+    const CommandOutcome gone = second.wait_gone("Launch>", 15);
+    EXPECT_EQ(gone.status, 0) << gone.output;
+    EXPECT_EQ(read_bytes(doom() / "_zorpel_.bat"), pending);
+    EXPECT_EQ(read_bytes(doom() / "_zorpel_.cho"), choices);
+    EXPECT_TRUE(fs::exists(doom() / "MYLEVEL.WAD")) << "nobody ran the first's batch";
+
+    std::ofstream(release.string()) << "end\n";
+    expect_back_in_zorpel_without({"MYLEVEL.WAD"});
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "rules/config_record.h"
 #include "support/comspec_script.h"
 #include "ui/program.h"
+#include "zorpel/dos/hand_off_lock.h"
 
 namespace zorpel::testing {
 namespace {
@@ -368,6 +370,47 @@ TEST_F(LaunchTest, AHandOffBatchThatCannotBeWrittenStopsTheLaunchAndRemovesTheMe
     EXPECT_FALSE(in_doom("MYLEVEL.WAD"));
     EXPECT_TRUE(games_started_.empty());
     EXPECT_FALSE(headless_.app.quitting());
+}
+
+// Another ZORPEL's game runs from C:\DOOM and holds its hand-off: this launch
+// would replace its batch and choices, so it is refused before anything is
+// extracted. Once that game has ended, the launch goes ahead, and its own
+// game holds the lock while it runs.
+TEST_F(LaunchTest, ALaunchWhileAnotherZorpelsGameRunsThereIsRefused) {
+    make_zip("LEVELS.ZIP", {{"MYLEVEL.WAD", tiny_wad()}});
+    start();
+    choose_archive_by_keys("LEVELS.ZIP");
+    const std::string pending = "del OTHER.WAD\r\nmode con lines = 50\r\nZORPEL.BAT\r\n";
+    write_file("DOOM/_zorpel_.bat", pending);
+    std::optional<dos::HandOffLock> other_game;
+    {
+        auto taken = dos::HandOffLock::take(dos_, "C:\\DOOM\\_zorpel_.bat");
+        ASSERT_TRUE(taken.ok());
+        other_game.emplace(std::move(taken).value());
+    }
+    const std::size_t extractions_before = commands_starting("pkunzip -e").size();
+    const int bells_before = headless_.driver.bell_count();
+    press_launch();
+    EXPECT_EQ(last_message(), "|Can't Launch: Another ZORPEL's Game Is Running In C:\\DOOM.");
+    EXPECT_EQ(headless_.driver.bell_count(), bells_before + 1);
+    EXPECT_EQ(commands_starting("pkunzip -e").size(), extractions_before);
+    EXPECT_EQ(batch(), pending);
+    EXPECT_FALSE(fs::exists(host("DOOM/_zorpel_.cho")));
+    EXPECT_FALSE(in_doom("MYLEVEL.WAD"));
+    EXPECT_TRUE(games_started_.empty());
+    EXPECT_FALSE(headless_.app.quitting());
+
+    other_game.reset();
+    bool held_while_starting = false;
+    program_.exec_game = [&](const dos::PreparedExec& game) {
+        held_while_starting = dos::hand_off_held(dos_, "C:\\DOOM\\_zorpel_.bat");
+        games_started_.push_back(game);
+        return dos::Status{};
+    };
+    press_launch();
+    EXPECT_EQ(games_started_.size(), 1u) << last_message();
+    EXPECT_TRUE(held_while_starting);
+    EXPECT_EQ(batch(), "del MYLEVEL.WAD\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
 }
 
 TEST_F(LaunchTest, OddMemberNamesReachTheLinesOnlyAsDosNames) {

@@ -146,6 +146,9 @@ refused "no IWAD at all" "no IWAD of DOOM or DOOM II" --engine prboom-plus --doo
 refused "the input ends at a question" "cancelled; nothing was written" --engine prboom-plus --doom-iwad none
 refused "an unknown option" "unknown option --bogus" --bogus
 refused "a bad drive letter" "--drive takes one letter" --drive 7
+# An option typed with control bytes in it is named without them.
+refused "an option with an escape in it" "unknown option --^[[2J" "--$(printf '\033')[2J"
+grep -q "$(printf '\033')" "$work/err" && fail "an escape reached the error output"
 # A DOS path longer than zorpel3.cfg holds, with the player's own drive table.
 deep="$work/a-rather-long-directory-name/and-another/doom"
 ZORPEL_DRIVES="C=/" "$bin/zorpel" --setup --engine prboom-plus --doom-iwad "$work/waddir/doom.wad" \

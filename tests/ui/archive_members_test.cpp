@@ -22,6 +22,33 @@ struct Sighting {
     bool screen_kept = false;  // the terminal was not handed to the command
 };
 
+// Sends this process's output and error output to a file while it lives:
+// what a command run behind the screen would write onto the terminal.
+class TerminalCapture {
+  public:
+    explicit TerminalCapture(const std::filesystem::path& file) {
+        std::fflush(nullptr);
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        for (int i = 0; i < 2; ++i) {
+            saved_[i] = ::dup(i + 1);
+            if (fd >= 0) ::dup2(fd, i + 1);
+        }
+        if (fd >= 0) ::close(fd);
+    }
+    ~TerminalCapture() {
+        std::fflush(nullptr);
+        for (int i = 0; i < 2; ++i) {
+            ::dup2(saved_[i], i + 1);
+            ::close(saved_[i]);
+        }
+    }
+    TerminalCapture(const TerminalCapture&) = delete;
+    TerminalCapture& operator=(const TerminalCapture&) = delete;
+
+  private:
+    int saved_[2] = {-1, -1};
+};
+
 class ArchiveMembersTest : public ZipcontFixture {
   protected:
     // LEVELS.ZIP on show in the launcher, in single-WAD mode; its WAD is
@@ -188,6 +215,30 @@ TEST_F(ArchiveMembersTest, AStaleListingIsNeverTakenForANewOne) {
     ASSERT_EQ(headless_.message_boxes().size(), 1u);
     EXPECT_EQ(headless_.message_boxes()[0].text, "No listing of the archive was made.");
     EXPECT_FALSE(std::filesystem::exists(host("DOOM/temp.txt")));
+}
+
+// The current directory cannot be written (sysfs refuses new files to root
+// too): the listing's redirection fails, and neither the interpreter's
+// complaint nor anything else lands on the screen; the message says why.
+TEST_F(ArchiveMembersTest, AListingThatCannotBeWrittenSaysWhyAndLeavesTheScreenAlone) {
+    std::filesystem::create_directory_symlink("/sys/kernel", host("LOCKED"));
+    if (::access(host("LOCKED").c_str(), X_OK) != 0 ||
+        ::open((host("LOCKED") / "probe").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600) >= 0)
+        GTEST_SKIP() << "no directory here that refuses new files";
+    ASSERT_TRUE(dos_.change_directory("C:\\LOCKED"));
+    headless_.clear_message_boxes();
+    bool listed = true;
+    {
+        const TerminalCapture capture(host("terminal.txt"));
+        listed = launcher::ListArchive(program_, "LEVELS.ZIP");
+        if (listed) launcher::ParseListing(program_);
+    }
+    EXPECT_EQ(program_.commands_run().back(), "pkunzip -v C:\\WADS\\LEVELS.ZIP >temp.txt");
+    EXPECT_EQ(read_file("terminal.txt"), "");
+    EXPECT_FALSE(listed);
+    ASSERT_EQ(headless_.message_boxes().size(), 1u);
+    EXPECT_EQ(headless_.message_boxes()[0].text,
+              "Can't List \"C:\\WADS\\LEVELS.ZIP\": The Directory C:\\LOCKED Can't Be Written.");
 }
 
 }  // namespace
