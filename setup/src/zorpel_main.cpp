@@ -1,6 +1,7 @@
 // zorpel: what the user types. Runs the wrapper batch ZORPEL.BAT that stands
 // beside this binary through the command interpreter; `zorpel --setup` makes
 // a DOOM directory for an installed engine instead.
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -27,6 +28,13 @@ constexpr zorpel::cli::ProgramInfo kInfo{
     "  --help      show this text\n"
     "  --version   show the version\n",
     false};
+
+// Ctrl+C ends the game, never the wrapper: a press while the wrapper goes
+// from the game back to ZORPEL would otherwise end the whole loop. Every
+// program the interpreter starts gets the default action back.
+void keep_wrapper_through_interrupts() {
+    std::signal(SIGINT, SIG_IGN);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,6 +58,7 @@ int main(int argc, char** argv) {
     if (auto drives = dos::DriveTable::check_environment(); !drives)
         std::cerr << "zorpel: " << drives.message() << "\n";
     dos::DosState state = dos::DosState::from_environment();
+    keep_wrapper_through_interrupts();
     command::Interpreter interpreter(state);
     int code = interpreter.run_batch(wrapper.string());
     if (auto handed = state.hand_back(); !handed)

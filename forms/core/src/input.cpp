@@ -390,6 +390,7 @@ void Application::dispatch_key(const terminal::KeyEvent& k) {
     Form* active = active_form();
     if (!active) return;
     const bool menus_ok = menus.reachable();
+    if (menus_ok && program_keys && program_keys(k)) return;
     if (menus_ok && k.key != Key::Char && menus.shortcut(k)) return;
     if (menus_ok && k.key == Key::Char && k.ctrl && menus.shortcut(k)) return;
     if (k.alt && k.key == Key::Char) {
