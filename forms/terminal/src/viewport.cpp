@@ -15,7 +15,8 @@ using Span = std::optional<std::pair<int, int>>;
 int follow_axis(int start, int length, int total, int at, int size, Span part, bool fresh,
                 Span spot) {
     auto bring_in = [&](int a, int n) {
-        if (n >= length) {
+        // Only what is larger than the window: one exactly as wide fits.
+        if (n > length) {
             // Larger than the window: any part of it will do, else its start.
             const bool overlaps = start < a + n && a < start + length;
             return overlaps ? start : a;
