@@ -490,6 +490,7 @@ TEST_F(ZipcontTest, SomethingThatIsNoArchiveListsNothing) {
     EXPECT_TRUE(headless_.message_boxes().empty()) << titles_and_texts()[0];
     EXPECT_FALSE(std::filesystem::exists(host("DOOM/temp.txt")));
 }
+
 // Names are the player's data: an "&" in them is no access-key mark, in
 // the labels, the wait box and the command row alike.
 TEST_F(ZipcontTest, NamesWithAnAmpersandShowAsTheyAre) {
@@ -577,5 +578,6 @@ TEST_F(ZipcontTest, EveryTabStopShowsWithTheCommandRowAtSmallSizes) {
         EXPECT_TRUE(seen.count("cmdLaunch"));
     }
 }
+
 }  // namespace
 }  // namespace zorpel::testing
