@@ -9,6 +9,7 @@
 #include "ui/config_loader.h"
 #include "ui/form_names.h"
 #include "ui/program.h"
+#include "ui/view_member.h"
 #include "zorpel/dos/drives.h"
 #include "zorpel/dos/files.h"
 #include "zorpel/dos/hand_off_lock.h"
@@ -184,11 +185,17 @@ void user_program(ui::Program& program, int index) {
     program.run_command(line);
 }
 
+// After its five messages Help opens the manual, which they point to.
+constexpr std::int16_t kHelpOpensManual = 6;
+
 void help(ui::Program& program) {
     std::int16_t& count = program.HelpCount;
+    if (count == kHelpOpensManual) {
+        dialogs::ViewManual(program);
+        return;
+    }
     if (count < 1 || count > 5) count = 1;
     const std::string message = help_message(count);
-    if (count == 5) program.app.form(kMainForm).menu("mnuHelp").set_enabled(false);
     program.app.msg_box(message, forms::msgbox::kOkOnly, "ZORPEL HELP");
     ++count;
 }
@@ -335,6 +342,11 @@ void install_dm_mdi(forms::Form& form, ui::Program& program) {
     form.array("mnuPgmArray").on_click = [&program](int index) { user_program(program, index); };
 
     form.menu("mnuHelp").on_click = [&program] { help(program); };
+    app.program_keys = [&program](const terminal::KeyEvent& key) {
+        if (key.key != terminal::Key::F1 || key.alt || key.ctrl || key.shift) return false;
+        dialogs::ViewManual(program);
+        return true;
+    };
 }
 
 }  // namespace zorpel::app

@@ -4,10 +4,12 @@
 // hand-off batch simply stays in the directory it was written to.
 
 #include <malloc.h>
+#include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string_view>
 
@@ -42,6 +44,21 @@ bool asks_whether_hand_off_held(int argc, char** argv) {
     return argc == 2 && std::string_view(argv[1]) == "--hand-off-held";
 }
 
+// Ctrl+C in the terminal does nothing here: it is how a game is ended, and
+// a second press, or one a moment early, must not end the program with the
+// player's choices. Caught rather than ignored, so that the game and every
+// command get the default action back when they start. Set again after the
+// terminal driver armed its own handlers.
+extern "C" void on_interrupt(int) {}
+
+void ignore_interrupts() {
+    struct sigaction action {};
+    action.sa_handler = on_interrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,6 +67,7 @@ int main(int argc, char** argv) {
         return dos::hand_off_held(dos::DosState::from_environment(), launcher::kHandoffBatchName)
                    ? 1
                    : 0;
+    ignore_interrupts();
     report_bad_drive_table();
     dos::DosState dos = dos::DosState::from_environment();
     // One heap: the read-ahead thread would otherwise get an arena of its own,
@@ -58,10 +76,14 @@ int main(int argc, char** argv) {
     config::read_ahead_wad_directory(dos);
     try {
         terminal::CursesDriver driver;
+        ignore_interrupts();
         terminal::SteadyClock clock;
         forms::Application app(driver, clock);
         app.set_file_system(std::make_shared<ui::DosFileSystemView>(dos));
         ui::Program program(app, dos);
+        std::error_code no_link;
+        program.program_directory =
+            std::filesystem::read_symlink("/proc/self/exe", no_link).parent_path();
         // Before the game is exec'd in the program's place.
         program.restore_terminal = [&driver] { driver.restore_terminal(); };
         app::register_program_forms(program);

@@ -33,16 +33,16 @@ const forms::Layout& zipcont_layout() {
         {"DirectoryBox",    DirList,      "Frame1",         1,  0,  7, 17, "",                 1, 0,                       None,   kInherit, kInherit},
         {"FileBox",         FileList,     "Frame1",         8,  0, 35, 17, "",                 2, 0,                       None,   kInherit, kInherit},  // pattern "*.ZIP" set by the load handler
         {"Frame3",          Frame,        "",               1, 21, 45, 35, "",                 3, 0,                       Single, kInherit, kInherit},
-        {"lblFileName",     Label,        "Frame3",         0,  9,  3, 15, "",                 4, 0,                       Double,        8,       15},
+        {"lblFileName",     Label,        "Frame3",         0,  9,  3, 15, "",                 4, kNoAccessKey,            Double,        8,       15},
         {"cmdLaunch",       Button,       "Frame3",         3,  0,  3,  9, "&Launch>",         5, 0,                       None,   kInherit, kInherit},
-        {"lblWadBox",       Label,        "Frame3",         3,  9,  3, 15, "Just DOOM",        6, 0,                       Single, kInherit, kInherit},
+        {"lblWadBox",       Label,        "Frame3",         3,  9,  3, 15, "Just DOOM",        6, kNoAccessKey,            Single, kInherit, kInherit},
         {"cmdClearLaunch",  Button,       "Frame3",         3, 24,  3,  9, "<-CLR ",           7, 0,                       None,   kInherit, kInherit},
         {"txtZipComment",   TextBox,      "Frame3",         6,  0,  4, 33, "",                 8, kMultiLine | kScrollBar, Single, kInherit, kInherit},
         {"frmLaunchType",   Frame,        "Frame3",        10,  0,  3, 33, "",                 9, 0,                       Single, kInherit, kInherit},
         {"optSingleWad",    OptionButton, "frmLaunchType",  0,  0,  1, 14, "Single Wad",      10, kChecked,                None,   kInherit, kInherit},
         {"optMultiLaunch",  OptionButton, "frmLaunchType",  0, 16,  1, 14, "Multi Wads",      11, 0,                       None,   kInherit, kInherit},
         {"ViewButton",      Button,       "Frame3",        13,  0,  3, 10, "&View ->",        12, 0,                       None,   kInherit, kInherit},
-        {"lblViewBox",      Label,        "Frame3",        13, 10,  3, 14, "",                13, 0,                       Single, kInherit, kInherit},
+        {"lblViewBox",      Label,        "Frame3",        13, 10,  3, 14, "",                13, kNoAccessKey,            Single, kInherit, kInherit},
         {"cmdDefaults",     Button,       "Frame3",        13, 24,  3,  9, "Defaults",        14, 0,                       None,   kInherit, kInherit},
         {"frmLoadGame",     Frame,        "Frame3",        16,  0,  4, 33, "",                15, 0,                       Single, kInherit, kInherit},
         {"chkLoadGame",     CheckBox,     "frmLoadGame",    0,  2,  1, 16, "Load Game",       16, 0,                       None,   kInherit, kInherit},
@@ -54,7 +54,7 @@ const forms::Layout& zipcont_layout() {
         {"lblMission",      Label,        "frameWarp",      2, 10,  1,  9, "Mission:",        22, kDisabled,               None,   kInherit, kInherit},
         {"cmboMission",     ComboBox,     "frameWarp",      2, 19,  1,  6, "",                23, kDisabled,               None,   kInherit, kInherit},
         {"chkEditLevel",    CheckBox,     "frameWarp",      4,  0,  1,  8, "Edit",            24, 0,                       None,   kInherit, kInherit},
-        {"lblEditBox",      Label,        "frameWarp",      3, 10,  3, 14, "",                25, kDisabled,               Single, kInherit, kInherit},
+        {"lblEditBox",      Label,        "frameWarp",      3, 10,  3, 14, "",                25, kDisabled | kNoAccessKey, Single, kInherit, kInherit},
         {"cmdSaveLevel",    Button,       "frameWarp",      3, 25,  3,  6, "&Save",           26, kDisabled,               None,   kInherit, kInherit},
         {"chkNoMonsters",   CheckBox,     "frameWarp",      7,  0,  1, 15, "No Monsters",     45, 0,                       None,   kInherit, kInherit},
         {"chkFast",         CheckBox,     "frameWarp",      7, 18,  1, 11, "Fast",            48, 0,                       None,   kInherit, kInherit},
@@ -85,7 +85,7 @@ const forms::Layout& zipcont_layout() {
         {"lstWadSelection", ListBox,      "frmMultiWad",    0,  0, 11, 17, "",                40, 0,                       None,   kInherit, kInherit},
         {"cmdRemoveWad",    Button,       "frmMultiWad",   11,  2,  3, 12, "Remove",          41, 0,                       None,   kInherit, kInherit},
         {"lstZipSelection", ListBox,      "",              33, 58,  6, 15, "",                43, kHidden,                 None,   kInherit, kInherit},  // archive of each lstWadSelection entry
-        {"lblCommandLine",  Label,        "",              46,  0,  1, 76, "",                57, 0,                       None,   kInherit, kInherit},  // the line Launch would run now
+        {"lblCommandLine",  Label,        "",              46,  0,  1, 76, "",                57, kKeepInSight | kNoAccessKey, None,   kInherit, kInherit},  // the line Launch would run now
     };
     // clang-format on
     static constexpr forms::Layout kLayout{

@@ -9,7 +9,7 @@
 #   tmux_check.sh capture NAME                 print the screen as text
 #   tmux_check.sh capture-colours NAME [ROW]   the same with the colour sequences (ROW: 0-based, that row alone)
 #   tmux_check.sh wait NAME TEXT [SECONDS]     wait until the screen shows TEXT (default 10 s)
-#   tmux_check.sh flags NAME                   print the terminal modes the program left on
+#   tmux_check.sh flags NAME                   print the terminal modes the program left on and the cursor's place
 #   tmux_check.sh size NAME ROWS COLS          resize the window
 #   tmux_check.sh stop NAME                    end the session and its server
 #
@@ -39,9 +39,12 @@ case $action in
         [[ $# -ge 1 ]] || usage
         rows=${TMUX_CHECK_ROWS:-50} cols=${TMUX_CHECK_COLS:-80}
         locale=$(utf8_locale)
-        # The wrapper keeps the pane alive after the program ends.
+        # The wrapper keeps the pane alive after the program ends. It catches
+        # Ctrl+C (the program gets the default action back), as a job-control
+        # shell keeps it from itself, so that a Ctrl+C test ends no more than
+        # the program would end.
         LC_ALL=$locale tm new-session -d -s main -x "$cols" -y "$rows" \
-            env LC_ALL="$locale" sh -c '"$@"; printf "\n[exited %d]\n" "$?"; exec sleep 3600' sh "$@"
+            env LC_ALL="$locale" sh -c 'trap : INT; "$@"; printf "\n[exited %d]\n" "$?"; exec sleep 3600' sh "$@"
         tm set-option -t main -g status off >/dev/null
         tm resize-window -t main -x "$cols" -y "$rows" >/dev/null 2>&1 || true
         ;;
@@ -78,7 +81,7 @@ case $action in
         ;;
     flags)
         tm display-message -t main -p \
-            'mouse_any=#{mouse_any_flag} mouse_button=#{mouse_button_flag} mouse_standard=#{mouse_standard_flag} mouse_sgr=#{mouse_sgr_flag} alternate=#{alternate_on} cursor=#{cursor_flag} keypad=#{keypad_flag} keypad_cursor=#{keypad_cursor_flag}'
+            'mouse_any=#{mouse_any_flag} mouse_button=#{mouse_button_flag} mouse_standard=#{mouse_standard_flag} mouse_sgr=#{mouse_sgr_flag} alternate=#{alternate_on} cursor=#{cursor_flag} keypad=#{keypad_flag} keypad_cursor=#{keypad_cursor_flag} cursor_x=#{cursor_x} cursor_y=#{cursor_y}'
         ;;
     size)
         [[ $# -eq 2 ]] || usage

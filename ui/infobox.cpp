@@ -11,7 +11,7 @@ const forms::Layout& infobox_layout() {
     // clang-format off
     static constexpr forms::ControlSpec kControls[] = {
       // name          kind   parent row col  h   w caption                 tab flags border back fore
-        {"lblMessage", Label, "", 1, 4, 1, 24, "Hang on a sec...", kNoTab, 0, None, 4, 7},
+        {"lblMessage", Label, "", 1, 4, 1, 24, "Hang on a sec...", kNoTab, kNoAccessKey, None, 4, 7},
     };
     // clang-format on
     static constexpr forms::Layout kLayout{

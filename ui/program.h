@@ -5,6 +5,7 @@
 // are started.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -107,6 +108,10 @@ class Program {
     // replace both so that nothing plays.
     std::function<dos::Status(std::string_view macro)> play_music;
     std::function<void()> stop_music;
+
+    // The host directory this program lies in (its companions and the
+    // manual ZORPEL.TXT are installed beside it); empty when unknown.
+    std::filesystem::path program_directory;
 
     // The host command behind the printer LPT1: (its text on standard
     // input). Tests point it at a command of their own so nothing prints.

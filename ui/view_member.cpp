@@ -1,7 +1,11 @@
 #include "ui/view_member.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <optional>
 
+#include "rules/listing.h"
 #include "ui/archive_members.h"
 #include "ui/form_names.h"
 #include "ui/program.h"
@@ -104,6 +108,52 @@ bool LoadViewerText(ui::Program& program, std::string_view file) {
     if (const dos::Status removed = dos::remove_file(program.dos, file); !removed)
         return report_open_error(program, removed.error(), file);
     return true;
+}
+
+namespace {
+
+// The manual's bytes from the DOS directory `dir` ("" = the current one).
+std::optional<dos::Bytes> manual_in(ui::Program& program, const std::string& dir) {
+    const std::string file =
+        dir.empty() ? std::string(kManualName) : launcher::join_dos_path(dir, kManualName);
+    if (!dos::file_exists(program.dos, file)) return std::nullopt;
+    auto bytes = dos::read_file(program.dos, file);
+    if (!bytes) return std::nullopt;
+    return *bytes;
+}
+
+// The manual's bytes from beside the program (a host directory).
+std::optional<dos::Bytes> manual_beside(const std::filesystem::path& dir) {
+    if (dir.empty()) return std::nullopt;
+    std::ifstream in(dir / kManualName, std::ios::binary);
+    if (!in) return std::nullopt;
+    dos::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+}  // namespace
+
+void ViewManual(ui::Program& program) {
+    const std::string doom = dos::trim_blanks(program.values.DoomPath);
+    auto bytes = manual_in(program, doom);
+    if (!bytes) bytes = manual_beside(program.program_directory);
+    if (!bytes) {
+        const std::string where = doom.empty() ? program.dos.current_directory() : doom;
+        const std::string beside = program.program_directory.empty()
+                                       ? std::string("Beside ZORPEL")
+                                       : "In " + program.program_directory.string();
+        program.app.bell();
+        program.app.msg_box("The Manual " + std::string(kManualName) + " Is Neither In " + where +
+                            " Nor " + beside + ".");
+        return;
+    }
+    if (bytes->size() > kMaxViewBytes) {
+        program.app.msg_box(kTooBig);
+        return;
+    }
+    viewer_form(program).text_box("txtView").set_text(view_text(*bytes));
+    show_viewer(program, kManualName);
 }
 
 void ViewMember(ui::Program& program) {

@@ -27,6 +27,13 @@ void ViewMember(ui::Program& program);
 // cannot be deleted; the file is then left where it is.
 bool LoadViewerText(ui::Program& program, std::string_view file);
 
+// The manual ZORPEL.TXT in the built-in viewer (F1, and Help after its five
+// messages): from the DOOM directory (the current one when none is set),
+// where the set-up puts it, else from beside the program. Neither there:
+// kNoManual names both places.
+void ViewManual(ui::Program& program);
+inline constexpr std::string_view kManualName = "ZORPEL.TXT";
+
 // The viewer command the View button uses: the configuration's viewer
 // field without surrounding blanks and trailing NUL bytes; "zorpel", the
 // built-in viewer, when that leaves nothing.

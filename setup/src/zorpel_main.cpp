@@ -4,6 +4,7 @@
 // nothing is set up offers that set-up before the full screen.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -60,6 +61,13 @@ bool start_where_set_up(const zorpel::setup::SetupOutcome& outcome) {
     return true;
 }
 
+// Ctrl+C ends the game, never the wrapper: a press while the wrapper goes
+// from the game back to ZORPEL would otherwise end the whole loop. Every
+// program the interpreter starts gets the default action back.
+void keep_wrapper_through_interrupts() {
+    std::signal(SIGINT, SIG_IGN);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,6 +99,7 @@ int main(int argc, char** argv) {
     if (auto drives = dos::DriveTable::check_environment(); !drives)
         std::cerr << "zorpel: " << drives.message() << "\n";
     dos::DosState state = dos::DosState::from_environment();
+    keep_wrapper_through_interrupts();
     command::Interpreter interpreter(state);
     int code = interpreter.run_batch(wrapper.string());
     if (auto handed = state.hand_back(); !handed)

@@ -16,6 +16,7 @@
 #include "rules/config_record.h"
 #include "support/config_records.h"
 #include "support/host_command.h"
+#include "support/temp_dir.h"
 #include "ui/dos_file_system.h"
 #include "ui/program_fixture.h"
 #include "zorpel/dos/hand_off_lock.h"
@@ -168,7 +169,7 @@ TEST_F(MainWindowTest, StartUpWithAnUnusableWadPathKeepsRunning) {
 
 // --- Help
 
-TEST_F(MainWindowTest, HelpShowsFiveMessagesInOrderAndIsThenDisabled) {
+TEST_F(MainWindowTest, HelpShowsFiveMessagesInOrderThenOpensTheManual) {
     start();
     headless_.clear_message_boxes();
     const std::string see = NL + NL + "(Please see ZORPEL.TXT for Help)";
@@ -193,13 +194,65 @@ TEST_F(MainWindowTest, HelpShowsFiveMessagesInOrderAndIsThenDisabled) {
         EXPECT_EQ(box.style, forms::msgbox::kOkOnly);
         EXPECT_EQ(app::help_message(static_cast<int>(i + 1)), expected[i]);
     }
-    EXPECT_FALSE(menu("mnuHelp").enabled());
     EXPECT_EQ(program_.HelpCount, 6);
 
-    // Neither the key nor a click on the bar entry reaches it any more.
+    // The entry after the five: the manual the messages point to, by the key
+    // and by a click alike, every time.
+    write_file("DOOM/ZORPEL.TXT", "ZORPEL 3.0\r\nThe manual.\r\n");
+    headless_.on_idle([this] { headless_.esc(); });
     headless_.alt('h');
+    EXPECT_EQ(form("Viewwndo").text_box("txtView").text(), "ZORPEL 3.0\r\nThe manual.");
+    form("Viewwndo").text_box("txtView").set_text("");
+    headless_.on_idle([this] { headless_.esc(); });
     headless_.click(1, static_cast<int>(headless_.text_lines()[1].find("Help")));
+    EXPECT_EQ(form("Viewwndo").text_box("txtView").text(), "ZORPEL 3.0\r\nThe manual.");
+    EXPECT_FALSE(form("Viewwndo").visible());
+    EXPECT_TRUE(menu("mnuHelp").enabled());
     EXPECT_EQ(headless_.message_boxes().size(), expected.size());
+    EXPECT_TRUE(std::filesystem::exists(host("DOOM/ZORPEL.TXT")))
+        << "the manual is shown, never removed";
+}
+
+// F1 opens the manual in the built-in viewer wherever the menus can be
+// reached: the copy in the DOOM directory first, else the one beside the
+// program; a missing one is named.
+TEST_F(MainWindowTest, F1OpensTheManualFromTheDoomDirectoryOrBesideTheProgram) {
+    write_config("DOOM", record("C:\\DOOM", "C:\\WADS"));
+    TempDir beside;
+    beside.write("ZORPEL.TXT", "The installed manual.\r\n");
+    program_.program_directory = beside.path();
+    start();
+    headless_.clear_message_boxes();
+    std::string title;
+    bool file_menu = true;
+    auto look_and_close = [&] {
+        headless_.on_idle([&] {
+            title = form("Viewwndo").caption();
+            file_menu = menu("mnuFile").enabled();
+            headless_.esc();
+        });
+    };
+    look_and_close();
+    headless_.key(terminal::Key::F1);
+    EXPECT_EQ(title, "ZORPEL.TXT");
+    EXPECT_FALSE(file_menu) << "the viewer's menus, as for a member";
+    EXPECT_EQ(form("Viewwndo").text_box("txtView").text(), "The installed manual.");
+    EXPECT_TRUE(menu("mnuFile").enabled());
+
+    write_file("DOOM/ZORPEL.TXT", "The set-up's copy.\r\n");
+    look_and_close();
+    headless_.key(terminal::Key::F1);
+    EXPECT_EQ(form("Viewwndo").text_box("txtView").text(), "The set-up's copy.");
+    EXPECT_TRUE(headless_.message_boxes().empty()) << headless_.message_boxes()[0].text;
+
+    std::filesystem::remove(host("DOOM/ZORPEL.TXT"));
+    std::filesystem::remove(beside.path() / "ZORPEL.TXT");
+    headless_.key(terminal::Key::F1);
+    ASSERT_EQ(headless_.message_boxes().size(), 1u);
+    EXPECT_EQ(
+        headless_.message_boxes()[0].text,
+        "The Manual ZORPEL.TXT Is Neither In C:\\DOOM Nor In " + beside.path().string() + ".");
+    EXPECT_FALSE(form("Viewwndo").visible());
 }
 
 TEST_F(MainWindowTest, HelpStandsAtTheRightOfTheMenuBarAndAnswersAClick) {

@@ -177,10 +177,13 @@ TEST_F(ShellInTerminal, MainWindowHelpAndF10EndTheWrapperWithTheFourExitLines) {
         keys("Enter");
         wait_gone("ZORPEL HELP");
     }
-    // Help is disabled now: a sixth Alt+H shows nothing.
+    // After the five, Help opens the manual beside the program in the viewer.
     keys("M-h");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    wait_for("Player's manual");
+    EXPECT_TRUE(contains(screen(), "ZORPEL.TXT")) << screen();
     EXPECT_FALSE(contains(screen(), "ZORPEL HELP")) << screen();
+    keys("Escape");
+    wait_gone("Player's manual");
 
     keys("F10");
     wait_for("[exited 0]");

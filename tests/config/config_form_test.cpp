@@ -433,5 +433,38 @@ TEST_F(ConfigureTest, MenuButtonShowsTheExternalProgramsDialogModal) {
     EXPECT_TRUE(modal);
 }
 
+// In a terminal smaller than the screen every control Tab reaches in the
+// dialog shows whole where it fits the window (the OK button at the bottom
+// right beside both scroll bars at 60 x 20 too).
+TEST_F(ConfigureTest, EveryTabStopShowsWholeInSmallTerminals) {
+    for (const terminal::Size size : {terminal::Size{24, 80}, {20, 60}, {12, 40}}) {
+        SCOPED_TRACE(::testing::Message() << size.cols << " x " << size.rows);
+        headless_.driver.resize(size);
+        headless_.run_until_idle();
+        std::vector<std::function<void()>> steps;
+        std::vector<std::string> seen;
+        for (int step = 0; step < 40; ++step) {
+            steps.push_back([this, &seen] {
+                headless_.tab();
+                const forms::Control& c = *config().focused();
+                seen.push_back(c.name());
+                const auto& view = headless_.app.viewport();
+                if (c.width() > view.cols() || c.height() > view.rows()) return;
+                for (const auto& [dy, dx] : {std::pair{0, 0},
+                                             {0, c.width() - 1},
+                                             {c.height() - 1, 0},
+                                             {c.height() - 1, c.width() - 1}}) {
+                    const auto [row, col] = headless_.cell_of(c, dy, dx);
+                    EXPECT_TRUE(view.to_terminal(row, col))
+                        << c.name() << " cell " << dy << "," << dx << " is out of sight";
+                }
+            });
+        }
+        steps.push_back([this] { headless_.esc(); });
+        in_dialog(std::move(steps));
+        EXPECT_NE(std::find(seen.begin(), seen.end(), "cmdOKConfig"), seen.end());
+    }
+}
+
 }  // namespace
 }  // namespace zorpel::config

@@ -5,6 +5,7 @@
 #include "launcher/zipcont_fixture.h"
 #include "launcher/zipcont_options.h"
 #include "rules/listing.h"
+#include "ui/infobox.h"
 #include "ui/program.h"
 
 namespace zorpel::testing {
@@ -489,5 +490,94 @@ TEST_F(ZipcontTest, SomethingThatIsNoArchiveListsNothing) {
     EXPECT_TRUE(headless_.message_boxes().empty()) << titles_and_texts()[0];
     EXPECT_FALSE(std::filesystem::exists(host("DOOM/temp.txt")));
 }
+
+// Names are the player's data: an "&" in them is no access-key mark, in
+// the labels, the wait box and the command row alike.
+TEST_F(ZipcontTest, NamesWithAnAmpersandShowAsTheyAre) {
+    make_zip("AMP.ZIP", {{"LEVEL.WAD", tiny_wad()}, {"RUN.LMP", "demo"}, {"INFO.TXT", "t"}});
+    open_launcher();
+    forms::Form& z = launcher();
+    choose_archive_by_keys("AMP.ZIP");
+    dbl_click_entry(z.list_box("ZipList"), "RUN.LMP");
+    // The demo typed by hand.
+    headless_.click(z.text_box("txtLmpBox"));
+    headless_.key(terminal::Key::End);
+    for (int i = 0; i < 8; ++i) headless_.key(terminal::Key::Backspace);
+    headless_.type("A&B.LMP");
+    ASSERT_EQ(z.text_box("txtLmpBox").text(), "A&B.LMP");
+    // Names as a kept choice or the level tools may set them.
+    z.label("lblViewBox").set_caption("R&D.TXT");
+    z.label("lblEditBox").set_caption("E&M.WAD");
+    headless_.run_until_idle();
+    const std::string row = z.label("lblCommandLine").caption();
+    EXPECT_NE(row.find("\"A&B.LMP\""), std::string::npos) << row;  // refused, named as typed
+    std::string shown;
+    for (const auto& line : headless_.text_lines()) shown += line + "\n";
+    for (const std::string& text : {std::string("R&D.TXT"), std::string("E&M.WAD"), row})
+        EXPECT_NE(shown.find(text), std::string::npos) << text << " in\n" << shown;
+    // The wait box, as it shows a member coming out.
+    std::string waiting;
+    {
+        dialogs::WaitBox box(headless_.app, "Extracting: R&D.TXT");
+        for (const auto& l : headless_.driver.text_lines()) waiting += l + "\n";
+    }
+    EXPECT_NE(waiting.find("Extracting: R&D.TXT"), std::string::npos) << waiting;
+}
+
+// In a terminal smaller than the screen every Tab stop of the launcher is a
+// control the player can see, the window shows it (a tall member list at
+// its focused entry), and the command row stays in sight.
+TEST_F(ZipcontTest, EveryTabStopShowsWithTheCommandRowAtSmallSizes) {
+    Members many;
+    for (int i = 1; i <= 30; ++i) many.push_back({"MEMBER" + std::to_string(i) + ".TXT", "t"});
+    many.push_back({"LEVEL.WAD", tiny_wad()});
+    make_zip("MANY.ZIP", many);
+    open_launcher();
+    forms::Form& z = launcher();
+    choose_archive_by_keys("MANY.ZIP");
+    ASSERT_EQ(z.list_box("ZipList").list_count(), 31);
+    const std::set<std::string> collapsed{"chkNoMonsters",  "chkFast",    "chkSkillLevel",
+                                          "cmboSkillLevel", "chkRespawn", "cmdDemoDone",
+                                          "chkMaxDemo"};
+    for (const terminal::Size size : {terminal::Size{24, 80}, {20, 60}, {12, 40}}) {
+        SCOPED_TRACE(::testing::Message() << size.cols << " x " << size.rows);
+        headless_.driver.resize(size);
+        headless_.run_until_idle();
+        std::set<std::string> seen;
+        for (int step = 0; step < 40; ++step) {
+            headless_.tab();
+            const forms::Control* focused = z.focused();
+            ASSERT_NE(focused, nullptr);
+            const std::string name = focused->name();
+            seen.insert(name);
+            EXPECT_FALSE(collapsed.count(name)) << name << " is hidden by its collapsed frame";
+            const auto cursor = headless_.app.cursor_position();
+            ASSERT_TRUE(cursor) << name;
+            EXPECT_TRUE(headless_.app.viewport().to_terminal(cursor->first, cursor->second))
+                << name << " is out of sight";
+            if (name == "ZipList") {
+                headless_.key(terminal::Key::End);
+                const auto last = headless_.app.cursor_position();
+                ASSERT_TRUE(last);
+                EXPECT_TRUE(headless_.app.viewport().to_terminal(last->first, last->second))
+                    << "the last member";
+                headless_.key(terminal::Key::Home);
+            }
+            // The command row, wrapped to the window's width, on its last rows.
+            const auto& view = headless_.app.viewport();
+            const auto lines = headless_.text_lines();
+            const int width = std::min(80, size.cols - 1);
+            std::string kept;
+            for (int r = view.kept_row(); r < view.kept_row() + view.kept_rows(); ++r)
+                kept +=
+                    lines[static_cast<std::size_t>(r)].substr(0, static_cast<std::size_t>(width));
+            EXPECT_NE(kept.find(z.label("lblCommandLine").caption()), std::string::npos)
+                << name << ": " << kept;
+        }
+        EXPECT_TRUE(seen.count("ZipList"));
+        EXPECT_TRUE(seen.count("cmdLaunch"));
+    }
+}
+
 }  // namespace
 }  // namespace zorpel::testing

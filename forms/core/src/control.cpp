@@ -136,8 +136,12 @@ bool Control::effectively_visible() const {
     return true;
 }
 
+bool Control::in_sight() const {
+    return effectively_visible() && !detail::control_clip(*this).empty();
+}
+
 bool Control::can_take_focus() const {
-    return focusable() && tab_stop_ && effectively_enabled() && effectively_visible();
+    return focusable() && tab_stop_ && effectively_enabled() && in_sight();
 }
 
 std::pair<int, int> Control::form_origin() const {

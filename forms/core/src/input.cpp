@@ -340,7 +340,7 @@ bool access_key(Form& form, char letter) {
     for (const auto& owned : controls) {
         Control& c = *owned;
         if (c.kind() == ControlKind::MenuItem || c.access_key() != letter) continue;
-        if (!c.effectively_visible() || !c.effectively_enabled()) continue;
+        if (!c.in_sight() || !c.effectively_enabled()) continue;
         if (!c.focusable()) {
             // Next control after it in tab order.
             auto order = form.tab_order();
@@ -390,6 +390,7 @@ void Application::dispatch_key(const terminal::KeyEvent& k) {
     Form* active = active_form();
     if (!active) return;
     const bool menus_ok = menus.reachable();
+    if (menus_ok && program_keys && program_keys(k)) return;
     if (menus_ok && k.key != Key::Char && menus.shortcut(k)) return;
     if (menus_ok && k.key == Key::Char && k.ctrl && menus.shortcut(k)) return;
     if (k.alt && k.key == Key::Char) {
@@ -420,7 +421,9 @@ void Application::dispatch_key(const terminal::KeyEvent& k) {
             return;
         }
     }
-    if (!focused || !focused->effectively_enabled() || !focused->effectively_visible()) return;
+    // Nothing goes to a control the player cannot see (its frame collapsed
+    // over it after it took the focus).
+    if (!focused || !focused->effectively_enabled() || !focused->in_sight()) return;
     key_to_control(*focused, k, shift);
 }
 

@@ -126,6 +126,7 @@ struct Application::Impl {
         const void* owner = nullptr;  // the open menu or the active form
         terminal::Area whole;
         std::optional<terminal::Area> part;  // the focused control or menu entry
+        std::optional<terminal::Area> spot;  // its cursor cell (a tall list's entry)
     };
     std::optional<FollowTarget> followed;
     bool follow_now = true;  // a key or a new size: bring the target into view

@@ -62,29 +62,46 @@ Application::Impl::FollowTarget follow_target(Application& app) {
             if (slot.item != impl.open_menu) continue;
             const Area bar{bar_row.value_or(0), slot.col, 1, slot.width};
             const auto box = detail::menu_box(*main_, slot);
-            if (box.rows.empty()) return {impl.open_menu, bar, bar};
+            if (box.rows.empty()) return {impl.open_menu, bar, bar, std::nullopt};
             const Area rect = area_of(box.rect);
             const Area chosen = impl.menu_row >= 0
                                     ? Area{rect.row + 1 + impl.menu_row, rect.col, 1, rect.width}
                                     : bar;
-            return {impl.open_menu, on_screen(united(bar, rect)), on_screen(chosen)};
+            return {impl.open_menu, on_screen(united(bar, rect)), on_screen(chosen), std::nullopt};
         }
     }
     Form* form = app.active_form();
-    if (!form) return {nullptr, Area{0, 0, cells::kScreenRows, cells::kScreenCols}, std::nullopt};
+    if (!form)
+        return {nullptr, Area{0, 0, cells::kScreenRows, cells::kScreenCols}, std::nullopt,
+                std::nullopt};
     Area whole = area_of(detail::form_outer(*form));
     // A child window lives inside the main window: its title and menu bar
     // come first.
     if (form->kind() == FormKind::Child && main_ && main_->state().visible)
         whole = united(whole, area_of(detail::form_outer(*main_)));
-    Application::Impl::FollowTarget target{form, on_screen(whole), std::nullopt};
+    Application::Impl::FollowTarget target{form, on_screen(whole), std::nullopt, std::nullopt};
     if (const Control* focused = form->focused(); focused && focused->effectively_visible()) {
         Area part = area_of(detail::control_clip(*focused));
         if (const auto* list = dynamic_cast<const ListBox*>(focused); list && list->dropped_down())
             part = united(part, area_of(detail::drop_down_rect(*list)));
         target.part = on_screen(part);
+        if (const auto cursor = app.cursor_position())
+            target.spot = Area{cursor->first, cursor->second, 1, 1};
     }
     return target;
+}
+
+// The active form's control kept in sight (the launcher's command row), as
+// the screen shows it.
+std::optional<Area> kept_in_sight(Application& app) {
+    Form* form = app.active_form();
+    if (!form) return std::nullopt;
+    for (const auto& c : form->owned_controls()) {
+        if ((c->style() & style::kKeepInSight) == 0 || !c->effectively_visible()) continue;
+        const Area shown = area_of(detail::control_clip(*c));
+        if (shown.height > 0 && shown.width > 0) return shown;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -128,9 +145,11 @@ std::optional<terminal::InputEvent> Application::through_window(const terminal::
         if (view.scroll_by(rows, cols)) mark_dirty();
         return std::nullopt;
     }
-    std::tie(mouse.row, mouse.col) = view.to_screen(mouse.row, mouse.col);
     const bool wheel =
         mouse.action == MouseAction::WheelUp || mouse.action == MouseAction::WheelDown;
+    // The kept rows are a copy: nothing under them is hit.
+    if (!wheel && view.on_kept(mouse.row, mouse.col)) return std::nullopt;
+    std::tie(mouse.row, mouse.col) = view.to_screen(mouse.row, mouse.col);
     if (wheel && movable && !wheel_scrolls_control(impl, mouse.row, mouse.col)) {
         const int step = mouse.action == MouseAction::WheelUp ? -3 : 3;
         const bool moved = view.scrolls_rows() ? view.scroll_by(step, 0) : view.scroll_by(0, step);
@@ -153,11 +172,12 @@ void Application::present_screen() {
         driver_.present(grid_);
         return;
     }
+    if (view.set_kept(kept_in_sight(*this))) impl.follow_now = true;
     const auto target = follow_target(*this);
     const bool fresh = !impl.followed || impl.followed->owner != target.owner;
     if (fresh || impl.follow_now || impl.followed->whole != target.whole ||
-        impl.followed->part != target.part)
-        view.follow(target.whole, target.part, fresh);
+        impl.followed->part != target.part || impl.followed->spot != target.spot)
+        view.follow(target.whole, target.part, fresh, target.spot);
     impl.followed = target;
     impl.follow_now = false;
     const auto indicator =

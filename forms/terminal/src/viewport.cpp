@@ -9,11 +9,14 @@ using cells::kScreenCols;
 using cells::kScreenRows;
 
 // One axis of following: the window [start, start + length) over a screen of
-// `total` cells, the target [at, at + size) and its focused part.
-int follow_axis(int start, int length, int total, int at, int size,
-                std::optional<std::pair<int, int>> part, bool fresh) {
+// `total` cells, the target [at, at + size), its focused part and the spot
+// within the part that must show when the part is larger than the window.
+using Span = std::optional<std::pair<int, int>>;
+int follow_axis(int start, int length, int total, int at, int size, Span part, bool fresh,
+                Span spot) {
     auto bring_in = [&](int a, int n) {
-        if (n >= length) {
+        // Only what is larger than the window: one exactly as wide fits.
+        if (n > length) {
             // Larger than the window: any part of it will do, else its start.
             const bool overlaps = start < a + n && a < start + length;
             return overlaps ? start : a;
@@ -26,10 +29,16 @@ int follow_axis(int start, int length, int total, int at, int size,
         start = bring_in(at, size);
     } else {
         if (fresh) start = at;
-        if (part)
+        if (part && spot && part->second > length) {
+            // The part's start as far as the spot, when both fit; else the spot.
+            const int through = spot->first + spot->second - part->first;
+            start = through <= length ? bring_in(part->first, through)
+                                      : bring_in(spot->first, spot->second);
+        } else if (part) {
             start = bring_in(part->first, part->second);
-        else if (start + length <= at || start >= at + size)
+        } else if (start + length <= at || start >= at + size) {
             start = at;
+        }
     }
     return std::clamp(start, 0, std::max(0, total - length));
 }
@@ -52,8 +61,25 @@ Viewport::Viewport(Size terminal) {
 
 void Viewport::set_terminal(Size terminal) {
     terminal_ = terminal;
-    rows_ = std::clamp(terminal.rows, 0, kScreenRows);
-    cols_ = std::clamp(terminal.cols, 0, kScreenCols);
+    lay_out(0);
+    if (kept_ && (vbar_ || hbar_)) {
+        // The kept rows come off the window; the indicator this may bring
+        // (a terminal of 50 rows) narrows them, hence a second pass.
+        for (int pass = 0; pass < 2; ++pass) {
+            const int width = std::max(1, kept_width());
+            const int cells = kept_->width * std::max(1, kept_->height);
+            lay_out(std::clamp((cells + width - 1) / width, 1, std::max(1, terminal.rows / 3)));
+        }
+    }
+    clamp();
+}
+
+// The window for a terminal whose last rows (above a horizontal indicator)
+// show the kept part.
+void Viewport::lay_out(int kept_rows) {
+    const int rows = terminal_.rows - kept_rows;
+    rows_ = std::clamp(rows, 0, kScreenRows);
+    cols_ = std::clamp(terminal_.cols, 0, kScreenCols);
     vbar_ = rows_ < kScreenRows;
     hbar_ = cols_ < kScreenCols;
     // With both indicators over the picture the window is one smaller each
@@ -64,9 +90,29 @@ void Viewport::set_terminal(Size terminal) {
         rows_ = std::max(1, rows_ - 1);
         cols_ = std::max(1, cols_ - 1);
     }
-    origin_row_ = std::max(0, (terminal.rows - kScreenRows) / 2);
-    origin_col_ = std::max(0, (terminal.cols - kScreenCols) / 2);
-    clamp();
+    origin_row_ = std::max(0, (rows - kScreenRows) / 2);
+    origin_col_ = std::max(0, (terminal_.cols - kScreenCols) / 2);
+    kept_rows_ = kept_rows;
+    kept_row_ = terminal_.rows - (hbar_ ? 1 : 0) - kept_rows;
+}
+
+// Columns of the picture that no indicator covers.
+int Viewport::kept_width() const {
+    return std::min(kScreenCols, terminal_.cols - origin_col_ - (vbar_ ? 1 : 0));
+}
+
+bool Viewport::set_kept(std::optional<Area> kept) {
+    if (kept && (kept->width <= 0 || kept->height <= 0)) kept.reset();
+    if (kept == kept_) return false;
+    kept_ = kept;
+    const int rows = rows_, cols = cols_, krows = kept_rows_;
+    set_terminal(terminal_);
+    return rows != rows_ || cols != cols_ || krows != kept_rows_;
+}
+
+bool Viewport::on_kept(int row, int col) const {
+    return kept_rows_ > 0 && row >= kept_row_ && row < kept_row_ + kept_rows_ && col >= 0 &&
+           col < terminal_.cols && !on_indicator(row, col);
 }
 
 bool Viewport::too_small() const {
@@ -94,14 +140,21 @@ bool Viewport::scroll_by(int rows, int cols) {
     return scroll_to(top_ + rows, left_ + cols);
 }
 
-void Viewport::follow(const Area& whole, std::optional<Area> part, bool fresh) {
-    std::optional<std::pair<int, int>> part_rows, part_cols;
+void Viewport::follow(const Area& whole, std::optional<Area> part, bool fresh,
+                      std::optional<Area> spot) {
+    Span part_rows, part_cols, spot_rows, spot_cols;
     if (part && part->height > 0 && part->width > 0) {
         part_rows = std::pair{part->row, part->height};
         part_cols = std::pair{part->col, part->width};
     }
-    top_ = follow_axis(top_, rows_, kScreenRows, whole.row, whole.height, part_rows, fresh);
-    left_ = follow_axis(left_, cols_, kScreenCols, whole.col, whole.width, part_cols, fresh);
+    if (spot && spot->height > 0 && spot->width > 0) {
+        spot_rows = std::pair{spot->row, spot->height};
+        spot_cols = std::pair{spot->col, spot->width};
+    }
+    top_ =
+        follow_axis(top_, rows_, kScreenRows, whole.row, whole.height, part_rows, fresh, spot_rows);
+    left_ =
+        follow_axis(left_, cols_, kScreenCols, whole.col, whole.width, part_cols, fresh, spot_cols);
 }
 
 std::pair<int, int> Viewport::to_screen(int row, int col) const {
@@ -112,7 +165,7 @@ std::optional<std::pair<int, int>> Viewport::to_terminal(int row, int col) const
     if (row < top_ || row >= top_ + rows_ || col < left_ || col >= left_ + cols_)
         return std::nullopt;
     const int r = row - top_ + origin_row_, c = col - left_ + origin_col_;
-    if (on_indicator(r, c)) return std::nullopt;
+    if (on_indicator(r, c) || on_kept(r, c)) return std::nullopt;
     return std::pair{r, c};
 }
 
@@ -145,13 +198,16 @@ void Viewport::compose(const cells::CellGrid& screen, cells::CellGrid& out,
     if (out.rows() != terminal_.rows || out.cols() != terminal_.cols)
         out = cells::CellGrid(std::max(0, terminal_.rows), std::max(0, terminal_.cols));
     out.clear(kDefaultColoursCell);
-    // The picture: as many cells as the terminal has beyond the origin.
-    const int shown_rows = std::min(terminal_.rows - origin_row_, kScreenRows - top_);
+    // The picture: as many cells as the terminal has beyond the origin, down
+    // to the kept rows.
+    const int picture_end = kept_rows_ > 0 ? kept_row_ : terminal_.rows;
+    const int shown_rows = std::min(picture_end - origin_row_, kScreenRows - top_);
     const int shown_cols = std::min(terminal_.cols - origin_col_, kScreenCols - left_);
     for (int r = 0; r < shown_rows; ++r)
         for (int c = 0; c < shown_cols; ++c)
             if (screen.contains(top_ + r, left_ + c))
                 out.put(origin_row_ + r, origin_col_ + c, screen.at(top_ + r, left_ + c));
+    if (kept_rows_ > 0 && kept_) compose_kept(screen, out);
     const int last_row = terminal_.rows - 1, last_col = terminal_.cols - 1;
     if (vbar_) {
         const int track = terminal_.rows - (hbar_ ? 1 : 0);
@@ -171,6 +227,23 @@ void Viewport::compose(const cells::CellGrid& screen, cells::CellGrid& out,
                     {in_thumb ? cells::box::kBlock : cells::box::kShadeLight, indicator_attr});
         }
     }
+}
+
+// The kept part's cells, row after row, wrapped to the picture's width; the
+// rest of its rows blank in the colours of its last cell.
+void Viewport::compose_kept(const cells::CellGrid& screen, cells::CellGrid& out) const {
+    const int width = std::max(1, kept_width());
+    const int total = width * kept_rows_;
+    cells::Cell last{' ', kDefaultColoursCell.attr};
+    int at = 0;
+    for (int r = 0; r < kept_->height; ++r)
+        for (int c = 0; c < kept_->width && at < total; ++c, ++at) {
+            if (screen.contains(kept_->row + r, kept_->col + c))
+                last = screen.at(kept_->row + r, kept_->col + c);
+            out.put(kept_row_ + at / width, origin_col_ + at % width, last);
+        }
+    for (; at < total; ++at)
+        out.put(kept_row_ + at / width, origin_col_ + at % width, cells::Cell{' ', last.attr});
 }
 
 }  // namespace zorpel::terminal

@@ -253,5 +253,47 @@ TEST_F(Keyboard, LockedTextMovesButDoesNotChange) {
     EXPECT_EQ(box.sel_start(), 9);
 }
 
+// A frame shorter than its contents (a folding frame, collapsed) and a form
+// whose client area ends before its last control: what they hide entirely
+// takes neither the focus nor a key; what still shows in part does.
+TEST(HiddenByItsFrame, NoTabStopAndNoKeysUntilItShows) {
+    const std::array controls{
+        ctl("fraFold", ControlKind::Frame, 0, 1, 4, 30, "Fold", 0),
+        ctl("chkShown", ControlKind::CheckBox, 0, 1, 1, 12, "&Shown", 1, 0, "fraFold"),
+        ctl("cmdHalf", ControlKind::Button, 1, 14, 3, 10, "&Half", 2, 0, "fraFold"),
+        ctl("chkHidden", ControlKind::CheckBox, 3, 1, 1, 12, "H&idden", 3, 0, "fraFold"),
+        ctl("cmdLast", ControlKind::Button, 5, 1, 3, 10, "&Last", 4),
+        ctl("chkBeyond", ControlKind::CheckBox, 12, 1, 1, 12, "&Beyond", 5),
+    };
+    Headless h;
+    h.app.register_form(
+        Layout{FormSpec{"Dlg", FormKind::Dialog, "Dialog", 5, 10, 12, 44, 7, 0, Border::Single},
+               controls});
+    Form& form = h.app.form("Dlg");
+    form.show();
+    h.run_until_idle();
+    auto focused = [&form] { return std::string(form.active_control()->name()); };
+    std::vector<std::string> order;
+    for (int i = 0; i < 4; ++i) order.push_back(focused()), h.tab();
+    EXPECT_EQ(order, (std::vector<std::string>{"chkShown", "cmdHalf", "cmdLast", "chkShown"}));
+    h.alt('I').alt('B');
+    EXPECT_EQ(focused(), "cmdHalf") << "access keys of hidden controls do nothing";
+    EXPECT_EQ(form.control("chkHidden").value(), 0);
+    EXPECT_EQ(form.control("chkBeyond").value(), 0);
+
+    // Expanded, the frame shows the box: a tab stop; collapsed again while
+    // it has the focus, Space no longer reaches it, and Tab moves on.
+    form.frame("fraFold").set_height(6);
+    h.tab();
+    ASSERT_EQ(focused(), "chkHidden");
+    h.type(" ");
+    EXPECT_EQ(form.control("chkHidden").value(), 1);
+    form.frame("fraFold").set_height(4);
+    h.type(" ");
+    EXPECT_EQ(form.control("chkHidden").value(), 1) << "a key went to a control nobody sees";
+    h.tab();
+    EXPECT_EQ(focused(), "cmdLast");
+}
+
 }  // namespace
 }  // namespace zorpel::forms

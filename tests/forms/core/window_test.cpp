@@ -271,5 +271,118 @@ TEST_F(Window, ResizeKeepsTheFocusInView) {
     EXPECT_EQ(h.driver.screen().at(54, 105), h.app.screen().at(49, 79));
 }
 
+// A window with a list taller than any small terminal and a status row
+// kept in sight, as the launcher has its member list and command row.
+class TallWindow : public ::testing::Test {
+  protected:
+    static constexpr std::array kControls{
+        ControlSpec{"cmdFirst", ControlKind::Button, "", 1, 2, 3, 12, "&First", 0},
+        ControlSpec{"lstTall", ControlKind::ListBox, "", 4, 40, 38, 20, "", 1},
+        ControlSpec{"cmdLast", ControlKind::Button, "", 44, 2, 3, 12, "&Last", 2},
+        ControlSpec{"lblStatus", ControlKind::Label, "", 48, 1, 1, 76, "", kNoTab,
+                    style::kKeepInSight | style::kNoAccessKey},
+        ControlSpec{"cmdUnder", ControlKind::Button, "", 47, 60, 1, 10, "Under", 3},
+    };
+    void SetUp() override {
+        h.app.register_form(
+            Layout{FormSpec{"Main", FormKind::Main, "Main", 0, 0, 50, 80, 1, 15}, kControls},
+            [this](Form& f) {
+                for (int i = 0; i < 60; ++i)
+                    f.list_box("lstTall").add_item("entry " + std::to_string(i));
+                f.button("cmdUnder").on_click = [this] { log.push_back("cmdUnder"); };
+            });
+        main = &h.app.form("Main");
+        main->show();
+        main->label("lblStatus").set_caption(kStatus);
+        h.run_until_idle();
+    }
+    void resize(int rows, int cols) {
+        h.driver.resize(Size{rows, cols});
+        h.run_until_idle();
+    }
+    // The kept rows' text, one row after the other (the indicator in the
+    // last column left out).
+    std::string kept_text() {
+        const auto& view = h.app.viewport();
+        const auto lines = h.text_lines();
+        const int width = std::min(80, view.terminal().cols - view.origin_col() - 1);
+        std::string all;
+        for (int r = view.kept_row(); r < view.kept_row() + view.kept_rows(); ++r)
+            all += lines[static_cast<std::size_t>(r)].substr(
+                static_cast<std::size_t>(view.origin_col()), static_cast<std::size_t>(width));
+        return all;
+    }
+    // The focused control's cursor, where the terminal shows it.
+    std::optional<std::pair<int, int>> cursor_seen() const {
+        const auto cursor = h.app.cursor_position();
+        if (!cursor) return std::nullopt;
+        return h.app.viewport().to_terminal(cursor->first, cursor->second);
+    }
+    static constexpr std::string_view kStatus =
+        "DOOM.EXE -file A&B.WAD -deh A&B.DEH -warp 2 4 -skill 3 -playdemo A&B.LMP";
+    Headless h;
+    Form* main = nullptr;
+    std::vector<std::string> log;
+};
+
+TEST_F(TallWindow, FocusedEntryOfATallListAndTheKeptRowStayInSight) {
+    const Size sizes[] = {{24, 80}, {20, 60}, {12, 40}, {30, 100}};
+    for (const Size size : sizes) {
+        SCOPED_TRACE(::testing::Message() << size.cols << " x " << size.rows);
+        resize(size.rows, size.cols);
+        main->control("cmdFirst").set_focus();
+        main->list_box("lstTall").set_list_index(-1);
+        h.run_until_idle();
+        h.tab();
+        ASSERT_EQ(main->focused()->name(), "lstTall");
+        // The list's top-left corner with its first entry.
+        const auto [row, col] = h.cell_of(main->control("lstTall"));
+        EXPECT_TRUE(h.app.viewport().to_terminal(row, col)) << "the list's top-left corner";
+        EXPECT_TRUE(cursor_seen());
+        EXPECT_EQ(h.driver.cursor(), cursor_seen());
+        for (Key key : {Key::End, Key::PageUp, Key::Home, Key::End}) {
+            h.key(key);
+            EXPECT_TRUE(cursor_seen()) << "entry " << main->list_box("lstTall").list_index();
+            EXPECT_EQ(h.driver.cursor(), cursor_seen());
+        }
+        EXPECT_EQ(main->list_box("lstTall").list_index(), 59);
+        for (const char* name : {"cmdLast", "cmdUnder", "cmdFirst"}) {
+            h.tab();
+            ASSERT_EQ(main->focused()->name(), name);
+            EXPECT_TRUE(cursor_seen()) << name;
+            // The kept row whole, with its "&" as they are, at every step.
+            EXPECT_TRUE(contains(kept_text(), kStatus)) << kept_text();
+        }
+    }
+}
+
+TEST_F(TallWindow, KeptRowsLieAboveTheIndicatorAndTakeNoClicks) {
+    resize(12, 40);
+    const auto& view = h.app.viewport();
+    EXPECT_EQ(view.kept_rows(), 2) << "76 columns wrapped to 39";
+    EXPECT_EQ(view.kept_row(), 9);
+    EXPECT_EQ(h.text_lines()[9].substr(0, 39), std::string(kStatus.substr(0, 39)));
+    EXPECT_EQ(h.text_lines()[10].substr(0, kStatus.size() - 39), std::string(kStatus.substr(39)));
+    EXPECT_EQ(view.rows(), 9);
+    // Scrolled to the bottom, the button under the kept rows is reached only
+    // where the picture shows it.
+    main->control("cmdUnder").set_focus();
+    h.run_until_idle();
+    const auto [row, col] = h.cell_of(main->control("cmdUnder"), 0, 2);
+    const auto button = view.to_terminal(row, col);
+    ASSERT_TRUE(button);
+    click_at(h, {9, 5});
+    click_at(h, {10, 5});
+    h.run_until_idle();
+    EXPECT_TRUE(log.empty());
+    click_at(h, *button);
+    h.run_until_idle();
+    EXPECT_EQ(log, std::vector<std::string>{"cmdUnder"});
+    // The whole screen shows: nothing kept apart.
+    resize(50, 80);
+    EXPECT_EQ(view.kept_rows(), 0);
+    EXPECT_EQ(h.driver.screen(), h.app.screen());
+}
+
 }  // namespace
 }  // namespace zorpel::forms

@@ -121,6 +121,76 @@ TEST(Viewport, FollowsWithTheLeastMovement) {
     }
 }
 
+// A tall part shows its spot (a list's focused entry), with its start where
+// both fit; something exactly as wide as the window fits it.
+TEST(Viewport, FollowsTheSpotOfATallPartAndFitsWhatIsExactlyAsLarge) {
+    struct Case {
+        const char* what;
+        Size terminal;
+        int top, left;  // before
+        Area whole, part, spot;
+        bool fresh;
+        int want_top, want_left;
+    };
+    const Area screen{0, 0, 50, 80};
+    const Area list{4, 56, 29, 19};
+    // clang-format off
+    const Case cases[] = {
+        {"a tall list entered: its start with the entry", {24, 80}, 18, 0, screen, list, Area{5, 57, 1, 1}, false, 4, 0},
+        {"its last entry: the entry, least movement", {24, 80}, 4, 0, screen, list, Area{31, 57, 1, 1}, false, 8, 0},
+        {"back to the first entry", {24, 80}, 8, 0, screen, list, Area{5, 57, 1, 1}, false, 4, 0},
+        {"at 40 x 12 the entry alone", {12, 40}, 0, 0, screen, list, Area{20, 57, 1, 1}, false, 10, 36},
+        {"a dialog exactly as wide as the window comes whole", {20, 60}, 25, 0, Area{3, 9, 44, 59}, Area{41, 53, 3, 10}, Area{42, 57, 1, 1}, false, 25, 9},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Viewport v(c.terminal);
+        v.scroll_to(c.top, c.left);
+        v.follow(c.whole, c.part, c.fresh, c.spot);
+        EXPECT_EQ(v.top(), c.want_top);
+        EXPECT_EQ(v.left(), c.want_left);
+    }
+}
+
+// The kept part takes the rows above the bottom indicator, as many as its
+// width needs at the picture's width, and the window is that much shorter.
+TEST(Viewport, KeptPartTakesTheWindowsLastRows) {
+    struct Case {
+        Size terminal;
+        int rows, cols, kept_row, kept_rows;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {{24, 80},  23, 80, 23, 1},   // the indicator over column 79: 79 columns
+        {{20, 60},  17, 59, 17, 2},   // 59 columns: two rows, the bottom indicator below
+        {{12, 40},   9, 39,  9, 2},
+        {{30, 100}, 29, 80, 29, 1},   // centred: 80 columns beside the indicator
+        {{50, 60},  47, 59, 47, 2},   // rows were enough; the kept rows bring the right indicator
+        {{50, 80},   0, 80,  0, 0},   // the whole screen shows: nothing kept apart
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.terminal.cols << " x " << c.terminal.rows);
+        Viewport v(c.terminal);
+        EXPECT_FALSE(v.set_kept(std::nullopt));
+        v.set_kept(Area{47, 1, 1, 76});
+        EXPECT_EQ(v.kept_rows(), c.kept_rows);
+        if (c.kept_rows == 0) continue;
+        EXPECT_EQ(v.rows(), c.rows);
+        EXPECT_EQ(v.cols(), c.cols);
+        EXPECT_EQ(v.kept_row(), c.kept_row);
+        // Nothing of the screen is shown under the kept rows.
+        v.scroll_to(50, 0);
+        EXPECT_EQ(v.top() + v.rows(), 50);
+        EXPECT_EQ(v.to_terminal(v.top() + v.rows() - 1, 0),
+                  (std::pair{c.kept_row - 1, v.origin_col()}));
+        EXPECT_TRUE(v.on_kept(c.kept_row, 0));
+        EXPECT_FALSE(v.on_kept(c.kept_row - 1, 0));
+        EXPECT_FALSE(v.set_kept(Area{47, 1, 1, 76})) << "the same part again changes nothing";
+    }
+}
+
 TEST(Viewport, ComposesTheWindowTheIndicatorAndBlankSurroundings) {
     CellGrid screen;
     for (int r = 0; r < 50; ++r) screen.put_text(r, 0, "row " + std::to_string(r), 0x1f);

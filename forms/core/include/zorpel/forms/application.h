@@ -174,6 +174,11 @@ class Application {
     void run_outside(const std::function<void()>& command,
                      OutsideMode mode = OutsideMode::GiveScreen);
 
+    // Keys the program takes for itself whenever the main window's menus can
+    // be reached (F1 for the manual), before menu shortcuts and forms; true
+    // when the key was taken.
+    std::function<bool(const terminal::KeyEvent&)> program_keys;
+
     // --- state of the last input
     bool shift_down() const { return shift_down_; }
     terminal::Driver& driver() { return driver_; }

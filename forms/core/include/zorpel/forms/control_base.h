@@ -143,6 +143,10 @@ class Control {
     // Enabled and visible all the way up through its containers and form.
     bool effectively_enabled() const;
     bool effectively_visible() const;
+    // Effectively visible and not hidden entirely by its containers or its
+    // form (a control below a collapsed frame's edge): only such a control
+    // takes the focus from Tab and keys.
+    bool in_sight() const;
     // Can receive the focus at all (labels, frames, timers, menus cannot).
     virtual bool focusable() const { return false; }
     // Receives the focus from Tab now.

@@ -53,6 +53,9 @@ constexpr std::uint32_t kHorizontal = 1u << 11;    // spin control orientation
 constexpr std::uint32_t kAlignRight = 1u << 12;    // label/text alignment
 constexpr std::uint32_t kAlignCenter = 1u << 13;
 constexpr std::uint32_t kNoAccessKey = 1u << 14;  // "&" in the caption is shown as it is
+// Kept in sight while its form is the active one: a terminal too small for
+// the whole screen shows it on the window's last rows (docs/forms.md).
+constexpr std::uint32_t kKeepInSight = 1u << 15;
 }  // namespace style
 
 constexpr int kInherit = -1;  // colour taken from the parent

@@ -62,7 +62,21 @@ class Viewport {
     // Moves the window as little as it can so that `whole` is in view; when
     // it does not fit (along either axis), `part` is kept in view instead,
     // and with `fresh` (something new came up) its top-left corner first.
-    void follow(const Area& whole, std::optional<Area> part, bool fresh);
+    // A `part` larger than the window shows its `spot` (the focused entry
+    // of a tall list), with the part's top-left corner where both fit.
+    void follow(const Area& whole, std::optional<Area> part, bool fresh,
+                std::optional<Area> spot = std::nullopt);
+
+    // A part of the screen kept in sight whatever the window shows (the
+    // launcher's command row): while the terminal does not show the whole
+    // screen, its cells are shown on the window's last rows, wrapped to the
+    // window's width, and the window is that much shorter. False when
+    // nothing changed.
+    bool set_kept(std::optional<Area> kept);
+    // Terminal rows [kept_row(), kept_row() + kept_rows()) show the kept part.
+    int kept_rows() const { return kept_rows_; }
+    int kept_row() const { return kept_row_; }
+    bool on_kept(int row, int col) const;
 
     // Terminal cell -> screen cell (may lie off the screen, for a drag that
     // left the picture); and the way back, when the screen cell is in view.
@@ -80,8 +94,13 @@ class Viewport {
                  std::uint8_t indicator_attr) const;
 
   private:
+    void lay_out(int kept_rows);
+    void compose_kept(const cells::CellGrid& screen, cells::CellGrid& out) const;
+    int kept_width() const;
     void clamp();
     Size terminal_;
+    std::optional<Area> kept_;
+    int kept_rows_ = 0, kept_row_ = 0;
     int top_ = 0, left_ = 0;
     int rows_ = cells::kScreenRows, cols_ = cells::kScreenCols;
     int origin_row_ = 0, origin_col_ = 0;
