@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "launcher/zipcont_level.h"
 #include "launcher/zipcont_options.h"
 #include "launcher/zipcont_patches.h"
 #include "rules/launch_plan.h"
@@ -141,6 +142,7 @@ void restore_launcher(forms::Form& z, ui::Program& program, const Choices& c,
             if (!still_there(wad)) continue;
             z.list_box("lstWadSelection").add_item(wad.member);
             z.list_box("lstZipSelection").add_item(wad.archive);
+            read_multi_wad_levels(z, program, wad.archive, wad.member);
         }
         for (const ChosenMember& patch : c.multi_patches) {
             if (still_there(patch))

@@ -10,6 +10,7 @@
 #include "rules/launch_plan.h"
 #include "rules/listing.h"
 #include "ui/archive_members.h"
+#include "ui/launch_game_view.h"
 #include "ui/program.h"
 #include "zorpel/dos/display.h"
 #include "zorpel/dos/exec.h"
@@ -38,6 +39,7 @@ LaunchInputs gather_inputs(forms::Form& form, const ui::Program& program) {
     in.wad_archive = program.single_wad_archive;
     in.lstWadSelection = form.list_box("lstWadSelection").items();
     in.lstZipSelection = form.list_box("lstZipSelection").items();
+    in.wad_levels = ui::chosen_wad_levels(program, form);
     in.patches = launch_patches(form, program);
 
     in.txtLmpBox = form.text_box("txtLmpBox").text();
@@ -305,7 +307,9 @@ void install_zipcont_launch(forms::Form& form, ui::Program& program) {
     form.button("cmdLaunch").on_click = [&form, &program] { launch(form, program); };
     // Every repaint brings the row up to date, whatever changed the launch.
     program.app.before_repaint = [&form, &program] {
-        if (form.loaded()) update_command_preview(form, program);
+        if (!form.loaded()) return;
+        update_command_preview(form, program);
+        ui::show_launch_game(program);
     };
 }
 
