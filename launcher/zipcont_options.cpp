@@ -350,6 +350,8 @@ void fill_level_lists(forms::Form& form, ui::Program& program, int doom_version)
 }  // namespace
 
 void show_level_lists_of_launch(forms::Form& form, ui::Program& program) {
+    // The launcher's load fills them for the game of that moment.
+    if (!form.loaded()) return;
     const int game = ui::launch_doom_version(program);
     const bool shows_doom2 = form.combo_box("cmboMission").list_count() == kDoom2Missions;
     if (shows_doom2 != (game == 2)) fill_level_lists(form, program, game);

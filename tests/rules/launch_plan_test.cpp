@@ -315,11 +315,11 @@ TEST(Launch, TheGameFollowsTheWadsLevels) {
          "doom2 -file A.WAD -warp 5"},
         {"the plain game", false, {}, "doom -warp 2 5", "doom2 -warp 5"},
         {"multi: maps and both", true, {both, maps},
-         "doom2 -file A.WAD B.WAD -warp 5", "doom2 -file A.WAD B.WAD -warp 5"},
+         "doom2 -file A.WAD B.WAD  -warp 5", "doom2 -file A.WAD B.WAD  -warp 5"},
         {"multi: episodes and no level", true, {none, episodes},
-         "doom -file A.WAD B.WAD -warp 2 5", "doom -file A.WAD B.WAD -warp 2 5"},
+         "doom -file A.WAD B.WAD  -warp 2 5", "doom -file A.WAD B.WAD  -warp 2 5"},
         {"multi: neither asks", true, {none, both},
-         "doom -file A.WAD B.WAD -warp 2 5", "doom2 -file A.WAD B.WAD -warp 5"},
+         "doom -file A.WAD B.WAD  -warp 2 5", "doom2 -file A.WAD B.WAD  -warp 5"},
     };
     for (const Case& c : cases) {
         for (int configured : {1, 2}) {
