@@ -507,6 +507,23 @@ TEST_F(LevelToolsTest, SaveOnADoomTwoMapWritesAMapNumberOrNothing) {
     EXPECT_FALSE(in_doom_directory("MAPS.WAD"));
 }
 
+// A WAD of DOOM II maps is a DOOM II WAD under either setting: Save
+// renames its map, never an E?M? marker.
+TEST_F(LevelToolsTest, SaveOnADoomTwoWadUnderTheDoomSettingRenamesItsMap) {
+    const std::string wad = make_wad({"DSPISTOL", "MAP03", "THINGS"});
+    make_zip("MAPS.ZIP", {{"MAPS.WAD", wad}});
+    open_launcher(1);
+    choose_archive_by_keys("MAPS.ZIP");
+    choose_wad_to_edit("MAPS.WAD");
+    type_into(launcher().combo_box("cmboMission"), "9");
+    headless_.clear_message_boxes();
+    press_save();
+    EXPECT_EQ(titles_and_texts(), std::vector<std::string>{});
+    std::string expected = wad;
+    expected.replace(name_offset(wad, 1), 5, "MAP09");
+    EXPECT_EQ(member_bytes("MAPS.ZIP", "MAPS.WAD"), expected);
+}
+
 TEST_F(LevelToolsTest, SaveGoesBackToAMemberWithALongName) {
     const std::string wad = make_wad({"E1M1"});
     make_zip("LONG.ZIP", {{"Long Level Name.wad", wad}});
