@@ -6,6 +6,7 @@
 
 #include "launcher/command_preview.h"
 #include "launcher/zipcont_choices.h"
+#include "launcher/zipcont_options.h"
 #include "launcher/zipcont_patches.h"
 #include "rules/launch_plan.h"
 #include "rules/listing.h"
@@ -308,6 +309,8 @@ void install_zipcont_launch(forms::Form& form, ui::Program& program) {
     // Every repaint brings the row up to date, whatever changed the launch.
     program.app.before_repaint = [&form, &program] {
         if (!form.loaded()) return;
+        // The level lists first: the preview reads the warp they hold.
+        show_level_lists_of_launch(form, program);
         update_command_preview(form, program);
         ui::show_launch_game(program);
     };

@@ -187,6 +187,17 @@ TEST_F(LaunchGameTest, ChangingConfiguresGameKeepsTheChosenWad) {
     EXPECT_EQ(wad_label(), "Just DOOM II");
     configure_game(1);
     EXPECT_EQ(wad_label(), "Just DOOM");
+
+    // A WAD of both kinds goes with Configure's game, level lists and all.
+    make_zip("BOTH.ZIP", {{"BOTH.WAD", wad_of({"E1M1", "MAP01"})}});
+    launcher().file_list("FileBox").refresh();
+    choose_archive_by_keys("BOTH.ZIP");
+    EXPECT_EQ(command_row(), "DOOM.EXE -file BOTH.WAD -skill 3");
+    configure_game(2);
+    EXPECT_EQ(wad_label(), "BOTH.WAD");
+    EXPECT_EQ(command_row(), "DOOM2.EXE -file BOTH.WAD -skill 3");
+    EXPECT_EQ(launcher().combo_box("cmboEpisode").text(), "N/A");
+    EXPECT_EQ(launcher().combo_box("cmboMission").list_count(), 32);
 }
 
 TEST_F(LaunchGameTest, AfterARestartWithDoomTwoSavedTheLabelSaysJustDoomTwo) {
