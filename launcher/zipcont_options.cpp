@@ -217,7 +217,8 @@ void install_level_frame(forms::Form& form, ui::Program& program) {
     form.check_box("chkWarp").on_click = [&form, &flags, &program] {
         if (checked(form, "chkWarp")) {
             // DOOM II has no episodes.
-            if (ui::launch_doom_version(program) != 2) set_enabled(form, {"lblEpisode", "cmboEpisode"}, true);
+            if (ui::launch_doom_version(program) != 2)
+                set_enabled(form, {"lblEpisode", "cmboEpisode"}, true);
             set_enabled(form, {"lblMission", "cmboMission"}, true);
             flags.WarpOn = true;
             uncheck(form, "chkEditLevel");

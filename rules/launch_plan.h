@@ -33,8 +33,8 @@ bool wad_label_names_a_wad(std::string_view caption);
 // Texts are taken as the controls hold them (blanks included).
 struct LaunchInputs {
     // Read: DoomVersion (Configure's game: 1 DOOM, 2 DOOM II, 0 not set;
-    // the WADs' levels may decide otherwise, see launch_game), ScreenLines and the DOOM directory (none configured: the game starts
-    // where we are).
+    // the WADs' levels may decide otherwise, see launch_game), ScreenLines
+    // and the DOOM directory (none configured: the game starts where we are).
     config::ProgramValues values;
 
     std::string DirectoryBox;  // path of the directory box: where the archives are

@@ -63,8 +63,8 @@ class LaunchGameTest : public ZipcontFixture {
     void configure_game(int doom_version) {
         headless_.alt('u');
         headless_.on_idle([&] {
-            headless_.click(form("Config").control(doom_version == 2 ? "optDoomVersion2"
-                                                                     : "optDoomVersion1"));
+            headless_.click(
+                form("Config").control(doom_version == 2 ? "optDoomVersion2" : "optDoomVersion1"));
             headless_.click(form("Config").control("cmdOKConfig"));
         });
         headless_.ch('c');
@@ -126,7 +126,8 @@ TEST_F(LaunchGameTest, TheCommandRowShowsTheGameEachWadTakes) {
     int n = 0;
     for (const Case& c : cases) {
         ++n;
-        if (!c.names.empty()) make_zip("KIND" + std::to_string(n) + ".ZIP", {{"K.WAD", wad_of(c.names)}});
+        if (!c.names.empty())
+            make_zip("KIND" + std::to_string(n) + ".ZIP", {{"K.WAD", wad_of(c.names)}});
     }
     start(1);
     for (int setting : {1, 2}) {

@@ -347,8 +347,8 @@ TEST_F(LaunchInTmux, ADoomTwoThenADoomAddOnEachStartTheirOwnGame) {
     EXPECT_EQ(games[0].args,
               (std::vector<std::string>{"-file", "HELLMAP.WAD", "-warp", "5", "-skill", "3"}));
     EXPECT_EQ(games[1].exe, "DOOM.EXE");
-    EXPECT_EQ(games[1].args, (std::vector<std::string>{"-file", "EPISODE.WAD", "-warp", "2", "4",
-                                                       "-skill", "3"}));
+    EXPECT_EQ(games[1].args,
+              (std::vector<std::string>{"-file", "EPISODE.WAD", "-warp", "2", "4", "-skill", "3"}));
     expect_back_in_zorpel_without({"EPISODE.WAD"});
 }
 

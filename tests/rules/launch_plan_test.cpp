@@ -306,21 +306,20 @@ TEST(Launch, TheGameFollowsTheWadsLevels) {
         std::vector<std::optional<WadLevels>> levels;  // one per WAD; empty: no WAD
         std::string under_doom, under_doom2;           // the command started
     };
+    // clang-format off
     const Case cases[] = {
-        {"MAPnn only", false, {maps}, "doom2 -file A.WAD -warp 5", "doom2 -file A.WAD -warp 5"},
-        {"ExMy only", false, {episodes}, "doom -file A.WAD -warp 2 5", "doom -file A.WAD -warp 2 5"},
-        {"both kinds", false, {both}, "doom -file A.WAD -warp 2 5", "doom2 -file A.WAD -warp 5"},
-        {"no level", false, {none}, "doom -file A.WAD -warp 2 5", "doom2 -file A.WAD -warp 5"},
-        {"not read", false, {std::nullopt}, "doom -file A.WAD -warp 2 5",
-         "doom2 -file A.WAD -warp 5"},
-        {"the plain game", false, {}, "doom -warp 2 5", "doom2 -warp 5"},
-        {"multi: maps and both", true, {both, maps},
-         "doom2 -file A.WAD B.WAD  -warp 5", "doom2 -file A.WAD B.WAD  -warp 5"},
-        {"multi: episodes and no level", true, {none, episodes},
-         "doom -file A.WAD B.WAD  -warp 2 5", "doom -file A.WAD B.WAD  -warp 2 5"},
-        {"multi: neither asks", true, {none, both},
-         "doom -file A.WAD B.WAD  -warp 2 5", "doom2 -file A.WAD B.WAD  -warp 5"},
+        {"MAPnn only",     false, {maps},         "doom2 -file A.WAD -warp 5",   "doom2 -file A.WAD -warp 5"},
+        {"ExMy only",      false, {episodes},     "doom -file A.WAD -warp 2 5",  "doom -file A.WAD -warp 2 5"},
+        {"both kinds",     false, {both},         "doom -file A.WAD -warp 2 5",  "doom2 -file A.WAD -warp 5"},
+        {"no level",       false, {none},         "doom -file A.WAD -warp 2 5",  "doom2 -file A.WAD -warp 5"},
+        {"not read",       false, {std::nullopt}, "doom -file A.WAD -warp 2 5",  "doom2 -file A.WAD -warp 5"},
+        {"the plain game", false, {},             "doom -warp 2 5",              "doom2 -warp 5"},
+        // The multi-WAD option string keeps its blank after the last WAD.
+        {"multi: maps and both",         true, {both, maps},     "doom2 -file A.WAD B.WAD  -warp 5",  "doom2 -file A.WAD B.WAD  -warp 5"},
+        {"multi: episodes and no level", true, {none, episodes}, "doom -file A.WAD B.WAD  -warp 2 5", "doom -file A.WAD B.WAD  -warp 2 5"},
+        {"multi: neither asks",          true, {none, both},     "doom -file A.WAD B.WAD  -warp 2 5", "doom2 -file A.WAD B.WAD  -warp 5"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         for (int configured : {1, 2}) {
             SCOPED_TRACE(std::string(c.what) + " under " + std::to_string(configured));

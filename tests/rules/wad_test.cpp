@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "rules/launch_game.h"
-
 #include "support/temp_dir.h"
 
 namespace zorpel::launcher {
@@ -142,8 +141,11 @@ TEST(WadLevels, BothKindsAreSeenWhereverTheyStand) {
     const Case cases[] = {
         {"maps only", make_wad({"DSPISTOL", "MAP05", "THINGS"}), WadError::None, {false, true}, 2},
         {"episodes only", make_wad({"E2M4", "THINGS"}), WadError::None, {true, false}, 1},
-        {"a map after an episode", make_wad({"E1M1", "THINGS", "MAP01"}), WadError::None,
-         {true, true}, std::nullopt},
+        {"a map after an episode",
+         make_wad({"E1M1", "THINGS", "MAP01"}),
+         WadError::None,
+         {true, true},
+         std::nullopt},
         {"no level at all", make_wad({"DSPISTOL", "PLAYPAL"}), WadError::None, {}, std::nullopt},
         {"MAP33 is no map", make_wad({"MAP33", "MAP00"}), WadError::None, {}, std::nullopt},
         {"damaged", "PWAD", WadError::TooShortForHeader, {}, std::nullopt},
