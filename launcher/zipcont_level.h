@@ -5,8 +5,8 @@
 // Detection: in single-WAD mode, every new WAD in lblWadBox is extracted
 // into the current directory, its level kinds kept (the launch's game
 // follows them, see rules/launch_game.h), its first level marker of that
-// game read and, with Auto Warp on, made the warp target (cmboEpisode, cmboMission, chkWarp); the
-// copy is deleted again. Save: the WAD named by lblEditBox is extracted,
+// game read and, with Auto Warp on, made the warp target (cmboEpisode,
+// cmboMission, chkWarp); the copy is deleted again. Save: the WAD named by lblEditBox is extracted,
 // its first level marker renamed in place to the episode and mission in the
 // boxes, and put back into its archive with pkzip; the copy is deleted.
 //
