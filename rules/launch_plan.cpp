@@ -29,7 +29,19 @@ bool is_digits(std::string_view text) {
     return true;
 }
 
-// A member to extract: id files and names that are no DOS names are refused.
+// A name on the game's command line: the game would read "-CONFIG" as an
+// option, whatever file it stands for.
+std::optional<LaunchRefusal> reads_as_option(const std::string& name) {
+    if (!name.starts_with('-')) return std::nullopt;
+    return LaunchRefusal{LaunchRefusalKind::BadName,
+                         "Can't launch with \"" + name +
+                             "\": a name that begins with \"-\" would be read as an option.",
+                         {},
+                         false};
+}
+
+// A member to extract: id files, names that are no DOS names and names the
+// game would take for options are refused.
 std::optional<LaunchRefusal> check_member(const std::string& member, const std::string& archive) {
     if (is_id_file(member)) {
         return LaunchRefusal{LaunchRefusalKind::IdFile, std::string(kIdFilesMessage),
@@ -41,6 +53,7 @@ std::optional<LaunchRefusal> check_member(const std::string& member, const std::
                              {},
                              false};
     }
+    if (auto option = reads_as_option(member)) return option;
     if (!archive.empty() && !dos::is_valid_short_name(archive)) {
         return LaunchRefusal{LaunchRefusalKind::BadName,
                              "Can't extract from \"" + archive + "\": not a DOS file name.",
@@ -161,6 +174,7 @@ struct PlanBuilder {
                                     false};
             return;
         }
+        if ((refusal = reads_as_option(name))) return;
         if (in.LoadGameOn) {
             if (!in.saved_game_slot) slot_taken = chosen_slot();
             plan.saved_game_slot = chosen_slot();
@@ -183,6 +197,30 @@ struct PlanBuilder {
         if (in.RecordDemo) return;
         plan.saved_game_slot = chosen_slot();
         plan.options += " -loadgame " + std::to_string(chosen_slot());
+    }
+
+    // Each value is one word of digits, whatever road it came by: a blank
+    // in it would hand the game options nobody chose.
+    void level_values() {
+        if (refusal) return;
+        if (in.WarpOn) {
+            const bool episode_ok = in.DoomVersion != 1 || is_digits(dos::trim_blanks(in.Episode));
+            if (!episode_ok || !is_digits(dos::trim_blanks(in.Mission))) {
+                refusal = LaunchRefusal{LaunchRefusalKind::BadOption,
+                                        "Can't Launch: The Warp Needs A Number For Episode And "
+                                        "Mission.",
+                                        {},
+                                        false};
+                return;
+            }
+        }
+        const std::string skill = dos::trim_blanks(in.cmboSkillLevel);
+        if (in.SkillOn && !skill.empty() && !is_digits(skill)) {
+            refusal = LaunchRefusal{LaunchRefusalKind::BadOption,
+                                    "Can't Launch: The Skill Must Be A Number.",
+                                    {},
+                                    false};
+        }
     }
 
     void level_and_switches() {
@@ -233,6 +271,7 @@ LaunchPlanResult plan_launch(const LaunchInputs& inputs, const LaunchChecks& che
     builder.demo_to_play(inputs.RunDemo && !dos::trim_blanks(inputs.txtLmpBox).empty());
     builder.demo_to_record();
     builder.saved_game();
+    builder.level_values();
     if (builder.refusal) {
         LaunchPlanResult result;
         result.refusal = std::move(builder.refusal);

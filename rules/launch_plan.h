@@ -109,7 +109,8 @@ struct LaunchPlan {
 enum class LaunchRefusalKind {
     NoGameVersion,          // DoomVersion neither 1 nor 2
     IdFile,                 // DOOM.WAD, DOOM1.WAD or DOOM2.WAD would be extracted
-    BadName,                // a name that is no DOS name would reach a command or batch line
+    BadName,                // a name that is no DOS name (or reads as an option) would reach a line
+    BadOption,              // an option's value is not one word of the characters it takes
     NoSavedGame,            // Load Game on an empty slot
     NeedDemoFilename,       // Record on with no name
     GameExecutableMissing,  // the hook found no DOOM.EXE / DOOM2.EXE
