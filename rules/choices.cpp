@@ -219,20 +219,6 @@ const Key* find_key(std::string_view name) {
     return nullptr;
 }
 
-std::vector<std::string> split_lines(std::string_view text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string line(text.substr(start, end - start));
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-        start = end + 1;
-    }
-    return lines;
-}
-
 }  // namespace
 
 std::vector<std::string> choices_lines(const Choices& c) {
@@ -276,6 +262,21 @@ ChoicesParse parse_choices(const std::vector<std::string>& lines) {
     return result;
 }
 
+std::vector<std::string> choices_text_lines(std::string_view text) {
+    text = text.substr(0, text.find('\x1a'));
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string line(text.substr(start, end - start));
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
 ChoicesFile read_choices_file(const std::filesystem::path& host_path) {
     ChoicesFile file;
     struct stat st {};
@@ -315,10 +316,8 @@ ChoicesFile read_choices_file(const std::filesystem::path& host_path) {
         file.status = ChoicesFileStatus::TooLong;
         return file;
     }
-    // A Ctrl-Z ends the text, as DOS editors wrote it.
-    text.resize(std::min(text.size(), text.find('\x1a')));
     file.status = ChoicesFileStatus::Read;
-    file.lines = split_lines(text);
+    file.lines = choices_text_lines(text);
     return file;
 }
 

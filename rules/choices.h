@@ -107,6 +107,9 @@ struct ChoicesFile {
     ChoicesFileStatus status = ChoicesFileStatus::Missing;
     std::vector<std::string> lines;  // split at LF, a CR before it dropped
 };
+// The text of a file as lines: split at LF with a CR before it dropped; a
+// Ctrl-Z ends the text, as DOS editors wrote it.
+std::vector<std::string> choices_text_lines(std::string_view text);
 // Reads the host file without following a symlink and without waiting on a
 // FIFO, and never more than kMaxChoicesFileBytes.
 ChoicesFile read_choices_file(const std::filesystem::path& host_path);
