@@ -70,14 +70,7 @@ LaunchInputs restored_inputs(const Choices& c, int version) {
     if (lawful(KeptText::Mission)) in.Mission = c.mission;
     in.SkillOn = c.skill_on;
     if (lawful(KeptText::Skill)) in.cmboSkillLevel = c.skill;
-    in.NoMonsters = c.no_monsters;
-    in.Respawn = c.respawn;
-    in.Fast = c.fast;
-    in.NoMusic = !c.music;
-    in.NoSfx = !c.sound_effects;
-    in.NoMouse = c.no_mouse;
-    in.NoJoystick = c.no_joystick;
-    in.Turbo = c.turbo;
+    static_cast<GameSwitches&>(in) = c.switches;
     return in;
 }
 
@@ -107,10 +100,8 @@ void check_options(const LaunchInputs& in, const std::string& options) {
     std::vector<std::string> all;
     for (std::string word; words >> word;) all.push_back(word);
     std::map<std::string, int> seen;
-    const std::map<std::string, bool> switches = {
-        {"-nomonsters", in.NoMonsters}, {"-respawn", in.Respawn}, {"-fast", in.Fast},
-        {"-nomusic", in.NoMusic},       {"-nosfx", in.NoSfx},     {"-nomouse", in.NoMouse},
-        {"-nojoy", in.NoJoystick},      {"-turbo", in.Turbo}};
+    std::map<std::string, bool, std::less<>> switches;
+    for (const GameSwitch& s : kGameSwitches) switches[std::string(s.option)] = in.*s.field;
     std::size_t i = 0;
     auto value = [&all, &i]() -> std::string {
         check(i < all.size());

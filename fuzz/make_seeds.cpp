@@ -93,7 +93,7 @@ void choices_seeds(const fs::path& dir) {
     single.episode = "2";
     single.mission = "6";
     single.skill = "4";
-    single.turbo = single.fast = single.no_monsters = true;
+    single.switches.Turbo = single.switches.Fast = single.switches.NoMonsters = true;
     put(dir, "single.cho", choices_text(single));
 
     Choices multi;

@@ -8,6 +8,7 @@
 #include "launcher/zipcont.h"
 #include "launcher/zipcont_options.h"
 #include "launcher/zipcont_patches.h"
+#include "rules/game_switches.h"
 #include "rules/launch_plan.h"
 #include "rules/listing.h"
 #include "rules/patches.h"
@@ -196,17 +197,9 @@ void restore_launcher(forms::Form& z, ui::Program& program, const Choices& c,
         skill.set_text(c.skill);
         skill.on_change = std::move(check);
     }
-    for (const auto& [name, on] : {std::pair{"chkNoMonsters", c.no_monsters},
-                                   {"chkRespawn", c.respawn},
-                                   {"chkFast", c.fast},
-                                   {"chkMusic", c.music},
-                                   {"chkEffects", c.sound_effects},
-                                   {"chkNoMouse", c.no_mouse},
-                                   {"chkNoJoystick", c.no_joystick},
-                                   {"chkTurbo", c.turbo},
-                                   {"chkAutoWarp", c.auto_warp}}) {
-        set_checked(z, name, on);
-    }
+    for (const GameSwitch& s : kGameSwitches)
+        set_checked(z, s.control, switch_checked(s, c.switches));
+    set_checked(z, "chkAutoWarp", c.auto_warp);
 }
 
 std::string joined(const std::vector<std::string>& items) {
@@ -291,14 +284,7 @@ Choices gather_choices(forms::Form& z, const ui::Program& program) {
     c.mission = z.combo_box("cmboMission").text();
     c.skill_on = checked(z, "chkSkillLevel");
     c.skill = z.combo_box("cmboSkillLevel").text();
-    c.no_monsters = checked(z, "chkNoMonsters");
-    c.respawn = checked(z, "chkRespawn");
-    c.fast = checked(z, "chkFast");
-    c.music = checked(z, "chkMusic");
-    c.sound_effects = checked(z, "chkEffects");
-    c.no_mouse = checked(z, "chkNoMouse");
-    c.no_joystick = checked(z, "chkNoJoystick");
-    c.turbo = checked(z, "chkTurbo");
+    for (const GameSwitch& s : kGameSwitches) set_switch(s, c.switches, checked(z, s.control));
     c.auto_warp = checked(z, "chkAutoWarp");
     if (program.configure_unsaved) c.configure = configure_choices(program);
     return c;

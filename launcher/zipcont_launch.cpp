@@ -60,14 +60,7 @@ LaunchInputs gather_inputs(forms::Form& form, const ui::Program& program) {
     in.SkillOn = flags.SkillOn;
     in.cmboSkillLevel = form.combo_box("cmboSkillLevel").text();
 
-    in.NoMonsters = flags.NoMonsters;
-    in.Respawn = flags.Respawn;
-    in.Fast = flags.Fast;
-    in.NoMusic = flags.NoMusic;
-    in.NoSfx = flags.NoSfx;
-    in.NoMouse = flags.NoMouse;
-    in.NoJoystick = flags.NoJoystick;
-    in.Turbo = flags.Turbo;
+    static_cast<GameSwitches&>(in) = flags;
     return in;
 }
 

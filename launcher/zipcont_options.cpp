@@ -266,14 +266,6 @@ void install_level_frame(forms::Form& form, ui::Program& program) {
         flags.SkillOn = on;
         form.control("cmboSkillLevel").set_enabled(on);
     };
-
-    form.check_box("chkNoMonsters").on_click = [&form, &flags] {
-        flags.NoMonsters = checked(form, "chkNoMonsters");
-    };
-    form.check_box("chkFast").on_click = [&form, &flags] { flags.Fast = checked(form, "chkFast"); };
-    form.check_box("chkRespawn").on_click = [&form, &flags] {
-        flags.Respawn = checked(form, "chkRespawn");
-    };
 }
 
 void fill_combo(forms::ComboBox& box, int first, int last) {

@@ -83,6 +83,18 @@ Key text(std::string_view name, std::string Choices::*field) {
             }};
 }
 
+// A game switch, written as its check mark.
+Key switch_key(const GameSwitch& s) {
+    struct Mark {
+        const GameSwitch* s;
+        std::string get(const Choices& c) const {
+            return switch_checked(*s, c.switches) ? "1" : "0";
+        }
+        void set(Choices& c, const std::string& v) const { set_switch(*s, c.switches, v == "1"); }
+    };
+    return one_of(s.choices_key, Mark{&s}, {"0", "1"}, "0");
+}
+
 Key flag(std::string_view name, bool Choices::*field) {
     struct Flag {
         bool Choices::*field;
@@ -138,7 +150,9 @@ Key configure_flag(std::string_view name, bool ConfigureChoices::*field) {
     return key;
 }
 
-const std::vector<Key>& keys() {
+// The file's keys in the order they are written: the game switches come
+// from their own table.
+std::vector<Key> make_keys() {
     struct Slot {
         std::string get(const Choices& c) const { return std::to_string(c.slot); }
         void set(Choices& c, const std::string& v) const { c.slot = std::stoi(v); }
@@ -159,7 +173,7 @@ const std::vector<Key>& keys() {
         key.configure = true;
         return key;
     };
-    static const std::vector<Key> table = {
+    const std::vector<Key> level_and_before = {
         text("directory", &Choices::directory),
         text("archive", &Choices::archive),
         flag("multi", &Choices::multi_wad),
@@ -189,14 +203,8 @@ const std::vector<Key>& keys() {
         text("mission", &Choices::mission),
         flag("skill.on", &Choices::skill_on),
         text("skill", &Choices::skill),
-        flag("nomonsters", &Choices::no_monsters),
-        flag("respawn", &Choices::respawn),
-        flag("fast", &Choices::fast),
-        flag("music", &Choices::music),
-        flag("effects", &Choices::sound_effects),
-        flag("nomouse", &Choices::no_mouse),
-        flag("nojoystick", &Choices::no_joystick),
-        flag("turbo", &Choices::turbo),
+    };
+    const std::vector<Key> after_switches = {
         flag("autowarp", &Choices::auto_warp),
         configure_text("config.skill", &ConfigureChoices::skill),
         configure_text("config.doompath", &ConfigureChoices::doom_path),
@@ -209,6 +217,14 @@ const std::vector<Key>& keys() {
         configure_flag("config.autowarp", &ConfigureChoices::auto_warp),
         configure(one_of("config.lines", Lines{}, {"25", "43", "50", ""}, "")),
     };
+    std::vector<Key> all = level_and_before;
+    for (const GameSwitch& s : kGameSwitches) all.push_back(switch_key(s));
+    all.insert(all.end(), after_switches.begin(), after_switches.end());
+    return all;
+}
+
+const std::vector<Key>& keys() {
+    static const std::vector<Key> table = make_keys();
     return table;
 }
 

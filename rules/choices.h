@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "rules/game_switches.h"
+
 namespace zorpel::launcher {
 
 inline constexpr std::string_view kChoicesFileName = "_zorpel_.cho";
@@ -69,8 +71,8 @@ struct Choices {
     std::string episode, mission;
     bool skill_on = true;
     std::string skill;
-    bool no_monsters = false, respawn = false, fast = false, music = true, sound_effects = true;
-    bool no_mouse = false, no_joystick = false, turbo = false, auto_warp = false;
+    GameSwitches switches;  // written as their check marks (rules/game_switches.h)
+    bool auto_warp = false;
 
     std::optional<ConfigureChoices> configure;
     bool operator==(const Choices&) const = default;

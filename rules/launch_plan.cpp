@@ -233,14 +233,9 @@ struct PlanBuilder {
         }
         const std::string skill = dos::trim_blanks(in.cmboSkillLevel);
         if (in.SkillOn && !skill.empty()) plan.options += " -skill " + skill;
-        if (in.NoMonsters) plan.options += " -nomonsters";
-        if (in.Respawn) plan.options += " -respawn";
-        if (in.Fast) plan.options += " -fast";
-        if (in.NoMusic) plan.options += " -nomusic";
-        if (in.NoSfx) plan.options += " -nosfx";
-        if (in.NoMouse) plan.options += " -nomouse";
-        if (in.NoJoystick) plan.options += " -nojoy";
-        if (in.Turbo) plan.options += " -turbo";
+        for (const GameSwitch& s : kGameSwitches) {
+            if (in.*s.field) plan.options += " " + std::string(s.option);
+        }
     }
 };
 

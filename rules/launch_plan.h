@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "rules/game_switches.h"
+
 namespace zorpel::launcher {
 
 inline constexpr std::string_view kHandoffBatchName = "_zorpel_.bat";
@@ -23,8 +25,9 @@ inline constexpr std::size_t kMaxGameArgumentChars = 127;
 bool wad_label_names_a_wad(std::string_view caption);
 
 // What Launch reads, mirroring the launcher's controls and the program-wide
-// values. Texts are taken as the controls hold them (blanks included).
-struct LaunchInputs {
+// values. Texts are taken as the controls hold them (blanks included). The
+// game switches are the launch flags' own (rules/game_switches.h).
+struct LaunchInputs : GameSwitches {
     std::int16_t DoomVersion = 0;  // 1 DOOM, 2 DOOM II, 0 not set
     std::string DoomPath;          // DOS path of the DOOM directory; "" = stay where we are
     std::string ScreenLines = "50";
@@ -65,15 +68,6 @@ struct LaunchInputs {
     std::string Mission = "1";
     bool SkillOn = true;
     std::string cmboSkillLevel = "3";
-
-    bool NoMonsters = false;
-    bool Respawn = false;
-    bool Fast = false;
-    bool NoMusic = false;
-    bool NoSfx = false;
-    bool NoMouse = false;
-    bool NoJoystick = false;
-    bool Turbo = false;
 };
 
 enum class MemberRole { Wad, Patch, Demo };

@@ -14,6 +14,7 @@
 
 #include "app/program_forms.h"
 #include "launcher/zipcont_fixture.h"
+#include "rules/game_switches.h"
 #include "ui/dos_file_system.h"
 #include "ui/program.h"
 
@@ -357,6 +358,32 @@ TEST_F(ChoicesTest, WhatIsNoChoicesFileStopsNoStart) {
         EXPECT_EQ(fs::exists(fs::symlink_status(file, ec)), !c.removed);
         fs::remove_all(file, ec);
     }
+}
+
+// Every game switch of the table: its box sets the game's option, and the
+// choices bring the box back after the game.
+TEST_F(ChoicesTest, EverySwitchOfTheTableReachesTheGameAndComesBack) {
+    open_launcher(1);
+    std::vector<std::string> expected{"-skill", "3"};
+    for (const launcher::GameSwitch& s : launcher::kGameSwitches) {
+        // Some lie on the folded Level frame: set as a click would.
+        forms::CheckBox& box = launcher().check_box(s.control);
+        box.set_value(1 - box.value());
+        // Music and Effects start checked: unchecking turns the option on too.
+        expected.emplace_back(s.option);
+    }
+    click("cmdLaunch");
+    ASSERT_EQ(arguments(games_started_), expected) << messages_of(headless_);
+    run_the_batch();
+    std::unique_ptr<Sitting> next = start_again();
+    EXPECT_EQ(messages_of(next->headless), "");
+    for (const launcher::GameSwitch& s : launcher::kGameSwitches) {
+        SCOPED_TRACE(s.control);
+        EXPECT_EQ(next->launcher().check_box(s.control).value(), s.checked_means_off ? 0 : 1);
+        EXPECT_TRUE(next->program.flags.*s.field);
+    }
+    next->headless.click(next->launcher().control("cmdLaunch"));
+    EXPECT_EQ(arguments(next->games), expected);
 }
 
 TEST_F(ChoicesTest, FileExitLeavesNoChoicesSoTheNextSittingStartsFresh) {

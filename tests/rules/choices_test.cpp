@@ -30,8 +30,8 @@ Choices full_choices() {
     c.episode = "N/A";
     c.mission = "12";
     c.skill = "4";
-    c.no_monsters = c.fast = c.turbo = c.auto_warp = true;
-    c.music = false;
+    c.switches.NoMonsters = c.switches.Fast = c.switches.Turbo = c.auto_warp = true;
+    c.switches.NoMusic = true;  // Music unchecked
     ConfigureChoices k;
     k.skill = "4";
     k.doom_path = "C:\\DOOM";
