@@ -139,15 +139,19 @@ Key configure_text(std::string_view name, std::string ConfigureChoices::*field) 
             }};
 }
 
+// One of Configure's keys: there all together or not at all.
+Key for_configure(Key key) {
+    key.configure = true;
+    return key;
+}
+
 Key configure_flag(std::string_view name, bool ConfigureChoices::*field) {
     struct Flag {
         bool ConfigureChoices::*field;
         std::string get(const Choices& c) const { return (*c.configure).*field ? "1" : "0"; }
         void set(Choices& c, const std::string& v) const { configure_of(c).*field = v == "1"; }
     };
-    Key key = one_of(name, Flag{field}, {"0", "1"}, "0");
-    key.configure = true;
-    return key;
+    return for_configure(one_of(name, Flag{field}, {"0", "1"}, "0"));
 }
 
 // The file's keys in the order they are written: the game switches come
@@ -168,10 +172,6 @@ std::vector<Key> make_keys() {
     struct Lines {
         std::string get(const Choices& c) const { return c.configure->screen_lines; }
         void set(Choices& c, const std::string& v) const { configure_of(c).screen_lines = v; }
-    };
-    auto configure = [](Key key) {
-        key.configure = true;
-        return key;
     };
     const std::vector<Key> level_and_before = {
         text("directory", &Choices::directory),
@@ -209,13 +209,13 @@ std::vector<Key> make_keys() {
         configure_text("config.skill", &ConfigureChoices::skill),
         configure_text("config.doompath", &ConfigureChoices::doom_path),
         configure_text("config.wadpath", &ConfigureChoices::wad_path),
-        configure(one_of("config.version", Version{}, {"1", "2"}, "1")),
+        for_configure(one_of("config.version", Version{}, {"1", "2"}, "1")),
         configure_flag("config.music", &ConfigureChoices::music),
         configure_flag("config.effects", &ConfigureChoices::sound_effects),
         configure_flag("config.nomonsters", &ConfigureChoices::no_monsters),
         configure_flag("config.respawn", &ConfigureChoices::respawn),
         configure_flag("config.autowarp", &ConfigureChoices::auto_warp),
-        configure(one_of("config.lines", Lines{}, {"25", "43", "50", ""}, "")),
+        for_configure(one_of("config.lines", Lines{}, {"25", "43", "50", ""}, "")),
     };
     std::vector<Key> all = level_and_before;
     for (const GameSwitch& s : kGameSwitches) all.push_back(switch_key(s));
