@@ -59,14 +59,7 @@ LaunchInputs gather_inputs(forms::Form& form, const ui::Program& program) {
     in.SkillOn = flags.SkillOn;
     in.cmboSkillLevel = form.combo_box("cmboSkillLevel").text();
 
-    in.NoMonsters = flags.NoMonsters;
-    in.Respawn = flags.Respawn;
-    in.Fast = flags.Fast;
-    in.NoMusic = flags.NoMusic;
-    in.NoSfx = flags.NoSfx;
-    in.NoMouse = flags.NoMouse;
-    in.NoJoystick = flags.NoJoystick;
-    in.Turbo = flags.Turbo;
+    static_cast<GameSwitches&>(in) = flags;
     return in;
 }
 
@@ -117,10 +110,10 @@ class WhereWeStand {
     std::string other_directory_;  // the work directory's drive, when another one
 };
 
-// Runs the plan's extractions through ExtractMember, which takes the member
-// from the archive named by lblFileName, so the label names each member's
-// archive while it is extracted. In multi-WAD mode the WAD label reads
-// "EXTRACTING" meanwhile, and both labels are emptied once the WADs are out.
+// Runs the plan's extraction commands. The archive label names each
+// member's archive while it is extracted, for the player to see; in
+// multi-WAD mode the WAD label reads "EXTRACTING" meanwhile, and both labels
+// are emptied once the WADs are out.
 class LauncherExtraction {
   public:
     LauncherExtraction(forms::Form& form, ui::Program& program, const LaunchPlan& plan,
@@ -153,7 +146,7 @@ class LauncherExtraction {
     bool extract(const MemberExtraction& extraction) {
         if (extraction.role == MemberRole::Demo) wads_done();
         form_.label("lblFileName").set_caption(extraction.archive);
-        return ExtractMember(program_, extraction.member);
+        return run_extraction(program_, extraction.command, extraction.member);
     }
 
     void wads_done() {
