@@ -19,6 +19,7 @@
 #include "handover.h"
 #include "zorpel/command/interpreter.h"
 #include "zorpel/dos/exec.h"
+#include "zorpel/dos/files.h"
 #include "zorpel/dos/result.h"
 #include "zorpel/dos/state.h"
 
@@ -61,14 +62,8 @@ class Output {
             console_(text);
             return;
         }
-        while (!text.empty()) {
-            ssize_t n = ::write(fd_, text.data(), text.size());
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                return;
-            }
-            text.remove_prefix(static_cast<std::size_t>(n));
-        }
+        // A failed write (a full disk) ends the output silently, as before.
+        (void)dos::write_all(fd_, text);
     }
     void line(std::string_view text) const {
         write(text);

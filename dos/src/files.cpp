@@ -40,19 +40,8 @@ Failure host_failure(int error_number, const std::string& what) {
     return Failure{error_from_errno(error_number), what};
 }
 
-Status write_all(int fd, const std::uint8_t* data, std::size_t size, std::uint64_t offset,
-                 bool positioned, const std::string& what) {
-    while (size > 0) {
-        ssize_t written = positioned ? ::pwrite(fd, data, size, static_cast<off_t>(offset))
-                                     : ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return host_failure(errno, what);
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-        offset += static_cast<std::uint64_t>(written);
-    }
+Status write_whole(int fd, std::span<const std::uint8_t> bytes, const std::string& what) {
+    if (!write_all(fd, bytes.data(), bytes.size())) return host_failure(errno, what);
     return {};
 }
 
@@ -68,8 +57,7 @@ Status write_to_device(Device device, std::span<const std::uint8_t> bytes) {
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     switch (device) {
         case Device::Printer: return print_text(text);
-        case Device::Console:
-            return write_all(STDOUT_FILENO, bytes.data(), bytes.size(), 0, false, "CON");
+        case Device::Console: return write_whole(STDOUT_FILENO, bytes, "CON");
         default: return {};
     }
 }
@@ -88,6 +76,20 @@ std::span<const std::uint8_t> as_bytes(std::string_view text) {
 }
 
 }  // namespace
+
+bool write_all(int fd, const void* data, std::size_t size) {
+    const auto* next = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(fd, next, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        next += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
 
 DosError error_from_errno(int error_number) {
     switch (error_number) {
@@ -123,8 +125,7 @@ Status replace_file_atomically(const fs::path& host_path, std::span<const std::u
         ::unlink(pattern.c_str());
         return failure;
     };
-    if (auto written = write_all(fd.get(), bytes.data(), bytes.size(), 0, false, target.string());
-        !written)
+    if (auto written = write_whole(fd.get(), bytes, target.string()); !written)
         return discard(written.failure());
     struct stat st {};
     mode_t mode;
@@ -197,10 +198,9 @@ Status write_at(const DosState& state, std::string_view dos_path, std::uint64_t 
     if (resolved->device != Device::None) return write_to_device(resolved->device, bytes);
     Fd fd(::open(resolved->host_path.c_str(), O_WRONLY | O_CLOEXEC));
     if (fd.get() < 0) return host_failure(errno, resolved->dos_path);
-    if (auto written =
-            write_all(fd.get(), bytes.data(), bytes.size(), offset, true, resolved->dos_path);
-        !written)
-        return written;
+    if (::lseek(fd.get(), static_cast<off_t>(offset), SEEK_SET) < 0)
+        return host_failure(errno, resolved->dos_path);
+    if (auto written = write_whole(fd.get(), bytes, resolved->dos_path); !written) return written;
     if (::fsync(fd.get()) != 0) return host_failure(errno, resolved->dos_path);
     state.names().invalidate(resolved->host_path.parent_path());
     return {};

@@ -95,6 +95,39 @@ TEST_F(HostileArchiveTest, RefusalsComeBeforeAnythingIsWritten) {
     }
 }
 
+// A member whose data inflates past its declared length is damaged, and
+// pkunzip stops at the declared length: under a file-size limit just above
+// it the run ends with the member damaged, not with a failed write, and no
+// part of the member is left behind.
+TEST_F(HostileArchiveTest, DataPastTheDeclaredLengthIsNeverWritten) {
+    using namespace std::string_literals;
+    struct Case {
+        const char* what;
+        std::string declared;  // the 32-bit length patched in both headers
+    };
+    const Case cases[] = {
+        {"1,000 bytes", "\xe8\x03\x00\x00"s},
+        {"no bytes", "\x00\x00\x00\x00"s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(work());
+        std::filesystem::create_directories(work());
+        // 4 MB (0x400000) of one byte: a few KB deflated.
+        add_source("LONG.WAD", std::string(std::size_t{4} << 20, 'd'));
+        zip(src(), {"-q", (work() / "LONG.ZIP").string(), "LONG.WAD"});
+        patch_bytes(work() / "LONG.ZIP", "\x00\x00\x40\x00"s, c.declared);
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"-e", "-o", "LONG.ZIP", "LONG.WAD"},
+              std::vector<std::string>{"-o", "LONG"}}) {
+            const RunResult result = pkunzip(args, with_file_size_limit(64 << 10));
+            EXPECT_EQ(result.exit_code, 5) << result.err;
+            EXPECT_TRUE(contains(result.err, "PKUNZIP: LONG.WAD: the member is damaged"));
+            EXPECT_EQ(file_names(work()), std::vector<std::string>{"LONG.ZIP"});
+        }
+    }
+}
+
 // The listing marks an encrypted member with '*' after its attributes; the
 // name stays the last field, as the launcher reads it.
 TEST_F(HostileArchiveTest, ListingMarksEncryptedMembers) {

@@ -60,6 +60,14 @@ Status replace_file_atomically(const std::filesystem::path& host_path,
                                std::span<const std::uint8_t> bytes);
 Status replace_file_atomically(const std::filesystem::path& host_path, std::string_view bytes);
 
+// Writes all `size` bytes to `fd`, writing on after a short write or an
+// interrupted call; false, with errno set, when a write fails. The one such
+// loop for every program of the system that writes to a descriptor.
+bool write_all(int fd, const void* data, std::size_t size);
+inline bool write_all(int fd, std::string_view text) {
+    return write_all(fd, text.data(), text.size());
+}
+
 // Maps a failed host call (errno) onto a DosError.
 DosError error_from_errno(int error_number);
 
