@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <system_error>
 
 #include "zorpel/dos/devices.h"
@@ -110,7 +111,8 @@ DosError error_from_errno(int error_number) {
     }
 }
 
-Status replace_file_atomically(const fs::path& host_path, std::span<const std::uint8_t> bytes) {
+Status replace_file_atomically(const fs::path& host_path,
+                               const std::function<Status(int fd)>& fill) {
     std::error_code error;
     fs::path target = host_path;
     // Replace what a symbolic link points at, not the link.
@@ -118,15 +120,15 @@ Status replace_file_atomically(const fs::path& host_path, std::span<const std::u
     fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     // A short fixed prefix, so a target name near the length limit still fits.
     std::string pattern = (dir / ".zorpel-new-XXXXXX").string();
-    int raw = ::mkstemp(pattern.data());
+    int raw = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (raw < 0) return host_failure(errno, target.string());
     Fd fd(raw);
     auto discard = [&](Failure failure) -> Status {
         ::unlink(pattern.c_str());
         return failure;
     };
-    if (auto written = write_whole(fd.get(), bytes, target.string()); !written)
-        return discard(written.failure());
+    if (auto written = fill(fd.get()); !written)
+        return discard(Failure{written.error(), target.string()});
     struct stat st {};
     mode_t mode;
     if (::stat(target.c_str(), &st) == 0) {
@@ -142,6 +144,11 @@ Status replace_file_atomically(const fs::path& host_path, std::span<const std::u
     if (::rename(pattern.c_str(), target.c_str()) != 0)
         return discard(host_failure(errno, target.string()));
     return {};
+}
+
+Status replace_file_atomically(const fs::path& host_path, std::span<const std::uint8_t> bytes) {
+    return replace_file_atomically(
+        host_path, [&](int fd) { return write_whole(fd, bytes, host_path.string()); });
 }
 
 Status replace_file_atomically(const fs::path& host_path, std::string_view bytes) {
