@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "handover.h"
+#include "zorpel/command/batch_text.h"
 #include "zorpel/command/interpreter.h"
 #include "zorpel/dos/exec.h"
 #include "zorpel/dos/files.h"
@@ -97,9 +99,11 @@ class FdGuard {
 struct Interpreter::Impl {
     Impl(dos::DosState& state, InterpreterOptions options);
 
+    // A running batch file: kept open and read a line at a time.
     struct Batch {
         fs::path host_path;
-        std::vector<std::string> lines;
+        std::shared_ptr<FdGuard> file;
+        BatchLineReader lines;
         std::vector<std::string> arguments;
     };
 

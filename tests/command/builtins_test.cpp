@@ -38,6 +38,17 @@ TEST_F(InterpreterTest, BatchLinesAreEchoedSafelyAndEndAtAnyLineEnd) {
               "C:\\>rem last\r\n");
 }
 
+// A batch file is read a line at a time as it runs, not taken whole at its
+// start: a line added to its end before the end is reached runs too, and a
+// line cut off before it is reached never does.
+TEST_F(InterpreterTest, BatchLinesAreReadAsTheBatchRuns) {
+    batch("@echo off\r\necho @echo added>>T.BAT\r\n");
+    EXPECT_EQ(console, "added\r\n");
+    console.clear();
+    batch("@echo off\r\necho @echo off>T.BAT\r\n@echo cut off\r\n@echo cut off too\r\n");
+    EXPECT_EQ(console, "");
+}
+
 TEST_F(InterpreterTest, EveryRedirectionFormForBuiltins) {
     run("echo one>a.txt");
     run("echo two > b.txt");
