@@ -16,6 +16,7 @@
 #include "ui/form_names.h"
 #include "ui/program.h"
 #include "zorpel/dos/state.h"
+#include "zorpel/dos/temporary.h"
 #include "zorpel/forms/application.h"
 #include "zorpel/forms/form.h"
 #include "zorpel/terminal/curses_driver.h"
@@ -35,6 +36,9 @@ void report_bad_drive_table() {
 int main() {
     using namespace zorpel;
     report_bad_drive_table();
+    // Before the terminal driver arms its own handlers, which then end in
+    // this one: the state files of the programs it runs go on any signal.
+    dos::remove_files_on_ending_signals();
     dos::DosState dos = dos::DosState::from_environment();
     // One heap: the read-ahead thread would otherwise get an arena of its own,
     // and keep its pages, for one directory listing.

@@ -11,6 +11,7 @@
 
 #include "zorpel/dos/devices.h"
 #include "zorpel/dos/names.h"
+#include "zorpel/dos/temporary.h"
 
 namespace zorpel::dos {
 
@@ -123,8 +124,10 @@ Status replace_file_atomically(const fs::path& host_path,
     int raw = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (raw < 0) return host_failure(errno, target.string());
     Fd fd(raw);
+    remove_on_signal(pattern);
     auto discard = [&](Failure failure) -> Status {
         ::unlink(pattern.c_str());
+        forget_on_signal(pattern);
         return failure;
     };
     if (auto written = fill(fd.get()); !written)
@@ -143,6 +146,7 @@ Status replace_file_atomically(const fs::path& host_path,
     if (::close(fd.release()) != 0) return discard(host_failure(errno, target.string()));
     if (::rename(pattern.c_str(), target.c_str()) != 0)
         return discard(host_failure(errno, target.string()));
+    forget_on_signal(pattern);
     return {};
 }
 
