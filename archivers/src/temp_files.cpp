@@ -23,13 +23,14 @@ std::string prefix_of(std::string_view tool) {
     return std::string(dos::kTemporaryPrefix) + std::string(tool) + "-";
 }
 
-}  // namespace
-
+// Once per directory and process: a run that extracts many members reads
+// the directory for it once.
 void sweep_temporary_files(const std::filesystem::path& directory, std::string_view tool) {
     static std::set<std::string> swept;
-    const std::string key = prefix_of(tool) + '\0' + directory.native();
-    if (swept.insert(key).second) dos::sweep_stale_files(directory, prefix_of(tool));
+    if (swept.insert(directory.native()).second) dos::sweep_stale_files(directory, prefix_of(tool));
 }
+
+}  // namespace
 
 int create_temporary_file(const std::filesystem::path& directory, std::string_view tool,
                           mode_t mode, std::filesystem::path& path) {

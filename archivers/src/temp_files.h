@@ -9,13 +9,10 @@
 
 namespace zorpel::archive {
 
-// Removes the temporary files of `tool` ("pkunzip") in `directory` whose
-// processes no longer run; once per directory and process.
-void sweep_temporary_files(const std::filesystem::path& directory, std::string_view tool);
-
 // Creates a new temporary file in `directory` with `mode` (less the umask),
-// named from `tool`, and registers it for removal on a signal; the
-// directory is swept first. Returns the open descriptor (-1 with errno on
+// named from `tool` ("pkunzip"), and registers it for removal on a signal.
+// The first one in a directory removes there the temporary files of `tool`
+// that ended processes left (SIGKILL). Returns the open descriptor (-1 with errno on
 // failure) and sets `path`.
 int create_temporary_file(const std::filesystem::path& directory, std::string_view tool,
                           mode_t mode, std::filesystem::path& path);

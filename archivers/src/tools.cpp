@@ -383,12 +383,10 @@ std::string with_zip_extension(std::string archive_name) {
 
 int run_pkunzip(const std::vector<std::string>& args, ToolStreams streams) {
     remove_temporary_files_on_signals();
-    sweep_temporary_files(".", "pkunzip");
     return pkunzip(args, streams);
 }
 int run_pkzip(const std::vector<std::string>& args, ToolStreams streams) {
     remove_temporary_files_on_signals();
-    sweep_temporary_files(".", "pkzip");
     return pkzip(args, streams);
 }
 

@@ -326,22 +326,28 @@ pid_t ended_process() {
     return pid;
 }
 
-// What SIGKILL leaves, the next run of the same tool removes: a temporary
-// file of that tool whose process no longer runs, or whose PID another
-// process has taken since (it started at another time). The files of a
-// running process, of the other tool and other names stay.
+// What SIGKILL leaves, the next run of the same tool that writes there
+// removes: a temporary file of that tool whose process no longer runs, or
+// whose PID another process has taken since (it started at another time).
+// The files of a running process, of the other tool and other names stay.
 TEST_F(HostileArchiveTest, TheNextRunRemovesTemporaryFilesOfEndedProcesses) {
     std::filesystem::create_directories(src());
     write_bytes(src() / "HUGE.WAD", std::string(std::size_t{200} << 20, '\0'));
-    zip(src(), {"-q", (work() / "HUGE.ZIP").string(), "HUGE.WAD"});
+    write_bytes(src() / "SMALL.WAD", "small");
+    zip(src(), {"-q", (work() / "HUGE.ZIP").string(), "HUGE.WAD", "SMALL.WAD"});
     struct Case {
         const char* tool;
         std::vector<std::string> writing, next;  // the run that is killed, the next run
         std::filesystem::path dir;
+        std::string made;  // by the next run
     };
     const Case cases[] = {
-        {"pkunzip", {"-e", "-o", "HUGE.ZIP", "HUGE.WAD"}, {"-v", "HUGE.ZIP"}, work()},
-        {"pkzip", {"NEW.ZIP", "HUGE.WAD"}, {"NEW.ZIP", "MISSING.WAD"}, src()},
+        {"pkunzip",
+         {"-e", "-o", "HUGE.ZIP", "HUGE.WAD"},
+         {"-e", "-o", "HUGE.ZIP", "SMALL.WAD"},
+         work(),
+         "SMALL.WAD"},
+        {"pkzip", {"NEW.ZIP", "HUGE.WAD"}, {"SMALL.ZIP", "SMALL.WAD"}, src(), "SMALL.ZIP"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tool);
@@ -374,8 +380,9 @@ TEST_F(HostileArchiveTest, TheNextRunRemovesTemporaryFilesOfEndedProcesses) {
         std::filesystem::create_symlink(c.dir / "HUGE.WAD", c.dir / (own + gone + "-0-9"));
 
         const pid_t next = start_tool(c.dir, c.tool, c.next);
-        wait_for_end(next);
+        EXPECT_EQ(wait_for_end(next), 0);
         std::vector<std::string> expected = before;
+        expected.push_back(c.made);
         expected.insert(expected.end(), staying.begin(), staying.end());
         expected.push_back(own + gone + "-0-9");
         std::sort(expected.begin(), expected.end());
