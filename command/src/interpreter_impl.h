@@ -64,7 +64,7 @@ class Output {
             console_(text);
             return;
         }
-        // A failed write (a full disk) ends the output silently, as before.
+        // A failed write (a full disk) is not reported.
         (void)dos::write_all(fd_, text);
     }
     void line(std::string_view text) const {
