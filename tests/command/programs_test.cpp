@@ -157,18 +157,21 @@ std::vector<std::string> state_files(const std::filesystem::path& dir) {
     return names;
 }
 
-// zorpel-command /C `line` in `dir`, with the system's temporary directory
-// at `temp` and its output thrown away.
+// zorpel-command /C `line` in `dir` as drive C:, with the system's
+// temporary directory at `temp` and its output written to `output`.
 pid_t start_command(const std::filesystem::path& dir, const std::filesystem::path& temp,
-                    const std::string& line) {
+                    const std::string& line, const std::filesystem::path& output) {
     const pid_t pid = ::fork();
     if (pid == 0) {
-        const int null = ::open("/dev/null", O_RDWR);
-        if (::dup2(null, 0) < 0 || ::dup2(null, 1) < 0 || ::dup2(null, 2) < 0 ||
+        const int null = ::open("/dev/null", O_RDONLY);
+        const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (::dup2(null, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0 ||
             ::chdir(dir.c_str()) != 0)
             ::_exit(126);
         ::unsetenv("ZORPEL_DOS_STATE");
-        ::unsetenv("ZORPEL_DRIVES");
+        // C: is `dir`: the aliases of a host path below /tmp change as other
+        // tests come and go.
+        ::setenv("ZORPEL_DRIVES", ("C=" + dir.string()).c_str(), 1);
         ::setenv("TMPDIR", temp.c_str(), 1);
         const std::string binary = std::string(ZORPEL_BIN_DIR) + "/zorpel-command";
         ::execl(binary.c_str(), binary.c_str(), "/C", line.c_str(), nullptr);
@@ -190,17 +193,17 @@ int wait_for_end(pid_t pid) {
 TEST_F(ProgramsTest, NoStateFileOutlivesTheInterpreter) {
     const std::filesystem::path temp = tmp.dir("temp");
     const std::filesystem::path child_pid = tmp / "child.pid";
-    const std::filesystem::path wait =
-        tmp.script("c/WAIT", "#!/bin/sh\necho $$ > '" + child_pid.string() + "'\nexec sleep 30\n");
+    tmp.script("c/WAIT", "#!/bin/sh\necho $$ > '" + child_pid.string() + "'\nexec sleep 30\n");
     auto run_until = [&](int sig) {
         std::filesystem::remove(child_pid);
-        const pid_t pid = start_command(tmp / "c", temp, wait.string());
+        const pid_t pid = start_command(tmp / "c", temp, "C:\\WAIT", tmp / "out.txt");
         for (int i = 0; i < 5000 && !std::filesystem::exists(child_pid); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         EXPECT_EQ(state_files(temp).size(), 1u);
         ::kill(pid, sig);
-        EXPECT_EQ(wait_for_end(pid), 128 + sig);
-        ::kill(std::stoi(file("child.pid")), SIGKILL);
+        EXPECT_EQ(wait_for_end(pid), 128 + sig) << file("out.txt");
+        if (const std::string child = file("child.pid"); !child.empty())
+            ::kill(std::stoi(child), SIGKILL);
     };
     for (const int sig : {SIGHUP, SIGTERM, SIGUSR1, SIGALRM, SIGPIPE}) {
         SCOPED_TRACE(sig);
@@ -215,12 +218,12 @@ TEST_F(ProgramsTest, NoStateFileOutlivesTheInterpreter) {
     tmp.write("temp/" + running, "");
     std::vector<std::string> both = {left.front(), running};
     std::sort(both.begin(), both.end());
-    const pid_t next = start_command(tmp / "c", temp, "echo >NUL");
-    EXPECT_EQ(wait_for_end(next), 0);
+    const pid_t next = start_command(tmp / "c", temp, "echo >NUL", tmp / "out.txt");
+    EXPECT_EQ(wait_for_end(next), 0) << file("out.txt");
     EXPECT_EQ(state_files(temp), both) << "a line that runs no program makes no state file";
     tmp.script("c/DONE", "#!/bin/sh\n");
-    const pid_t last = start_command(tmp / "c", temp, (tmp / "c/DONE").string());
-    EXPECT_EQ(wait_for_end(last), 0);
+    const pid_t last = start_command(tmp / "c", temp, "C:\\DONE", tmp / "out.txt");
+    EXPECT_EQ(wait_for_end(last), 0) << file("out.txt");
     EXPECT_EQ(state_files(temp), std::vector<std::string>{running});
 }
 
