@@ -5,7 +5,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 packages=(g++ cmake make pkg-config libncurses-dev libzip-dev zlib1g-dev dpkg-dev libgtest-dev libbenchmark-dev
-  tmux zip unzip libarchive-tools
+  tmux zip unzip libarchive-tools time
   file python3 "$@")  # dpkg-dev and file: the Debian package's dependencies
 missing=()
 for p in "${packages[@]}"; do
