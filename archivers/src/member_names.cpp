@@ -14,7 +14,7 @@ std::string_view base_name(std::string_view stored_name) {
     return cut == std::string_view::npos ? stored_name : stored_name.substr(cut + 1);
 }
 
-std::vector<std::string> assign_dos_names(const std::vector<std::string>& stored_names) {
+std::vector<std::string> assign_dos_names(std::span<const std::string_view> stored_names) {
     std::vector<std::size_t> order(stored_names.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
@@ -45,6 +45,11 @@ std::vector<std::string> assign_dos_names(const std::vector<std::string>& stored
         }
     }
     return names;
+}
+
+std::vector<std::string> assign_dos_names(const std::vector<std::string>& stored_names) {
+    const std::vector<std::string_view> views(stored_names.begin(), stored_names.end());
+    return assign_dos_names(views);
 }
 
 }  // namespace zorpel::archive

@@ -165,17 +165,18 @@ int pkunzip(const std::vector<std::string>& args, ToolStreams streams) {
     Outcome<ZipArchive> archive = ZipArchive::open(path->host, OpenMode::Read);
     if (!archive)
         return fail(streams.err, program, in_dos_terms(archive.error(), path->host, line->archive));
-    Outcome<std::vector<MemberInfo>> members = read_members(*archive);
-    if (!members)
-        return fail(streams.err, program, in_dos_terms(members.error(), path->host, line->archive));
-
     if (line->options.contains('v')) {
-        streams.out << format_listing(line->archive, archive->comment(), *members);
+        if (const Status listed = write_listing(streams.out, *archive, line->archive); !listed)
+            return fail(streams.err, program,
+                        in_dos_terms(listed.error(), path->host, line->archive));
         streams.out.flush();
         return streams.out ? 0
                            : fail(streams.err, program,
                                   Error{ErrorKind::WriteFailed, "Cannot write the listing"});
     }
+    Outcome<std::vector<MemberInfo>> members = read_members(*archive);
+    if (!members)
+        return fail(streams.err, program, in_dos_terms(members.error(), path->host, line->archive));
 
     const bool overwrite = line->options.contains('o');
     std::vector<std::pair<const MemberInfo*, std::string>> work;

@@ -1,6 +1,7 @@
 // pkunzip as the launcher runs it: the verbose listing it parses, and the
 // extraction of one member into the current directory.
 #include <fstream>
+#include <sstream>
 #include <tuple>
 
 #include "fixtures.h"
@@ -78,6 +79,33 @@ TEST_F(PkunzipTest, ListingOfMoreMembersThanTheLineTableHolds) {
     const RunResult last = pkunzip({"-e", "-o", "BIG.ZIP", "MAP149.WAD"});
     EXPECT_EQ(last.exit_code, 0) << last.err;
     EXPECT_EQ(read_bytes(work() / "MAP149.WAD"), source("MAP149.WAD"));
+}
+
+// A listing of many members goes out in pieces as it is made: every row whole
+// and in directory order across the pieces, the totals counting them all.
+TEST_F(PkunzipTest, ListingOfAThousandMembersIsWholeRowByRow) {
+    std::vector<std::string> args = {"-q", (work() / "MANY.ZIP").string()};
+    for (int i = 0; i < 1000; ++i) {
+        const std::string name = "L" + std::to_string(1000 + i) + ".LMP";
+        add_source(name, std::string(static_cast<std::size_t>(i % 7), 'x'));
+        args.push_back(name);
+    }
+    zip(src(), args);
+    const RunResult result = pkunzip({"-v", "MANY.ZIP"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    ASSERT_GT(result.out.size(), 64u * 1024);
+    std::vector<std::string> rows;
+    std::istringstream lines(result.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.size() > 6 && line.ends_with(".LMP")) rows.push_back(line);
+    ASSERT_EQ(rows.size(), 1000u);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string name = "L" + std::to_string(1000 + i) + ".LMP";
+        EXPECT_TRUE(rows[i].ends_with("  " + name)) << rows[i];
+        EXPECT_EQ(rows[i].size(), rows[0].size()) << rows[i];  // the names are of one length
+    }
+    EXPECT_TRUE(result.out.ends_with("        1000\n"))
+        << result.out.substr(result.out.size() - 200);
 }
 
 TEST_F(PkunzipTest, ExtractsTheNamedMemberUnderTheNameGiven) {

@@ -3,6 +3,7 @@
 // left out, each file under its DOS name (see member_names.h).
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,5 +46,10 @@ std::string comment_on_one_line(std::string_view comment);
 // closing separator, totals.
 std::string format_listing(std::string_view archive_name, std::string_view comment,
                            const std::vector<MemberInfo>& members);
+
+// The same listing of an open archive, written to `out` as it is made: the
+// members' details are taken from libzip row by row instead of held for all
+// of them (what pkunzip -v does).
+Status write_listing(std::ostream& out, const ZipArchive& archive, std::string_view archive_name);
 
 }  // namespace zorpel::archive
