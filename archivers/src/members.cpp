@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <optional>
 #include <ostream>
 
+#include "directory_windows.h"
+#include "read_source.h"
 #include "zorpel/archive/member_names.h"
 #include "zorpel/dos/names.h"
 
@@ -78,21 +81,138 @@ Outcome<ListedNames> listed_names(const ZipArchive& archive) {
     return listed;
 }
 
+// What a listing row shows of a member, but its name.
+struct Row {
+    std::uint64_t length = 0;
+    std::uint64_t size = 0;
+    std::uint32_t crc = 0;
+    DosTimestamp stamp;
+    std::uint16_t method = 0;
+    std::uint8_t attributes = 0;
+    bool encrypted = false;
+};
+
+Row row_of(zip_t* zip, zip_uint64_t index, const zip_stat_t& stat) {
+    Row row;
+    row.length = stat.size;
+    row.size = stat.comp_size;
+    row.crc = stat.crc;
+    row.method = stat.comp_method;
+    row.stamp = to_dos_timestamp(stat.mtime);
+    row.attributes = dos_attributes(zip, index);
+    row.encrypted = stat.encryption_method != ZIP_EM_NONE;
+    return row;
+}
+
+Row row_of(const MemberInfo& member) {
+    return Row{member.length, member.size,       member.crc,      member.stamp,
+               member.method, member.attributes, member.encrypted};
+}
+
 // The member at `index`, all but its DOS name.
 MemberInfo member_at(zip_t* zip, zip_uint64_t index) {
     MemberInfo member;
     member.index = index;
     zip_stat_t stat;
     if (zip_stat_index(zip, index, ZIP_FL_ENC_RAW, &stat) != 0) return member;
+    const Row row = row_of(zip, index, stat);
     member.stored_name = stat.name;
-    member.length = stat.size;
-    member.size = stat.comp_size;
-    member.crc = stat.crc;
-    member.method = stat.comp_method;
-    member.stamp = to_dos_timestamp(stat.mtime);
-    member.attributes = dos_attributes(zip, index);
-    member.encrypted = stat.encryption_method != ZIP_EM_NONE;
+    member.length = row.length;
+    member.size = row.size;
+    member.crc = row.crc;
+    member.method = row.method;
+    member.stamp = row.stamp;
+    member.attributes = row.attributes;
+    member.encrypted = row.encrypted;
     return member;
+}
+
+// The listing of a whole archive, read before any of it is written: the
+// rows and the stored names one after another, which is all that is kept of
+// each member while libzip holds (a window of) the directory.
+struct Listing {
+    std::string comment;
+    std::vector<Row> rows;
+    std::string names;
+    std::vector<std::size_t> name_ends;
+
+    std::vector<std::string> dos_names() const {
+        std::vector<std::string_view> stored;
+        stored.reserve(rows.size());
+        std::size_t start = 0;
+        for (const std::size_t end : name_ends) {
+            stored.push_back(std::string_view(names).substr(start, end - start));
+            start = end;
+        }
+        return assign_dos_names(stored);
+    }
+};
+
+// Adds the members of an open archive to `listing`, directories left out.
+bool collect(zip_t* zip, Listing& listing) {
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    if (count < 0) return false;
+    for (zip_uint64_t index = 0; index < static_cast<zip_uint64_t>(count); ++index) {
+        zip_stat_t stat;
+        if (zip_stat_index(zip, index, ZIP_FL_ENC_RAW, &stat) != 0) continue;
+        if (stat.name == nullptr || is_directory_name(stat.name)) continue;
+        listing.rows.push_back(row_of(zip, index, stat));
+        listing.names += stat.name;
+        listing.name_ends.push_back(listing.names.size());
+    }
+    return true;
+}
+
+std::string comment_of(zip_t* zip) {
+    int length = 0;
+    const char* text = zip_get_archive_comment(zip, &length, ZIP_FL_ENC_RAW);
+    return text == nullptr || length <= 0 ? std::string()
+                                          : std::string(text, static_cast<std::size_t>(length));
+}
+
+// A large archive's listing, read a window of the directory at a time;
+// nothing when libzip refuses a window (the whole archive is then opened,
+// and its error is the one reported).
+std::optional<Listing> read_by_windows(const std::filesystem::path& path,
+                                       const DirectoryLayout& layout) {
+    Listing listing;
+    for (const DirectoryWindow& window : layout.windows) {
+        zip_source_t* source =
+            open_read_source(path, window.end, window_end_record(layout, window));
+        if (source == nullptr) return std::nullopt;
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_t* zip = zip_open_from_source(source, ZIP_RDONLY, &error);
+        zip_error_fini(&error);
+        if (zip == nullptr) {
+            zip_source_free(source);
+            return std::nullopt;
+        }
+        const bool first = &window == &layout.windows.front();
+        if (first) listing.comment = comment_of(zip);
+        const bool read = zip_get_num_entries(zip, 0) == static_cast<zip_int64_t>(window.members) &&
+                          collect(zip, listing);
+        zip_discard(zip);
+        if (!read) return std::nullopt;
+    }
+    return listing;
+}
+
+// Windows of 1,024 members: libzip then holds about half a megabyte of
+// directory at a time, and a window is opened a few times per 10,000 members.
+constexpr zip_uint64_t kWindowMembers = 1024;
+
+Outcome<Listing> read_listing(const std::filesystem::path& path) {
+    if (const std::optional<DirectoryLayout> layout = directory_windows(path, kWindowMembers))
+        if (std::optional<Listing> listing = read_by_windows(path, *layout))
+            return std::move(*listing);
+    Outcome<ZipArchive> archive = ZipArchive::open(path, OpenMode::Read);
+    if (!archive) return archive.error();
+    Listing listing;
+    listing.comment = archive->comment();
+    if (!collect(archive->handle(), listing))
+        return Error{ErrorKind::NotZip, "Cannot read the directory of " + path.filename().string()};
+    return listing;
 }
 
 constexpr std::size_t kListingPiece = 64 * 1024;
@@ -117,7 +237,7 @@ void append_head(std::string& out, std::string_view archive_name, std::string_vi
     out += separator;
 }
 
-void append_row(std::string& out, const MemberInfo& member, Totals& totals) {
+void append_row(std::string& out, const Row& member, std::string_view dos_name, Totals& totals) {
     totals.length += member.length;
     totals.size += member.size;
     ++totals.count;
@@ -139,7 +259,7 @@ void append_row(std::string& out, const MemberInfo& member, Totals& totals) {
     // An encrypted member is marked by a '*' right after its attributes; the
     // name stays the last field of the line.
     if (member.encrypted && line.size() >= 2) out[start + line.size() - 2] = '*';
-    out += member.dos_name;
+    out += dos_name;
     out += '\n';
 }
 
@@ -167,16 +287,16 @@ Outcome<std::vector<MemberInfo>> read_members(const ZipArchive& archive) {
     return members;
 }
 
-Status write_listing(std::ostream& out, const ZipArchive& archive, std::string_view archive_name) {
-    Outcome<ListedNames> listed = listed_names(archive);
-    if (!listed) return listed.error();
+Status write_listing(std::ostream& out, const std::filesystem::path& path,
+                     std::string_view archive_name) {
+    Outcome<Listing> listing = read_listing(path);
+    if (!listing) return listing.error();
+    const std::vector<std::string> dos_names = listing->dos_names();
     std::string text;
-    append_head(text, archive_name, archive.comment());
+    append_head(text, archive_name, listing->comment);
     Totals totals;
-    for (std::size_t i = 0; i < listed->indices.size(); ++i) {
-        MemberInfo member = member_at(archive.handle(), listed->indices[i]);
-        member.dos_name = std::move(listed->dos_names[i]);
-        append_row(text, member, totals);
+    for (std::size_t i = 0; i < listing->rows.size(); ++i) {
+        append_row(text, listing->rows[i], dos_names[i], totals);
         // Out in pieces, so that a listing of many members is never held whole.
         if (text.size() >= kListingPiece) {
             out.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -239,7 +359,8 @@ std::string format_listing(std::string_view archive_name, std::string_view comme
     out.reserve(512 + members.size() * 96);
     append_head(out, archive_name, comment);
     Totals totals;
-    for (const MemberInfo& member : members) append_row(out, member, totals);
+    for (const MemberInfo& member : members)
+        append_row(out, row_of(member), member.dos_name, totals);
     append_totals(out, totals);
     return out;
 }

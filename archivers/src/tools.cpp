@@ -162,11 +162,8 @@ int pkunzip(const std::vector<std::string>& args, ToolStreams streams) {
     if (std::filesystem::file_size(path->host, size_error) == 0 && !size_error)
         return fail(streams.err, program,
                     Error{ErrorKind::NotZip, line->archive + " is not a ZIP archive (empty file)"});
-    Outcome<ZipArchive> archive = ZipArchive::open(path->host, OpenMode::Read);
-    if (!archive)
-        return fail(streams.err, program, in_dos_terms(archive.error(), path->host, line->archive));
     if (line->options.contains('v')) {
-        if (const Status listed = write_listing(streams.out, *archive, line->archive); !listed)
+        if (const Status listed = write_listing(streams.out, path->host, line->archive); !listed)
             return fail(streams.err, program,
                         in_dos_terms(listed.error(), path->host, line->archive));
         streams.out.flush();
@@ -174,6 +171,9 @@ int pkunzip(const std::vector<std::string>& args, ToolStreams streams) {
                            : fail(streams.err, program,
                                   Error{ErrorKind::WriteFailed, "Cannot write the listing"});
     }
+    Outcome<ZipArchive> archive = ZipArchive::open(path->host, OpenMode::Read);
+    if (!archive)
+        return fail(streams.err, program, in_dos_terms(archive.error(), path->host, line->archive));
     Outcome<std::vector<MemberInfo>> members = read_members(*archive);
     if (!members)
         return fail(streams.err, program, in_dos_terms(members.error(), path->host, line->archive));

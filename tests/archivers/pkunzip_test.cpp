@@ -108,6 +108,41 @@ TEST_F(PkunzipTest, ListingOfAThousandMembersIsWholeRowByRow) {
         << result.out.substr(result.out.size() - 200);
 }
 
+// The directory of an archive of thousands of members is read a window at a
+// time; the listing is the one libzip gives of the whole directory: the same
+// rows, the comment, directories left out and aliases numbered across the
+// windows. An extra byte after the end record makes the archive one that is
+// read whole.
+TEST_F(PkunzipTest, ListingReadInWindowsIsTheListingOfTheWholeDirectory) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 2500; ++i) {
+        const std::string number = std::to_string(10000 + i).substr(1);
+        if (i % 50 == 7)
+            names.push_back("maps/Long level name " + number + ".wad");
+        else
+            names.push_back("M" + number + ".LMP");
+        add_source(names.back(), sample_bytes(static_cast<std::size_t>(i % 300), i));
+    }
+    std::vector<std::string> args = {"-q", "-r", "-z", (work() / "MANY.ZIP").string(), "."};
+    zip(src(), args, "Many members\n");
+    std::filesystem::create_directory(work() / "whole");
+    std::filesystem::copy_file(work() / "MANY.ZIP", work() / "whole" / "MANY.ZIP");
+    { std::ofstream(work() / "whole" / "MANY.ZIP", std::ios::app | std::ios::binary) << 'J'; }
+
+    const RunResult windows = pkunzip({"-v", "MANY.ZIP"});
+    ASSERT_EQ(windows.exit_code, 0) << windows.err;
+    const RunResult whole =
+        run_in(work() / "whole", root(), tool_path("pkunzip"), {"-v", "MANY.ZIP"});
+    ASSERT_EQ(whole.exit_code, 0) << whole.err;
+    EXPECT_EQ(windows.out, whole.out);
+    const ParsedListing listing = parse_listing(windows.out);
+    EXPECT_EQ(listing.comment, "Many members");
+    EXPECT_EQ(listing.members.size() + listing.members_dropped, names.size());
+    EXPECT_TRUE(contains(windows.out, "  LONGLE~1.WAD\n"));
+    EXPECT_TRUE(contains(windows.out, "  LONGL~50.WAD\n"));
+    EXPECT_FALSE(contains(windows.out, "MAPS")) << "a directory entry is listed";
+}
+
 TEST_F(PkunzipTest, ExtractsTheNamedMemberUnderTheNameGiven) {
     make_levels_zip();
     struct Case {

@@ -3,6 +3,7 @@
 // left out, each file under its DOS name (see member_names.h).
 
 #include <cstdint>
+#include <filesystem>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -47,9 +48,12 @@ std::string comment_on_one_line(std::string_view comment);
 std::string format_listing(std::string_view archive_name, std::string_view comment,
                            const std::vector<MemberInfo>& members);
 
-// The same listing of an open archive, written to `out` as it is made: the
-// members' details are taken from libzip row by row instead of held for all
-// of them (what pkunzip -v does).
-Status write_listing(std::ostream& out, const ZipArchive& archive, std::string_view archive_name);
+// The same listing of the archive at `path`, for pkunzip -v: written to `out`
+// in pieces once the whole directory has been read (an error leaves `out`
+// untouched), keeping of each member only its row and stored name. The
+// directory of an archive of many members is read a window at a time
+// (directory_windows.h), so that libzip never holds it whole.
+Status write_listing(std::ostream& out, const std::filesystem::path& path,
+                     std::string_view archive_name);
 
 }  // namespace zorpel::archive
