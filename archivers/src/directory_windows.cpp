@@ -70,7 +70,8 @@ std::optional<DirectoryLayout> directory_windows(const std::filesystem::path& pa
     struct stat info {};
     if (file.fd < 0 || ::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
     const auto size = static_cast<std::uint64_t>(info.st_size);
-    if (size < kEndRecord) return std::nullopt;
+    // Too short to hold more members than that: not worth reading.
+    if (size < (most_members + 1) * kEntryHeader + kEndRecord) return std::nullopt;
     std::vector<unsigned char> tail(
         static_cast<std::size_t>(std::min<std::uint64_t>(size, kLongestTail)));
     if (!read_exactly(file.fd, tail.data(), tail.size(), size - tail.size())) return std::nullopt;
