@@ -53,34 +53,6 @@ constexpr std::string_view separator =
 constexpr std::string_view closing =
     "----------            ----------  -----                                    ------------\n";
 
-// The members listed (directories left out), by index, with their DOS
-// names. The stored names are libzip's own, valid while the archive is
-// open: no copy of them is kept.
-struct ListedNames {
-    std::vector<zip_uint64_t> indices;
-    std::vector<std::string> dos_names;
-};
-
-Outcome<ListedNames> listed_names(const ZipArchive& archive) {
-    zip_t* zip = archive.handle();
-    const zip_int64_t count = zip_get_num_entries(zip, 0);
-    if (count < 0)
-        return Error{ErrorKind::NotZip,
-                     "Cannot read the directory of " + archive.path().filename().string()};
-    ListedNames listed;
-    std::vector<std::string_view> stored;
-    listed.indices.reserve(static_cast<std::size_t>(count));
-    stored.reserve(static_cast<std::size_t>(count));
-    for (zip_uint64_t index = 0; index < static_cast<zip_uint64_t>(count); ++index) {
-        const char* name = zip_get_name(zip, index, ZIP_FL_ENC_RAW);
-        if (name == nullptr || is_directory_name(name)) continue;  // deleted in this session
-        listed.indices.push_back(index);
-        stored.emplace_back(name);
-    }
-    listed.dos_names = assign_dos_names(stored);
-    return listed;
-}
-
 // What a listing row shows of a member, but its name.
 struct Row {
     std::uint64_t length = 0;
@@ -107,24 +79,6 @@ Row row_of(zip_t* zip, zip_uint64_t index, const zip_stat_t& stat) {
 Row row_of(const MemberInfo& member) {
     return Row{member.length, member.size,       member.crc,      member.stamp,
                member.method, member.attributes, member.encrypted};
-}
-
-// The member at `index`, all but its DOS name.
-MemberInfo member_at(zip_t* zip, zip_uint64_t index) {
-    MemberInfo member;
-    member.index = index;
-    zip_stat_t stat;
-    if (zip_stat_index(zip, index, ZIP_FL_ENC_RAW, &stat) != 0) return member;
-    const Row row = row_of(zip, index, stat);
-    member.stored_name = stat.name;
-    member.length = row.length;
-    member.size = row.size;
-    member.crc = row.crc;
-    member.method = row.method;
-    member.stamp = row.stamp;
-    member.attributes = row.attributes;
-    member.encrypted = row.encrypted;
-    return member;
 }
 
 // The listing of a whole archive, read before any of it is written: the
@@ -275,15 +229,36 @@ void append_totals(std::string& out, const Totals& totals) {
 }  // namespace
 
 Outcome<std::vector<MemberInfo>> read_members(const ZipArchive& archive) {
-    Outcome<ListedNames> listed = listed_names(archive);
-    if (!listed) return listed.error();
+    zip_t* zip = archive.handle();
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    if (count < 0)
+        return Error{ErrorKind::NotZip,
+                     "Cannot read the directory of " + archive.path().filename().string()};
     std::vector<MemberInfo> members;
-    members.reserve(listed->indices.size());
-    for (std::size_t i = 0; i < listed->indices.size(); ++i) {
-        MemberInfo member = member_at(archive.handle(), listed->indices[i]);
-        member.dos_name = std::move(listed->dos_names[i]);
+    members.reserve(static_cast<std::size_t>(count));
+    for (zip_uint64_t index = 0; index < static_cast<zip_uint64_t>(count); ++index) {
+        zip_stat_t stat;
+        if (zip_stat_index(zip, index, ZIP_FL_ENC_RAW, &stat) != 0)
+            continue;  // deleted in this session
+        if (stat.name == nullptr || is_directory_name(stat.name)) continue;
+        const Row row = row_of(zip, index, stat);
+        MemberInfo member;
+        member.index = index;
+        member.stored_name = stat.name;
+        member.length = row.length;
+        member.size = row.size;
+        member.crc = row.crc;
+        member.method = row.method;
+        member.stamp = row.stamp;
+        member.attributes = row.attributes;
+        member.encrypted = row.encrypted;
         members.push_back(std::move(member));
     }
+    std::vector<std::string_view> views;
+    views.reserve(members.size());
+    for (const MemberInfo& member : members) views.emplace_back(member.stored_name);
+    std::vector<std::string> names = assign_dos_names(views);
+    for (std::size_t i = 0; i < members.size(); ++i) members[i].dos_name = std::move(names[i]);
     return members;
 }
 
