@@ -51,11 +51,17 @@ struct DeflatedFile {
         return -1;
     }
 
+    // Everything but what describe() needs goes: libzip frees its sources
+    // only at the end, and the buffers of a hundred files would otherwise
+    // each take new pages instead of the last file's.
     void close() {
         if (stream_ready) deflateEnd(&stream);
         stream_ready = false;
         if (fd >= 0) ::close(fd);
         fd = -1;
+        block.reset();
+        std::vector<Bytef>().swap(packed);
+        whole = nullptr;
     }
 
     // Fills `block` as far as the file goes; the number of bytes, -1 on failure.
