@@ -1,8 +1,9 @@
 // Wall time of whole archiver runs, ours and Info-ZIP's (and bsdtar's where
 // a row names it), on one set of archives: 100 small members, one member of
-// 50 MB, one of 200 MB, 10,000 members and none. Each iteration starts the
-// program as a process, as the launcher does. The 200 MB member is also
-// inflated in this process with zlib alone, the floor of any extraction.
+// 50 MB, one of 200 MB, 10,000 members, 65,000 empty ones and none. Each
+// iteration starts the program as a process, as the launcher does. The
+// 200 MB member is also inflated in this process with zlib alone, the floor
+// of any extraction; the start-up rows have floors of their own.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
