@@ -167,6 +167,7 @@ struct PlanBuilder {
                                     false};
             return;
         }
+        plan.record_name = name;
         if (in.LoadGameOn) {
             if (!in.saved_game_slot) slot_taken = chosen_slot();
             plan.saved_game_slot = chosen_slot();
