@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -84,10 +85,12 @@ demo_file() {
   printf '%s' "$name"
 }
 args=()
+recording=
 while [ $# -gt 0 ]; do
   case "$(printf '%s' "$1" | tr 'A-Z' 'a-z')" in
+    -record) recording=yes ;;
     -recordfrom)
-      if [ $# -ge 3 ]; then args+=(-loadgame "$2" -record "$3"); shift 3; continue; fi ;;
+      if [ $# -ge 3 ]; then args+=(-loadgame "$2" -record "$3"); recording=yes; shift 3; continue; fi ;;
     -playdemo|-timedemo)
       if [ $# -ge 2 ]; then args+=("$1" "$(demo_file "$2")"); shift 2; continue; fi ;;
     -warp)
@@ -102,6 +105,93 @@ while [ $# -gt 0 ]; do
   args+=("$1"); shift
 done
 )SH";
+
+// Runs the engine with its output on the terminal as it comes and its error
+// output kept as well. When it fails, its last messages stand above a key
+// prompt, so that the player reads them before ZORPEL comes back. Standard
+// output stays the terminal: Chocolate Doom opens a window for its error
+// when it is not. A recording ends with "Demo NAME recorded" and, in
+// Chocolate Doom, status 255 (it ends through its error exit); that is the
+// normal end of a recording, not a failure.
+constexpr const char* kRunEngine =
+    R"SH(log="$(mktemp "${TMPDIR:-/tmp}/zorpel-game.XXXXXX" 2>/dev/null)" || log=/dev/null
+[ "$log" = /dev/null ] || trap 'rm -f "$log"' EXIT
+exec 3>&1
+"$engine" "${engine_options[@]}" "${args[@]}" 2>&1 >&3 3>&- | tee "$log" >&2
+status=${PIPESTATUS[0]}
+exec 3>&-
+if [ "$status" -ne 0 ] && [ -n "$recording" ] &&
+   grep -v '^[[:space:]]*$' "$log" | tail -n 1 | grep -q '^Demo .* recorded'; then
+  status=0
+fi
+if [ "$status" -ne 0 ]; then
+  echo
+  if [ -s "$log" ]; then
+    echo "$exe: the engine ended with status $status. Its last messages:"
+    grep -v '^[[:space:]]*$' "$log" | tail -n 10 | sed 's/^/   /'
+  else
+    echo "$exe: the engine ended with status $status."
+  fi
+  echo
+  echo "Press any key to go back to ZORPEL."
+  if [ -t 0 ]; then read -rsn1 _ || true; fi
+fi
+exit "$status"
+)SH";
+
+// The engines whose exit screen (ENDOOM) waits for a key, turned off in the
+// settings file of their own that they read with -extraconfig.
+bool has_endoom(const std::string& engine_name) {
+    return engine_name == "chocolate-doom" || engine_name == "crispy-doom";
+}
+fs::path engine_settings_file(const std::string& engine_name, const fs::path& doom_dir) {
+    return doom_dir / (engine_name + ".cfg");
+}
+constexpr const char* kNoEndoom = "show_endoom                   0\n";
+
+// ---- stamps -------------------------------------------------------------------
+
+// The scripts the set-up writes end with a stamp of their text, so that a
+// later run can tell a file it may replace (still as written) from one the
+// player changed (asked about first).
+constexpr std::string_view kStampStart = "# zorpel --setup stamp ";
+
+std::string stamp_of(std::string_view text) {
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return hex;
+}
+
+std::string stamped(const std::string& text) {
+    return text + std::string(kStampStart) + stamp_of(text) +
+           " (while this file is unchanged, zorpel --setup may replace it)\n";
+}
+
+// True when `text` is a stamped file exactly as the set-up wrote it.
+bool unchanged_since_written(const std::string& text) {
+    std::size_t at = text.rfind(kStampStart);
+    if (at == std::string::npos || (at > 0 && text[at - 1] != '\n')) return false;
+    const std::string_view body(text.data(), at);
+    return text == stamped(std::string(body));
+}
+
+// The value of a line NAME='...' that the set-up wrote (quoted as above).
+std::optional<std::string> assigned_value(const std::string& text, const std::string& name) {
+    std::istringstream lines(text);
+    std::string line;
+    const std::string start = name + "='";
+    while (std::getline(lines, line)) {
+        if (!line.starts_with(start) || line.size() < start.size() + 1 || line.back() != '\'')
+            continue;
+        std::string value = line.substr(start.size(), line.size() - start.size() - 1);
+        for (std::size_t at; (at = value.find("'\\''")) != std::string::npos;)
+            value.replace(at, 4, "'");
+        return value;
+    }
+    return std::nullopt;
+}
 
 // ---- prompts ----------------------------------------------------------------
 
@@ -244,11 +334,14 @@ std::optional<std::string> read_whole(const fs::path& path) {
 struct Written {
     fs::path path;
     std::string what;
-    std::string outcome;  // "written", "replaced", "unchanged", "kept (you said no)", or an error
+    // "written", "replaced", "updated", "unchanged", "kept as it was (not replaced)",
+    // or an error
+    std::string outcome;
 };
 
-// Writes `content` to `path` through a temporary file renamed into place;
-// an existing file that differs is replaced only when the player says yes.
+// Writes `content` to `path` through a temporary file renamed into place.
+// An existing file that differs is replaced only when the player says yes,
+// unless it is a stamped file of the set-up that nobody changed.
 Written place_file(Prompter& prompter, const fs::path& path, const std::string& content,
                    bool executable, const std::string& what) {
     Written result{path, what, ""};
@@ -259,14 +352,20 @@ Written place_file(Prompter& prompter, const fs::path& path, const std::string& 
             result.outcome = "not written: a directory of that name is in the way";
             return result;
         }
-        if (auto old = read_whole(path); old && *old == content) {
+        const std::optional<std::string> old = read_whole(path);
+        if (old && *old == content) {
             result.outcome = "unchanged";
             return result;
         }
-        if (!prompter.yes("   " + path.string() + " exists and differs. Replace it?")) {
+        const bool ours = old && unchanged_since_written(*old);
+        const std::string question = old && old->find(kStampStart) != std::string::npos
+                                         ? " was changed since zorpel --setup wrote it. Replace it?"
+                                         : " exists and differs. Replace it?";
+        if (!ours && !prompter.yes("   " + path.string() + question)) {
             result.outcome = "kept as it was (not replaced)";
             return result;
         }
+        if (ours) result.outcome = "updated";
     }
     fs::path temporary = path;
     temporary += ".zorpel-new";
@@ -287,8 +386,22 @@ Written place_file(Prompter& prompter, const fs::path& path, const std::string& 
         result.outcome = "not written: cannot rename it into place";
         return result;
     }
-    result.outcome = exists ? "replaced" : "written";
+    if (result.outcome.empty()) result.outcome = exists ? "replaced" : "written";
     return result;
+}
+
+// The engine's own settings file is the player's once it is there (the
+// engine writes its settings back into it): only a missing one is made.
+Written place_engine_settings(Prompter& prompter, const std::string& engine_name,
+                              const fs::path& doom_dir) {
+    const fs::path path = engine_settings_file(engine_name, doom_dir);
+    const std::string what = engine_name + "'s own settings, read with -extraconfig";
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(path, error)))
+        return {path, what, "kept as it is (the engine's settings are yours)"};
+    Written written = place_file(prompter, path, kNoEndoom, false, what);
+    written.what += ": no exit screen (show_endoom 0)";
+    return written;
 }
 
 // zorpel3.cfg through the program's own save, which writes beside the old
@@ -319,15 +432,62 @@ Written place_config(Prompter& prompter, const fs::path& doom_dir,
 
 std::string start_script(const std::string& drives, const fs::path& doom_dir,
                          const fs::path& zorpel) {
-    return "#!/bin/sh\n"
-           "# Starts ZORPEL in its DOOM directory with its drive letters. Written by\n"
-           "# zorpel --setup.\n"
-           "ZORPEL_DRIVES=" +
-           quoted(drives) +
-           "\n"
-           "export ZORPEL_DRIVES\n"
-           "cd " +
-           quoted(doom_dir.string()) + " || exit 1\nexec " + quoted(zorpel.string()) + " \"$@\"\n";
+    return stamped(
+        "#!/bin/sh\n"
+        "# Starts ZORPEL in its DOOM directory with its drive letters. Written by\n"
+        "# zorpel --setup.\n"
+        "ZORPEL_DRIVES=" +
+        quoted(drives) +
+        "\n"
+        "export ZORPEL_DRIVES\n"
+        "cd " +
+        quoted(doom_dir.string()) + " || exit 1\nexec " + quoted(zorpel.string()) + " \"$@\"\n");
+}
+
+// What an earlier set-up of the DOOM directory left, to be offered again:
+// the engine and IWADs its game scripts start (changed by the player or
+// not), the drive letters of its start script and the WAD directory and
+// game of its zorpel3.cfg.
+struct Earlier {
+    std::optional<fs::path> engine;
+    std::optional<fs::path> iwad[2];  // DOOM, DOOM II
+    std::optional<dos::DriveTable> drives;
+    std::optional<config::ConfigRecord> record;
+    std::optional<fs::path> wad_dir;
+    bool any() const { return engine || iwad[0] || iwad[1] || record; }
+};
+
+Earlier read_earlier(const fs::path& doom_dir) {
+    Earlier earlier;
+    const char* scripts[2] = {"DOOM.EXE", "DOOM2.EXE"};
+    for (int slot = 0; slot < 2; ++slot) {
+        std::optional<std::string> text = read_whole(doom_dir / scripts[slot]);
+        if (!text) continue;
+        if (auto engine = assigned_value(*text, "engine"); engine && !earlier.engine)
+            earlier.engine = fs::path(*engine);
+        if (auto iwad = assigned_value(*text, "iwad")) earlier.iwad[slot] = fs::path(*iwad);
+    }
+    if (auto text = read_whole(doom_dir / "start-zorpel.sh"))
+        if (auto mapping = assigned_value(*text, "ZORPEL_DRIVES"))
+            if (auto table = dos::DriveTable::parse(*mapping)) earlier.drives = *table;
+    if (auto old = config::load_config(doom_dir); old.status == config::LoadStatus::Loaded) {
+        earlier.record = old.record;
+        std::optional<dos::DriveTable> table = earlier.drives;
+        if (!table && !env(dos::kDrivesVariable).empty())
+            if (auto own = dos::DriveTable::parse(env(dos::kDrivesVariable))) table = *own;
+        const std::string wad_path = dos::trim_blanks(old.record.wad_path.value());
+        if (table && !wad_path.empty()) {
+            dos::DosState state(*table);
+            if (auto resolved = state.resolve(wad_path); resolved && resolved->is_directory)
+                earlier.wad_dir = resolved->host_path;
+        }
+    }
+    return earlier;
+}
+
+bool same_file(const fs::path& a, const fs::path& b) {
+    std::error_code error;
+    return fs::equivalent(a, b, error);
 }
 
 }  // namespace
@@ -410,20 +570,24 @@ std::string save_option(const std::string& engine_name) {
 
 std::string game_script(const Engine& engine, const Iwad& iwad, const fs::path& doom_dir) {
     const bool doom = iwad.game == Game::Doom;
+    const std::string exe = doom ? "DOOM.EXE" : "DOOM2.EXE";
     std::string text = "#!/usr/bin/env bash\n";
-    text += std::string("# ") + (doom ? "DOOM.EXE" : "DOOM2.EXE") +
-            " for ZORPEL, written by zorpel --setup: " + game_name(iwad.game) + " with " +
-            engine.name + " on " + iwad.path.filename().string() +
-            ".\n# The saved games stay in the DOOM directory. Replace the engine or the IWAD\n"
-            "# below, or run zorpel --setup again.\n";
+    text += "# " + exe + " for ZORPEL, written by zorpel --setup: " + game_name(iwad.game) +
+            " with " + engine.name + " on " + iwad.path.filename().string() +
+            ".\n# The saved games stay in the DOOM directory. Change the engine or the IWAD\n"
+            "# below, or run zorpel --setup again (it keeps this file once you change it).\n";
     text += "engine=" + quoted(engine.path.string()) + "\n";
     text += "iwad=" + quoted(iwad.path.string()) + "\n";
     text += "savedir=" + quoted(doom_dir.string()) + "\n";
     text += std::string("game=") + (doom ? "doom" : "doom2") + "\n";
+    text += "exe=" + exe + "\n";
+    text += "engine_options=(-iwad \"$iwad\" " + save_option(engine.name) + " \"$savedir\"";
+    if (has_endoom(engine.name))
+        text += " -extraconfig " + quoted(engine_settings_file(engine.name, doom_dir).string());
+    text += ")\n";
     text += kTranslate;
-    text += "exec \"$engine\" -iwad \"$iwad\" " + save_option(engine.name) +
-            " \"$savedir\" \"${args[@]}\"\n";
-    return text;
+    text += kRunEngine;
+    return stamped(text);
 }
 
 // ---- the set-up -----------------------------------------------------------------
@@ -447,16 +611,18 @@ SetupOutcome perform_setup(const std::vector<std::string>& args, Streams s,
     try {
         s.out << "ZORPEL set-up: a DOOM directory for a DOOM engine on this machine.\n";
 
-        // 1. The engine.
-        Engine engine;
+        // The engine named by option, or the engines found (none found
+        // ends the set-up before anything is asked).
+        std::optional<Engine> given_engine;
+        std::vector<Engine> engines;
         if (options.engine) {
             fs::path given = *options.engine;
             if (given.filename() == *options.engine) {
-                std::vector<Engine> named;
                 for (const fs::path& dir : places.engine_dirs)
-                    if (executable_file(dir / given))
-                        named.push_back({given.string(), dir / given});
-                if (!named.empty()) given = named.front().path;
+                    if (executable_file(dir / given)) {
+                        given = dir / given;
+                        break;
+                    }
             }
             given = absolute_from_here(given.string());
             if (!executable_file(given)) {
@@ -464,24 +630,66 @@ SetupOutcome perform_setup(const std::vector<std::string>& args, Streams s,
                       << " is not a program that can be run\n";
                 return ended(1);
             }
-            engine = {given.filename().string(), given};
+            given_engine = Engine{given.filename().string(), given};
         } else {
-            std::vector<Engine> engines = find_engines(places.engine_dirs);
+            engines = find_engines(places.engine_dirs);
             if (engines.empty()) {
                 s.err << "zorpel --setup: no DOOM engine found on the PATH or in /usr/games.\n"
                          "Install one (Debian: apt-get install chocolate-doom) or name it with "
                          "--engine.\n";
                 return ended(1);
             }
-            s.out << "\n1. The engine\n";
+        }
+
+        // 1. The directories. An earlier set-up in the DOOM directory has
+        // its choices offered again.
+        const std::string home = env("HOME");
+        if (!options.doom_dir) {
+            std::string fallback = home.empty() ? "games/DOOM" : home + "/games/DOOM";
+            std::string answer = prompter.ask("\n1. The DOOM directory [" + fallback + "]: ");
+            options.doom_dir = answer.empty() ? fallback : answer;
+        }
+        const fs::path doom_dir = without_trailing_slash(absolute_from_here(*options.doom_dir));
+        const Earlier earlier = read_earlier(doom_dir);
+        if (earlier.any())
+            s.out << "   It holds an earlier set-up: its choices are offered in brackets.\n";
+        if (!options.wad_dir) {
+            std::string fallback =
+                earlier.wad_dir.value_or(doom_dir.parent_path() / "WADS").string();
+            std::string answer =
+                prompter.ask("2. The WAD directory, for add-on archives [" + fallback + "]: ");
+            options.wad_dir = answer.empty() ? fallback : answer;
+        }
+        const fs::path wad_dir = without_trailing_slash(absolute_from_here(*options.wad_dir));
+
+        // 3. The engine: the one in use is offered, and listed when it is
+        // not among those found.
+        Engine engine;
+        if (given_engine) {
+            engine = *given_engine;
+        } else {
+            int fallback = 1;
+            if (earlier.engine) {
+                auto in_use = std::find_if(engines.begin(), engines.end(), [&](const Engine& e) {
+                    return same_file(e.path, *earlier.engine);
+                });
+                if (in_use == engines.end() && executable_file(*earlier.engine))
+                    in_use = engines.insert(engines.end(),
+                                            {earlier.engine->filename().string(), *earlier.engine});
+                if (in_use != engines.end())
+                    fallback = static_cast<int>(in_use - engines.begin()) + 1;
+            }
+            s.out << "\n3. The engine\n";
             for (std::size_t i = 0; i < engines.size(); ++i)
                 s.out << "   " << i + 1 << ") " << engines[i].name << "  "
                       << engines[i].path.string() << "\n";
-            engine =
-                engines[prompter.choose("Engine", static_cast<int>(engines.size()), 1, false) - 1];
+            engine = engines[prompter.choose("Engine", static_cast<int>(engines.size()), fallback,
+                                             false) -
+                             1];
         }
 
-        // 2. The IWADs.
+        // 4. The IWADs: those found, and those in use; each game's in use
+        // is offered.
         std::optional<Iwad> chosen[2];
         auto from_option = [&](const std::string& text,
                                Game wanted) -> std::optional<std::optional<Iwad>> {
@@ -503,6 +711,7 @@ SetupOutcome perform_setup(const std::vector<std::string>& args, Streams s,
                                                              &options.doom2_iwad};
         std::vector<Iwad> iwads;
         bool listed = false;
+        int in_use[2] = {0, 0};  // list numbers of the IWADs in use, 0 for none
         for (Game game : {Game::Doom, Game::Doom2}) {
             const int slot = game == Game::Doom ? 0 : 1;
             if (*iwad_options[slot]) {
@@ -513,9 +722,21 @@ SetupOutcome perform_setup(const std::vector<std::string>& args, Streams s,
             }
             if (!listed) {
                 iwads = find_iwads(places.iwad_dirs);
+                for (int other = 0; other < 2; ++other) {
+                    const std::optional<fs::path>& used = earlier.iwad[other];
+                    if (!used || iwad_game(*used) != (other == 0 ? Game::Doom : Game::Doom2))
+                        continue;
+                    auto found = std::find_if(iwads.begin(), iwads.end(), [&](const Iwad& i) {
+                        return same_file(i.path, *used);
+                    });
+                    if (found == iwads.end())
+                        found = iwads.insert(iwads.end(),
+                                             {*used, other == 0 ? Game::Doom : Game::Doom2});
+                    in_use[other] = static_cast<int>(found - iwads.begin()) + 1;
+                }
                 listed = true;
                 if (!iwads.empty()) {
-                    s.out << "\n2. The IWADs\n";
+                    s.out << "\n4. The IWADs\n";
                     for (std::size_t i = 0; i < iwads.size(); ++i)
                         s.out << "   " << i + 1 << ") "
                               << (iwads[i].game == Game::Doom ? "DOOM   " : "DOOM II") << "  "
@@ -528,9 +749,10 @@ SetupOutcome perform_setup(const std::vector<std::string>& args, Streams s,
                 if (iwads[i].game == game) fitting.push_back(static_cast<int>(i) + 1);
             if (fitting.empty()) continue;
             const std::string exe = game == Game::Doom ? "DOOM.EXE" : "DOOM2.EXE";
+            const int fallback = in_use[slot] != 0 ? in_use[slot] : fitting.front();
             for (;;) {
                 int n = prompter.choose("IWAD for " + exe + " (" + game_name(game) + ")",
-                                        static_cast<int>(iwads.size()), fitting.front(), true);
+                                        static_cast<int>(iwads.size()), fallback, true);
                 if (n == 0) break;
                 if (iwads[n - 1].game == game) {
                     chosen[slot] = iwads[n - 1];
@@ -549,21 +771,6 @@ SetupOutcome perform_setup(const std::vector<std::string>& args, Streams s,
             return ended(1);
         }
 
-        // 3. The directories.
-        const std::string home = env("HOME");
-        if (!options.doom_dir) {
-            std::string fallback = home.empty() ? "games/DOOM" : home + "/games/DOOM";
-            std::string answer = prompter.ask("\n3. The DOOM directory [" + fallback + "]: ");
-            options.doom_dir = answer.empty() ? fallback : answer;
-        }
-        const fs::path doom_dir = without_trailing_slash(absolute_from_here(*options.doom_dir));
-        if (!options.wad_dir) {
-            std::string fallback = (doom_dir.parent_path() / "WADS").string();
-            std::string answer =
-                prompter.ask("4. The WAD directory, for add-on archives [" + fallback + "]: ");
-            options.wad_dir = answer.empty() ? fallback : answer;
-        }
-        const fs::path wad_dir = without_trailing_slash(absolute_from_here(*options.wad_dir));
         for (const fs::path& dir : {doom_dir, wad_dir}) {
             std::error_code error;
             fs::create_directories(dir, error);
@@ -575,19 +782,26 @@ SetupOutcome perform_setup(const std::vector<std::string>& args, Streams s,
         }
 
         // The drive letters: the player's own table when it holds both
-        // directories, else one letter for the DOOM directory's parent (and
-        // the next free one for the WAD directory when it lies elsewhere).
+        // directories, else the earlier set-up's when it does, else one
+        // letter for the DOOM directory's parent (and the next free one for
+        // the WAD directory when it lies elsewhere).
+        auto holds_both = [&](const dos::DriveTable& table) {
+            return table.drive_for_host(doom_dir) != '\0' && table.drive_for_host(wad_dir) != '\0';
+        };
         dos::DriveTable drives;
-        bool own_table = false;
+        bool own_table = false, earlier_table = false;
         if (!env(dos::kDrivesVariable).empty()) {
             if (auto table = dos::DriveTable::parse(env(dos::kDrivesVariable));
-                table && table->drive_for_host(doom_dir) != '\0' &&
-                table->drive_for_host(wad_dir) != '\0') {
+                table && holds_both(*table)) {
                 drives = *table;
                 own_table = true;
             }
         }
-        if (!own_table) {
+        if (!own_table && earlier.drives && holds_both(*earlier.drives)) {
+            drives = *earlier.drives;
+            earlier_table = true;
+        }
+        if (!own_table && !earlier_table) {
             drives.mount(options.drive, doom_dir.parent_path());
             if (drives.drive_for_host(wad_dir) == '\0') {
                 char next = options.drive;
@@ -632,10 +846,20 @@ SetupOutcome perform_setup(const std::vector<std::string>& args, Streams s,
             written.push_back(place_file(
                 prompter, doom_dir / "DOOM2.EXE", game_script(engine, *chosen[1], doom_dir), true,
                 "starts DOOM II: " + engine.name + " -iwad " + chosen[1]->path.string()));
+        if (has_endoom(engine.name))
+            written.push_back(place_engine_settings(prompter, engine.name, doom_dir));
 
+        // An earlier record keeps every setting but the two paths, and its
+        // game while that game has a script.
         config::ConfigRecord record;
-        if (auto old = config::load_config(doom_dir); old.status == config::LoadStatus::Loaded)
-            record = old.record;
+        const int game_kept =
+            earlier.record && (earlier.record->game_version == 1   ? chosen[0].has_value()
+                               : earlier.record->game_version == 2 ? chosen[1].has_value()
+                                                                   : false)
+                ? earlier.record->game_version
+                : (chosen[0] ? 1 : 2);
+        if (earlier.record)
+            record = *earlier.record;
         else {
             record.skill.store("3");
             record.music = true;
@@ -645,10 +869,10 @@ SetupOutcome perform_setup(const std::vector<std::string>& args, Streams s,
         }
         record.doom_path.store(*doom_path);
         record.wad_path.store(*wad_path);
-        record.game_version = static_cast<std::int16_t>(chosen[0] ? 1 : 2);
+        record.game_version = static_cast<std::int16_t>(game_kept);
         written.push_back(place_config(prompter, doom_dir, record));
         written.back().what = std::string("DoomPath ") + *doom_path + ", WadPath " + *wad_path +
-                              ", game " + (chosen[0] ? "DOOM" : "DOOM II");
+                              ", game " + (game_kept == 1 ? "DOOM" : "DOOM II");
 
         if (auto manual = read_whole(program_dir / "ZORPEL.TXT"))
             written.push_back(place_file(prompter, doom_dir / "ZORPEL.TXT", *manual, false,
