@@ -246,6 +246,7 @@ class Prompter {
 struct Options {
     std::optional<std::string> doom_dir, wad_dir, engine, doom_iwad, doom2_iwad;
     char drive = 'D';
+    bool drive_given = false;
     bool help = false;
 };
 
@@ -304,6 +305,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
                 return std::nullopt;
             }
             options.drive = letter;
+            options.drive_given = true;
         }
     }
     return options;
@@ -783,7 +785,8 @@ SetupOutcome perform_setup(const std::vector<std::string>& args, Streams s,
         }
 
         // The drive letters: the player's own table when it holds both
-        // directories, else the earlier set-up's when it does, else one
+        // directories, else the earlier set-up's when it does (unless
+        // --drive asks for another letter), else one
         // letter for the DOOM directory's parent (and the next free one for
         // the WAD directory when it lies elsewhere).
         auto holds_both = [&](const dos::DriveTable& table) {
@@ -798,7 +801,7 @@ SetupOutcome perform_setup(const std::vector<std::string>& args, Streams s,
                 own_table = true;
             }
         }
-        if (!own_table && earlier.drives && holds_both(*earlier.drives)) {
+        if (!own_table && !options.drive_given && earlier.drives && holds_both(*earlier.drives)) {
             drives = *earlier.drives;
             earlier_table = true;
         }
