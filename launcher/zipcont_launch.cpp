@@ -23,6 +23,7 @@ namespace zorpel::launcher {
 namespace {
 
 constexpr std::string_view kExtractingCaption = "EXTRACTING";
+constexpr std::string_view kRecordDemoTitle = "RECORD DEMO";
 
 // Launch reads the launcher's controls and the program-wide values by name.
 LaunchInputs gather_inputs(forms::Form& form, const ui::Program& program) {
@@ -176,6 +177,20 @@ void select_slot(forms::Form& form, const LaunchPlan& plan) {
     if (plan.saved_game_slot && saved.list_index() < 0) saved.set_list_index(*plan.saved_game_slot);
 }
 
+// The engine writes its recording over an earlier one of the same name
+// without a word, so the player is asked first. The work directory is
+// current. No goes back to the name box, for another name.
+bool may_record_over(forms::Form& form, ui::Program& program, const LaunchPlan& plan) {
+    if (plan.record_name.empty()) return true;
+    const std::string file = plan.record_name + ".LMP";
+    if (!member_in_current_directory(program, file)) return true;
+    if (program.app.msg_box(file + " Already Exists. Record Over It?", forms::msgbox::kYesNo,
+                            kRecordDemoTitle) == forms::msgbox::kYes)
+        return true;
+    form.control("txtRecordDemo").set_focus();
+    return false;
+}
+
 // The game could not be started after the terminal was given up: the batch
 // is rewritten to clean up and to say why, without starting the program
 // again, so that the message stays on the screen.
@@ -234,6 +249,10 @@ void launch(forms::Form& form, ui::Program& program) {
         } else {
             program.app.msg_box("Can't Start " + plan.executable + ": " + prepared.message() + ".");
         }
+        return;
+    }
+    if (!may_record_over(form, program, plan)) {
+        where.restore();
         return;
     }
 

@@ -181,6 +181,7 @@ struct PlanBuilder {
             return;
         }
         if ((refusal = reads_as_option(name))) return;
+        plan.record_name = name;
         if (in.LoadGameOn) {
             if (!in.saved_game_slot) slot_taken = chosen_slot();
             plan.saved_game_slot = chosen_slot();

@@ -103,6 +103,7 @@ struct LaunchPlan {
     bool arguments_cut = false;
     std::string game_command;            // program, a blank and the arguments: the line started
     std::optional<int> saved_game_slot;  // the slot loaded or recorded from
+    std::string record_name;             // the demo to record (without ".LMP"), "" when none
     std::string screen_lines;            // ScreenLines when it is a number, else ""
 };
 
