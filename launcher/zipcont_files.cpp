@@ -111,10 +111,16 @@ std::string caption_of(const FileSearch& s) {
             case FileOrder::Size: return "By Size";
         }
     }
-    const std::string head = s.filter ? "Only:" : "Find:";
-    const std::size_t room = kCaptionWidth - head.size();
-    // A long search shows its end, where the player types.
-    return head + (s.text.size() <= room ? s.text : s.text.substr(s.text.size() - room));
+    std::string caption = s.filter ? "Only:" : "Find:";
+    const std::size_t room = kCaptionWidth - caption.size();
+    // A long search shows its end, where the player types; an '&' is shown,
+    // not taken for the frame's access key.
+    const std::size_t first = s.text.size() <= room ? 0 : s.text.size() - room;
+    for (char c : std::string_view(s.text).substr(first)) {
+        caption += c;
+        if (c == '&') caption += '&';
+    }
+    return caption;
 }
 
 class FileBoxSearch {

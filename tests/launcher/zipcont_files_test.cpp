@@ -133,6 +133,12 @@ TEST_F(ZipcontFilesTest, TypedSearchMovesToTheLongNameAndShowsInTheFrame) {
     headless_.esc();
     EXPECT_EQ(caption(), "");
     EXPECT_EQ(files().file_name(), "FREEDO~1.ZIP");
+    // An '&' of a host name shows as typed; nothing matches: the bell.
+    const int bells = headless_.driver.bell_count();
+    headless_.type("/a&b");
+    EXPECT_TRUE(headless_.screen_contains("Find:a&b"));
+    EXPECT_EQ(files().file_name(), "FREEDO~1.ZIP");
+    EXPECT_GT(headless_.driver.bell_count(), bells);
 }
 
 TEST_F(ZipcontFilesTest, FilterListsOnlyTheMatchesOfNamesDifferingInCase) {
