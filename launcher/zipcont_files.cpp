@@ -125,12 +125,11 @@ std::string caption_of(const FileSearch& s) {
 
 class FileBoxSearch {
   public:
-    FileBoxSearch(forms::Form& form, ui::Program& program)
-        : form_(form), program_(program), state_(std::make_shared<FileSearch>()) {}
+    FileBoxSearch(forms::Form& form, ui::Program& program) : form_(form), program_(program) {}
 
     // Called by each reload of the file box with what it listed.
     void listed(std::vector<std::string>& names) {
-        FileSearch& s = *state_;
+        FileSearch& s = s_;
         const std::string& path = files().path();
         if (path != s.listed_path) {
             // Another directory: its own search.
@@ -152,7 +151,7 @@ class FileBoxSearch {
 
     // True when the key was the search's.
     bool key_press(int key) {
-        FileSearch& s = *state_;
+        FileSearch& s = s_;
         if (key == kCtrlO) {
             s.order = next_order(s.order);
             rearrange();
@@ -193,13 +192,13 @@ class FileBoxSearch {
     }
 
     void next_match() {
-        if (state_->active) select_match(true);
+        if (s_.active) select_match(true);
     }
 
     // The player acts: one stat tells whether the directory moved since it
     // was listed; only then is it read again, the selected name kept.
     void follow_disk() {
-        FileSearch& s = *state_;
+        FileSearch& s = s_;
         if (s.host_dir.empty()) return;
         if (s.stamp && directory_stamp(s.host_dir) == s.stamp) return;
         files().refresh();
@@ -209,17 +208,17 @@ class FileBoxSearch {
     forms::FileList& files() { return form_.file_list("FileBox"); }
 
     void take_stamp() {
-        FileSearch& s = *state_;
+        FileSearch& s = s_;
         auto resolved = program_.dos.resolve(s.listed_path);
         s.host_dir = resolved && resolved->is_directory ? resolved->host_path : "";
         s.stamp = s.host_dir.empty() ? std::nullopt : trusted(directory_stamp(s.host_dir));
     }
 
-    void show_caption() { form_.frame("Frame1").set_caption(caption_of(*state_)); }
+    void show_caption() { form_.frame("Frame1").set_caption(caption_of(s_)); }
 
     // The listing in the order and through the filter now chosen.
     std::vector<std::string> arranged() {
-        FileSearch& s = *state_;
+        FileSearch& s = s_;
         if (!s.listed_kept) {
             s.listed = files().items();  // still the listing as read
             s.listed_kept = true;
@@ -234,7 +233,7 @@ class FileBoxSearch {
     }
 
     void end() {
-        FileSearch& s = *state_;
+        FileSearch& s = s_;
         const bool filtered = s.filter;
         s.active = s.filter = false;
         s.text.clear();
@@ -245,7 +244,7 @@ class FileBoxSearch {
     }
 
     void retyped() {
-        if (state_->filter)
+        if (s_.filter)
             rearrange();
         else
             show_caption();
@@ -255,7 +254,7 @@ class FileBoxSearch {
     // Onto the next match: from the selected entry on (a longer search that
     // still matches it stays), or from the one after it for F3.
     void select_match(bool after_selected) {
-        FileSearch& s = *state_;
+        FileSearch& s = s_;
         forms::FileList& box = files();
         const int from = std::max(0, box.list_index() + (after_selected ? 1 : 0));
         const auto found = catalog_of(s, program_).next_match(box.items(), from, s.text);
@@ -268,7 +267,7 @@ class FileBoxSearch {
 
     forms::Form& form_;
     ui::Program& program_;
-    std::shared_ptr<FileSearch> state_;
+    FileSearch s_;
 };
 
 }  // namespace
