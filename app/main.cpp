@@ -22,6 +22,7 @@
 #include "zorpel/dos/display.h"
 #include "zorpel/dos/hand_off_lock.h"
 #include "zorpel/dos/state.h"
+#include "zorpel/dos/temporary.h"
 #include "zorpel/forms/application.h"
 #include "zorpel/forms/form.h"
 #include "zorpel/terminal/curses_driver.h"
@@ -67,8 +68,11 @@ int main(int argc, char** argv) {
         return dos::hand_off_held(dos::DosState::from_environment(), launcher::kHandoffBatchName)
                    ? 1
                    : 0;
-    ignore_interrupts();
     report_bad_drive_table();
+    // Before the terminal driver arms its own handlers, which then end in
+    // this one: the state files of the programs it runs go on any signal.
+    dos::remove_files_on_ending_signals();
+    ignore_interrupts();
     dos::DosState dos = dos::DosState::from_environment();
     // One heap: the read-ahead thread would otherwise get an arena of its own,
     // and keep its pages, for one directory listing.

@@ -331,7 +331,8 @@ void apply_config(ui::Program& program, Apply how) {
     if (how == Apply::AndSave) save_record(program);
 }
 
-// Configure's OK again, on the values it applied last time.
+// Configure's OK again, on the values it applied last time. The viewer and
+// map editor boxes keep what the saved configuration holds.
 void apply_configure_choices(ui::Program& program, const launcher::ConfigureChoices& k) {
     forms::Form& config = program.app.form(ui::kConfigForm);
     for (int level = 1; level <= 5; ++level) {
@@ -346,8 +347,6 @@ void apply_configure_choices(ui::Program& program, const launcher::ConfigureChoi
     set_checked(config, "chkNoMonsters", k.no_monsters);
     set_checked(config, "chkRespawn", k.respawn);
     set_checked(config, "chkAutoWarp", k.auto_warp);
-    config.text_box("txtViewer").set_text(k.viewer);
-    config.text_box("txtMapEditor").set_text(k.map_editor);
     if (!k.screen_lines.empty()) config.option_button("optscr" + k.screen_lines).set_value(1);
     apply_config(program, Apply::OnlyInMemory);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "rules/choices.h"
 #include "rules/config_record.h"
 #include "zorpel/archive/members.h"
 
@@ -73,6 +74,62 @@ std::string archive(const fs::path& scratch) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The choices file as Launch writes it.
+std::string choices_text(const zorpel::launcher::Choices& choices) {
+    std::string text;
+    for (const std::string& line : zorpel::launcher::choices_lines(choices)) text += line + "\r\n";
+    return text;
+}
+
+void choices_seeds(const fs::path& dir) {
+    using namespace zorpel::launcher;
+    Choices single;
+    single.directory = "C:\\WADS";
+    single.archive = "FDLEVEL.ZIP";
+    single.wad = "FDLEVEL.WAD";
+    single.wad_archive = "FDLEVEL.ZIP";
+    single.patch = ChosenMember{"FDLEVEL.ZIP", "FDLEVEL.DEH"};
+    single.warp = true;
+    single.episode = "2";
+    single.mission = "6";
+    single.skill = "4";
+    single.switches.Turbo = single.switches.Fast = single.switches.NoMonsters = true;
+    put(dir, "single.cho", choices_text(single));
+
+    Choices multi;
+    multi.directory = "C:\\WADS";
+    multi.archive = "TWO.ZIP";
+    multi.multi_wad = true;
+    multi.collected = {{"ONE.ZIP", "A.WAD"}, {"TWO.ZIP", "B.WAD"}};
+    multi.multi_patches = {{"ONE.ZIP", "Y.DEH"}};
+    multi.record_checked = multi.record_demo = true;
+    multi.record_name = "TAKE1";
+    multi.max_demo = true;
+    multi.max_demo_size = "120";
+    multi.skill = "3";
+    multi.episode = multi.mission = "1";
+    put(dir, "multi.cho", choices_text(multi));
+
+    Choices saved;
+    saved.archive = "TWO.ZIP";
+    saved.demo = "DEMO2.LMP";
+    saved.run_checked = saved.run_demo = true;
+    saved.load_game = true;
+    saved.slot = 2;
+    saved.skill_on = false;
+    saved.skill = "3";
+    ConfigureChoices configure;
+    configure.skill = "3";
+    configure.doom_path = "C:\\DOOM";
+    configure.wad_path = "C:\\WADS";
+    configure.doom_version = 2;
+    configure.screen_lines = "43";
+    saved.configure = configure;
+    saved.episode = "N/A";
+    saved.mission = "7";
+    put(dir, "configured.cho", choices_text(saved));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,6 +182,7 @@ int main(int argc, char** argv) {
         put(out / "dos_path", "path" + std::to_string(++number) + ".txt", path);
 
     put(out / "pkunzip", "levels.zip", archive(out));
+    choices_seeds(out / "choices");
     fs::remove(out / "seed.zip");
     return 0;
 }

@@ -1,12 +1,17 @@
 // pkunzip's reading of an archive: open, list, name the members, and
-// extract each one that is small enough into a scratch directory.
+// extract each one that is small enough into a scratch directory; and the
+// listing's windows of a large directory, cut to one member each so that
+// any archive has several.
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
+#include "archivers/src/directory_windows.h"
+#include "archivers/src/read_source.h"
 #include "memory_file.h"
 #include "zorpel/archive/extract.h"
 #include "zorpel/archive/member_names.h"
@@ -24,12 +29,36 @@ const std::filesystem::path& scratch() {
     return dir;
 }
 
+// Every window is a run of members inside the directory, and libzip takes
+// or refuses the archive a window makes without harm.
+void check_windows(const std::filesystem::path& path) {
+    using namespace zorpel::archive;
+    const std::optional<DirectoryLayout> layout = directory_windows(path, 1);
+    if (!layout) return;
+    zip_uint64_t previous_end = layout->windows.front().start;
+    for (const DirectoryWindow& window : layout->windows) {
+        if (window.start != previous_end || window.end <= window.start || window.members != 1)
+            __builtin_trap();
+        previous_end = window.end;
+        zip_source_t* source =
+            open_read_source(path, window.end, window_end_record(*layout, window));
+        if (source == nullptr) continue;
+        zip_t* zip = zip_open_from_source(source, ZIP_RDONLY, nullptr);
+        if (zip == nullptr) {
+            zip_source_free(source);
+            continue;
+        }
+        zip_discard(zip);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace zorpel::archive;
     const zorpel::fuzz::MemoryFile file(data, size);
     if (!file.ok()) return 0;
+    check_windows(file.path());
     Outcome<ZipArchive> archive = ZipArchive::open(file.path(), OpenMode::Read);
     if (!archive) return 0;
     Outcome<std::vector<MemberInfo>> members = read_members(*archive);

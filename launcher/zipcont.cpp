@@ -3,10 +3,12 @@
 #include <memory>
 #include <string>
 
+#include "launcher/zipcont_files.h"
 #include "launcher/zipcont_launch.h"
 #include "launcher/zipcont_level.h"
 #include "launcher/zipcont_options.h"
 #include "launcher/zipcont_patches.h"
+#include "rules/game_switches.h"
 #include "rules/launch_plan.h"
 #include "rules/listing.h"
 #include "rules/patches.h"
@@ -271,23 +273,15 @@ void install_switches(forms::Form& form, ui::Program& program) {
         const bool silent = program.flags.NoMusic && program.flags.NoSfx;
         form.frame("frmSound").set_caption(silent ? std::string_view() : kMusicNote);
     };
-    form.check_box("chkMusic").on_click = [&form, &program, show_sound] {
-        program.flags.NoMusic = !checked(form, "chkMusic");
-        show_sound();
-    };
-    form.check_box("chkEffects").on_click = [&form, &program, show_sound] {
-        program.flags.NoSfx = !checked(form, "chkEffects");
-        show_sound();
-    };
-    form.check_box("chkTurbo").on_click = [&form, &program] {
-        program.flags.Turbo = checked(form, "chkTurbo");
-    };
-    form.check_box("chkNoMouse").on_click = [&form, &program] {
-        program.flags.NoMouse = checked(form, "chkNoMouse");
-    };
-    form.check_box("chkNoJoystick").on_click = [&form, &program] {
-        program.flags.NoJoystick = checked(form, "chkNoJoystick");
-    };
+    // Each game switch's check box keeps its flag current; the sound
+    // frame's note goes when both Music and Effects are off.
+    for (const GameSwitch& s : kGameSwitches) {
+        const bool sound = s.field == &GameSwitches::NoMusic || s.field == &GameSwitches::NoSfx;
+        form.check_box(s.control).on_click = [&form, &program, &s, sound, show_sound] {
+            set_switch(s, program.flags, checked(form, s.control));
+            if (sound) show_sound();
+        };
+    }
     form.check_box("chkAutoWarp").on_click = [&form, &program] {
         program.values.AutoWarp = checked(form, "chkAutoWarp");
     };
@@ -306,6 +300,7 @@ void install_view(forms::Form& form, ui::Program& program) {
 void install_zipcont(forms::Form& form, ui::Program& program) {
     install_load(form, program);
     install_browsing(form, program);
+    install_file_search(form, program);
     form.list_box("ZipList").on_dbl_click = [&form, &program] { choose_member(form, program); };
     install_wad_modes(form, program);
     install_switches(form, program);

@@ -1,5 +1,6 @@
 #include "launcher/zipcont_choices.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <vector>
@@ -7,11 +8,13 @@
 #include "launcher/zipcont_level.h"
 #include "launcher/zipcont_options.h"
 #include "launcher/zipcont_patches.h"
+#include "rules/game_switches.h"
 #include "rules/launch_plan.h"
 #include "rules/listing.h"
 #include "rules/patches.h"
 #include "ui/archive_members.h"
 #include "ui/form_names.h"
+#include "ui/launch_game_view.h"
 #include "ui/program.h"
 #include "zorpel/dos/files.h"
 #include "zorpel/dos/names.h"
@@ -45,8 +48,6 @@ ConfigureChoices configure_choices(const ui::Program& program) {
     k.no_monsters = r.no_monsters;
     k.respawn = r.respawn;
     k.auto_warp = r.auto_warp;
-    k.viewer = r.viewer.value();
-    k.map_editor = program.values.MapEditor;
     k.screen_lines = r.screen_lines.value();
     return k;
 }
@@ -122,8 +123,13 @@ bool show_archive(forms::Form& form, ui::Program& program, const std::string& ar
     return true;
 }
 
+// `refused` gets the kept texts the boxes' own checks refuse, under the game
+// of the launch put back (its WADs decide it, so they come first).
 void restore_launcher(forms::Form& z, ui::Program& program, const Choices& c,
-                      std::vector<std::string>& gone) {
+                      std::vector<KeptText>& refused, std::vector<std::string>& gone) {
+    auto lawful = [&refused](KeptText text) {
+        return std::find(refused.begin(), refused.end(), text) == refused.end();
+    };
     const bool directory_there = point_at(z, program, c.directory);
     if (!directory_there) gone.push_back(c.directory);
 
@@ -164,6 +170,7 @@ void restore_launcher(forms::Form& z, ui::Program& program, const Choices& c,
     }
     if (!c.view_member.empty() && members.has(c.archive, c.view_member))
         z.label("lblViewBox").set_caption(c.view_member);
+    refused = unlawful_texts(c, ui::launch_doom_version(program));
 
     // The Demo frame: Run after Record, as the player may have left them.
     z.text_box("txtLmpBox").set_text(c.demo);
@@ -172,12 +179,12 @@ void restore_launcher(forms::Form& z, ui::Program& program, const Choices& c,
     set_checked(z, "chkRunDemo", c.run_checked);
     program.flags.RunDemo = c.run_demo;
     program.flags.RecordDemo = c.record_demo;
-    z.text_box("txtMaxDemo").set_text(c.max_demo_size);
+    if (lawful(KeptText::MaxDemoSize)) z.text_box("txtMaxDemo").set_text(c.max_demo_size);
     set_checked(z, "chkMaxDemo", c.max_demo);
 
     // The Level frame, then Load Game (each unchecks the other).
-    z.combo_box("cmboEpisode").set_text(c.episode);
-    z.combo_box("cmboMission").set_text(c.mission);
+    if (lawful(KeptText::Episode)) z.combo_box("cmboEpisode").set_text(c.episode);
+    if (lawful(KeptText::Mission)) z.combo_box("cmboMission").set_text(c.mission);
     set_checked(z, "chkWarp", c.warp);
     set_checked(z, "chkLoadGame", c.load_game);
     forms::ComboBox& saved = z.combo_box("cmboSavedGame");
@@ -187,30 +194,57 @@ void restore_launcher(forms::Form& z, ui::Program& program, const Choices& c,
         saved.set_text(kNoSlotText);
     }
     set_checked(z, "chkSkillLevel", c.skill_on);
-    {
-        // The text was accepted when it was typed; put back without the check.
+    if (lawful(KeptText::Skill)) {
+        // The box's check passed above; put back without its message, which
+        // an emptied box would raise again.
         forms::ComboBox& skill = z.combo_box("cmboSkillLevel");
         auto check = std::move(skill.on_change);
         skill.set_text(c.skill);
         skill.on_change = std::move(check);
     }
-    for (const auto& [name, on] : {std::pair{"chkNoMonsters", c.no_monsters},
-                                   {"chkRespawn", c.respawn},
-                                   {"chkFast", c.fast},
-                                   {"chkMusic", c.music},
-                                   {"chkEffects", c.sound_effects},
-                                   {"chkNoMouse", c.no_mouse},
-                                   {"chkNoJoystick", c.no_joystick},
-                                   {"chkTurbo", c.turbo},
-                                   {"chkAutoWarp", c.auto_warp}}) {
-        set_checked(z, name, on);
-    }
+    for (const GameSwitch& s : kGameSwitches)
+        set_checked(z, s.control, switch_checked(s, c.switches));
+    set_checked(z, "chkAutoWarp", c.auto_warp);
 }
 
 std::string joined(const std::vector<std::string>& items) {
     std::string text;
     for (const std::string& item : items) text += std::string(kNL) + "  " + item;
     return text;
+}
+
+void not_used(ui::Program& program, const std::string& problem) {
+    program.app.msg_box("The Choices Kept From The Last Game Were Not Used: " + problem + ".");
+}
+
+// The lines of the DOOM directory's choices file, which is removed once
+// read, so that it is never used twice. What is not a regular file of a
+// choices file's size is not read: one message, and a regular file is
+// removed; anything else is left where it is.
+std::optional<std::vector<std::string>> read_kept_choices(ui::Program& program) {
+    const std::string path = choices_path(program);
+    const auto resolved = program.dos.resolve(path, dos::Lookup::Existing);
+    if (!resolved || resolved->device != dos::Device::None) return std::nullopt;
+    ChoicesFile file = read_choices_file(resolved->host_path);
+    switch (file.status) {
+        case ChoicesFileStatus::Missing: return std::nullopt;
+        case ChoicesFileStatus::NotRegular:
+            not_used(program, "it is not a file of its own");
+            return std::nullopt;
+        case ChoicesFileStatus::TooLong:
+        case ChoicesFileStatus::Unreadable:
+        case ChoicesFileStatus::Read: break;
+    }
+    (void)dos::remove_file(program.dos, path);
+    if (file.status == ChoicesFileStatus::TooLong) {
+        not_used(program, "it is longer than any choices file");
+        return std::nullopt;
+    }
+    if (file.status == ChoicesFileStatus::Unreadable) {
+        not_used(program, "it could not be read");
+        return std::nullopt;
+    }
+    return std::move(file.lines);
 }
 
 }  // namespace
@@ -255,14 +289,7 @@ Choices gather_choices(forms::Form& z, const ui::Program& program) {
     c.mission = z.combo_box("cmboMission").text();
     c.skill_on = checked(z, "chkSkillLevel");
     c.skill = z.combo_box("cmboSkillLevel").text();
-    c.no_monsters = checked(z, "chkNoMonsters");
-    c.respawn = checked(z, "chkRespawn");
-    c.fast = checked(z, "chkFast");
-    c.music = checked(z, "chkMusic");
-    c.sound_effects = checked(z, "chkEffects");
-    c.no_mouse = checked(z, "chkNoMouse");
-    c.no_joystick = checked(z, "chkNoJoystick");
-    c.turbo = checked(z, "chkTurbo");
+    for (const GameSwitch& s : kGameSwitches) set_switch(s, c.switches, checked(z, s.control));
     c.auto_warp = checked(z, "chkAutoWarp");
     if (program.configure_unsaved) c.configure = configure_choices(program);
     return c;
@@ -274,16 +301,11 @@ dos::Status keep_choices(ui::Program& program, const Choices& choices) {
 
 void restore_choices(ui::Program& program,
                      const std::function<void(const ConfigureChoices&)>& apply_configure) {
-    const std::string path = choices_path(program);
-    if (!dos::file_exists(program.dos, path)) return;
-    const auto lines = dos::read_text_lines(program.dos, path);
-    // Read once: whatever happens next, the file is not used again.
-    (void)dos::remove_file(program.dos, path);
-    const ChoicesParse parsed =
-        lines ? parse_choices(*lines) : ChoicesParse{std::nullopt, "it could not be read"};
+    const std::optional<std::vector<std::string>> lines = read_kept_choices(program);
+    if (!lines) return;
+    const ChoicesParse parsed = parse_choices(*lines);
     if (!parsed.choices) {
-        program.app.msg_box("The Choices Kept From The Last Game Were Not Used: " + parsed.problem +
-                            ".");
+        not_used(program, parsed.problem);
         return;
     }
     const Choices& c = *parsed.choices;
@@ -297,10 +319,18 @@ void restore_choices(ui::Program& program,
     // at this start, as a saved one would.
     if (program.values.DoomVersion != version_loaded) fill_option_lists(z, program);
 
+    std::vector<KeptText> refused;
     std::vector<std::string> gone;
     program.restoring_choices = true;
-    restore_launcher(z, program, c, gone);
+    restore_launcher(z, program, c, refused, gone);
     program.restoring_choices = false;
+    if (!refused.empty()) {
+        std::vector<std::string> names;
+        for (KeptText text : refused) names.emplace_back(kept_text_name(text));
+        program.app.msg_box(
+            "These Kept From The Last Game Are Not Valid And Were Not Chosen Again:" +
+            joined(names));
+    }
     if (!gone.empty()) {
         program.app.msg_box("These Are Gone Since The Last Game And Were Not Chosen Again:" +
                             joined(gone));

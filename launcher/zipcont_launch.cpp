@@ -25,6 +25,7 @@ namespace zorpel::launcher {
 namespace {
 
 constexpr std::string_view kExtractingCaption = "EXTRACTING";
+constexpr std::string_view kRecordDemoTitle = "RECORD DEMO";
 
 // Launch reads the launcher's controls and the program-wide values by name.
 LaunchInputs gather_inputs(forms::Form& form, const ui::Program& program) {
@@ -62,14 +63,7 @@ LaunchInputs gather_inputs(forms::Form& form, const ui::Program& program) {
     in.SkillOn = flags.SkillOn;
     in.cmboSkillLevel = form.combo_box("cmboSkillLevel").text();
 
-    in.NoMonsters = flags.NoMonsters;
-    in.Respawn = flags.Respawn;
-    in.Fast = flags.Fast;
-    in.NoMusic = flags.NoMusic;
-    in.NoSfx = flags.NoSfx;
-    in.NoMouse = flags.NoMouse;
-    in.NoJoystick = flags.NoJoystick;
-    in.Turbo = flags.Turbo;
+    static_cast<GameSwitches&>(in) = flags;
     return in;
 }
 
@@ -120,10 +114,10 @@ class WhereWeStand {
     std::string other_directory_;  // the work directory's drive, when another one
 };
 
-// Runs the plan's extractions through ExtractMember, which takes the member
-// from the archive named by lblFileName, so the label names each member's
-// archive while it is extracted. In multi-WAD mode the WAD label reads
-// "EXTRACTING" meanwhile, and both labels are emptied once the WADs are out.
+// Runs the plan's extraction commands. The archive label names each
+// member's archive while it is extracted, for the player to see; in
+// multi-WAD mode the WAD label reads "EXTRACTING" meanwhile, and both labels
+// are emptied once the WADs are out.
 class LauncherExtraction {
   public:
     LauncherExtraction(forms::Form& form, ui::Program& program, const LaunchPlan& plan,
@@ -156,7 +150,7 @@ class LauncherExtraction {
     bool extract(const MemberExtraction& extraction) {
         if (extraction.role == MemberRole::Demo) wads_done();
         form_.label("lblFileName").set_caption(extraction.archive);
-        return ExtractMember(program_, extraction.member);
+        return run_extraction(program_, extraction.command, extraction.member);
     }
 
     void wads_done() {
@@ -184,6 +178,20 @@ void remove_created(ui::Program& program, const LaunchPlan& plan, const Extracti
 void select_slot(forms::Form& form, const LaunchPlan& plan) {
     forms::ComboBox& saved = form.combo_box("cmboSavedGame");
     if (plan.saved_game_slot && saved.list_index() < 0) saved.set_list_index(*plan.saved_game_slot);
+}
+
+// The engine writes its recording over an earlier one of the same name
+// without a word, so the player is asked first. The work directory is
+// current. No goes back to the name box, for another name.
+bool may_record_over(forms::Form& form, ui::Program& program, const LaunchPlan& plan) {
+    if (plan.record_name.empty()) return true;
+    const std::string file = plan.record_name + ".LMP";
+    if (!member_in_current_directory(program, file)) return true;
+    if (program.app.msg_box(file + " Already Exists. Record Over It?", forms::msgbox::kYesNo,
+                            kRecordDemoTitle) == forms::msgbox::kYes)
+        return true;
+    form.control("txtRecordDemo").set_focus();
+    return false;
 }
 
 // The game could not be started after the terminal was given up: the batch
@@ -244,6 +252,10 @@ void launch(forms::Form& form, ui::Program& program) {
         } else {
             program.app.msg_box("Can't Start " + plan.executable + ": " + prepared.message() + ".");
         }
+        return;
+    }
+    if (!may_record_over(form, program, plan)) {
+        where.restore();
         return;
     }
 

@@ -1,6 +1,5 @@
 #include "launcher/zipcont_options.h"
 
-#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -17,7 +16,6 @@ namespace zorpel::launcher {
 namespace {
 
 constexpr int kBackspace = 8;
-constexpr std::size_t kMaxDemoDigits = 3;
 
 void uncheck(forms::Form& form, std::string_view name) {
     form.check_box(name).set_value(0);
@@ -64,15 +62,6 @@ void collapse(forms::Form& form, const FoldingFrame& frame) {
 
 std::string before_first_dot(const std::string& text) {
     return text.substr(0, text.find('.'));
-}
-
-bool all_digits(std::string_view text) {
-    return !text.empty() &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-bool one_digit_between(std::string_view text, char low, char high) {
-    return text.size() == 1 && text[0] >= low && text[0] <= high;
 }
 
 // --- Demo frame
@@ -262,12 +251,11 @@ void install_level_frame(forms::Form& form, ui::Program& program) {
     check_on_leaving(episode, episode_text_ok, kNoSuchEpisode);
     check_on_leaving(mission, mission_text_ok, kNoSuchMission);
 
-    // Compared as text: "10" and "3x" pass. Emptying the box is itself a
-    // change that fails, so "7" shows the message twice.
+    // Emptying the box is itself a change that fails, so "7" shows the
+    // message twice.
     auto& skill = form.combo_box("cmboSkillLevel");
     skill.on_change = [&skill, &program] {
-        const std::string text = skill.text();
-        if (text < "1" || text > "5") {
+        if (!skill_text_ok(skill.text())) {
             program.app.msg_box(kSkillRange);
             skill.set_text("");
         }
@@ -279,14 +267,6 @@ void install_level_frame(forms::Form& form, ui::Program& program) {
         flags.SkillOn = on;
         form.control("cmboSkillLevel").set_enabled(on);
     };
-
-    form.check_box("chkNoMonsters").on_click = [&form, &flags] {
-        flags.NoMonsters = checked(form, "chkNoMonsters");
-    };
-    form.check_box("chkFast").on_click = [&form, &flags] { flags.Fast = checked(form, "chkFast"); };
-    form.check_box("chkRespawn").on_click = [&form, &flags] {
-        flags.Respawn = checked(form, "chkRespawn");
-    };
 }
 
 void fill_combo(forms::ComboBox& box, int first, int last) {
@@ -295,25 +275,6 @@ void fill_combo(forms::ComboBox& box, int first, int last) {
 }
 
 }  // namespace
-
-bool episode_text_ok(std::string_view text, int doom_version, bool editing) {
-    const std::string episode = dos::trim_blanks(text);
-    if (episode == kNoEpisodeText) return true;
-    if (editing) return !episode.empty() && episode[0] >= '1' && episode[0] <= '4';
-    if (doom_version == 2) return true;
-    return one_digit_between(episode, '1', '4');
-}
-
-bool mission_text_ok(std::string_view text, int doom_version, bool editing) {
-    const std::string mission = dos::trim_blanks(text);
-    if (editing) return !mission.empty() && mission[0] >= '1' && mission[0] <= '9';
-    if (doom_version == 2) {
-        if (!all_digits(mission) || mission.size() > 2) return false;
-        const int map = std::stoi(mission);
-        return map >= 1 && map <= 32;
-    }
-    return one_digit_between(mission, '1', '9');
-}
 
 void install_zipcont_options(forms::Form& form, ui::Program& program) {
     install_demo_frame(form, program);

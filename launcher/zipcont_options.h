@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "rules/launcher_texts.h"
+
 namespace zorpel::forms {
 class Form;
 }
@@ -40,26 +42,10 @@ inline constexpr int kDemoRowsExpanded = 11;
 // no slot is chosen.
 inline constexpr std::string_view kEmptySlotText = "         [EMPTY]        ";
 inline constexpr std::string_view kNoSlotText = "         [none]";
-// DOOM II's episode box.
-inline constexpr std::string_view kNoEpisodeText = "N/A";
 
 inline constexpr std::string_view kNoSuchEpisode = "Hey, ain't no such episode!";
 inline constexpr std::string_view kNoSuchMission = "Hey, ain't no such mission!";
 inline constexpr std::string_view kSkillRange = "1 - 5, Please.";
 inline constexpr std::string_view kNeedDemoFilename = "Need Demo Filename.";
-
-// The checks of the episode and mission boxes when the player leaves them:
-// true when the text (blanks around it ignored) names a level of the game
-// about to be played, or, while `editing` a WAD's level marker, a level a
-// marker "ExMy" can take.
-//   warp, DOOM:    episode one digit 1 to 4 (the fourth is Ultimate DOOM's),
-//                  mission one digit 1 to 9;
-//   warp, DOOM II: any episode (the game takes none), mission 1 to 32;
-//   editing:       Save writes the first character of each box, so that
-//                  character must be 1 to 4 (episode) or 1 to 9 (mission).
-// DOOM II's episode text "N/A" always passes. (The form lets an empty box go
-// without asking: it names no level.)
-bool episode_text_ok(std::string_view text, int doom_version, bool editing);
-bool mission_text_ok(std::string_view text, int doom_version, bool editing);
 
 }  // namespace zorpel::launcher

@@ -1,82 +1,248 @@
 #include "rules/choices.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <functional>
-#include <map>
+#include <set>
+
+#include "rules/launcher_texts.h"
+#include "zorpel/dos/names.h"
 
 namespace zorpel::launcher {
 namespace {
 
-// A value stays on its line.
-std::string on_one_line(std::string_view text) {
+bool is_control(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 32 || u == 127;
+}
+
+// A value stays on its line, and reads back as it was written.
+std::string without_controls(std::string_view text) {
     std::string value(text);
-    for (char& c : value) {
-        if (c == '\r' || c == '\n') c = ' ';
-    }
+    std::replace_if(value.begin(), value.end(), is_control, ' ');
     return value;
 }
 
-std::string flag(bool on) {
-    return on ? "1" : "0";
+// The line as the problem message quotes it: no control character reaches
+// the screen.
+std::string quoted_line(std::string_view line) {
+    std::string shown(line);
+    for (char& c : shown) {
+        if (is_control(c) || static_cast<unsigned char>(c) >= 128) c = '?';
+    }
+    return "\"" + shown + "\"";
 }
 
-std::string pair_text(const ChosenMember& chosen) {
-    return chosen.archive + " " + chosen.member;
+// One key of the file: how its values are written from the choices and
+// read into them. A value `read` refuses makes the file damaged; `write`
+// gives only values `read` takes, so the two directions are one grammar.
+struct Key {
+    std::string_view name;
+    bool repeats = false;
+    bool configure = false;  // one of the `config.` keys: all of them or none
+    std::function<std::vector<std::string>(const Choices&)> write;
+    std::function<bool(Choices&, const std::string&)> read;
+};
+
+using Values = std::vector<std::string>;
+
+ConfigureChoices& configure_of(Choices& c) {
+    if (!c.configure) c.configure.emplace();
+    return *c.configure;
+}
+
+// A value from a fixed set, or `fallback` when the field holds another.
+template <typename Field>
+Key one_of(std::string_view name, Field field, std::vector<std::string> allowed,
+           std::string fallback) {
+    return {name, false, false,
+            [field, allowed, fallback](const Choices& c) {
+                const std::string value = field.get(c);
+                return Values{std::find(allowed.begin(), allowed.end(), value) != allowed.end()
+                                  ? value
+                                  : fallback};
+            },
+            [field, allowed](Choices& c, const std::string& value) {
+                if (std::find(allowed.begin(), allowed.end(), value) == allowed.end()) return false;
+                field.set(c, value);
+                return true;
+            }};
+}
+
+Key text(std::string_view name, std::string Choices::*field) {
+    return {name, false, false,
+            [field](const Choices& c) { return Values{without_controls(c.*field)}; },
+            [field](Choices& c, const std::string& value) {
+                c.*field = value;
+                return true;
+            }};
+}
+
+// A game switch, written as its check mark.
+Key switch_key(const GameSwitch& s) {
+    struct Mark {
+        const GameSwitch* s;
+        std::string get(const Choices& c) const {
+            return switch_checked(*s, c.switches) ? "1" : "0";
+        }
+        void set(Choices& c, const std::string& v) const { set_switch(*s, c.switches, v == "1"); }
+    };
+    return one_of(s.choices_key, Mark{&s}, {"0", "1"}, "0");
+}
+
+Key flag(std::string_view name, bool Choices::*field) {
+    struct Flag {
+        bool Choices::*field;
+        std::string get(const Choices& c) const { return c.*field ? "1" : "0"; }
+        void set(Choices& c, const std::string& v) const { c.*field = v == "1"; }
+    };
+    return one_of(name, Flag{field}, {"0", "1"}, "0");
+}
+
+// "ARCHIVE MEMBER": the archive one word, the member the rest.
+std::optional<ChosenMember> member_pair(const std::string& value) {
+    const auto blank = value.find(' ');
+    if (blank == std::string::npos || blank == 0 || blank + 1 >= value.size()) return std::nullopt;
+    return ChosenMember{value.substr(0, blank), value.substr(blank + 1)};
+}
+
+Values pair_texts(const std::vector<ChosenMember>& chosen) {
+    Values values;
+    for (const ChosenMember& m : chosen) {
+        const ChosenMember written{without_controls(m.archive), without_controls(m.member)};
+        std::string value = written.archive + " " + written.member;
+        if (member_pair(value) == written) values.push_back(std::move(value));
+    }
+    return values;
+}
+
+Key pairs(std::string_view name, std::vector<ChosenMember> Choices::*field) {
+    return {name, true, false, [field](const Choices& c) { return pair_texts(c.*field); },
+            [field](Choices& c, const std::string& value) {
+                const auto pair = member_pair(value);
+                if (pair) (c.*field).push_back(*pair);
+                return pair.has_value();
+            }};
+}
+
+Key configure_text(std::string_view name, std::string ConfigureChoices::*field) {
+    return {name, false, true,
+            [field](const Choices& c) { return Values{without_controls((*c.configure).*field)}; },
+            [field](Choices& c, const std::string& value) {
+                configure_of(c).*field = value;
+                return true;
+            }};
+}
+
+// One of Configure's keys: there all together or not at all.
+Key for_configure(Key key) {
+    key.configure = true;
+    return key;
+}
+
+Key configure_flag(std::string_view name, bool ConfigureChoices::*field) {
+    struct Flag {
+        bool ConfigureChoices::*field;
+        std::string get(const Choices& c) const { return (*c.configure).*field ? "1" : "0"; }
+        void set(Choices& c, const std::string& v) const { configure_of(c).*field = v == "1"; }
+    };
+    return for_configure(one_of(name, Flag{field}, {"0", "1"}, "0"));
+}
+
+// The file's keys in the order they are written: the game switches come
+// from their own table.
+std::vector<Key> make_keys() {
+    struct Slot {
+        std::string get(const Choices& c) const { return std::to_string(c.slot); }
+        void set(Choices& c, const std::string& v) const { c.slot = std::stoi(v); }
+    };
+    struct Version {
+        std::string get(const Choices& c) const {
+            return std::to_string(c.configure->doom_version);
+        }
+        void set(Choices& c, const std::string& v) const {
+            configure_of(c).doom_version = std::stoi(v);
+        }
+    };
+    struct Lines {
+        std::string get(const Choices& c) const { return c.configure->screen_lines; }
+        void set(Choices& c, const std::string& v) const { configure_of(c).screen_lines = v; }
+    };
+    const std::vector<Key> level_and_before = {
+        text("directory", &Choices::directory),
+        text("archive", &Choices::archive),
+        flag("multi", &Choices::multi_wad),
+        text("wad", &Choices::wad),
+        text("wad.archive", &Choices::wad_archive),
+        pairs("collected", &Choices::collected),
+        {"patch", false, false,
+         [](const Choices& c) { return c.patch ? pair_texts({*c.patch}) : Values{}; },
+         [](Choices& c, const std::string& value) {
+             c.patch = member_pair(value);
+             return c.patch.has_value();
+         }},
+        pairs("multi.patch", &Choices::multi_patches),
+        text("view", &Choices::view_member),
+        text("demo", &Choices::demo),
+        flag("run", &Choices::run_checked),
+        flag("run.on", &Choices::run_demo),
+        flag("record", &Choices::record_checked),
+        flag("record.on", &Choices::record_demo),
+        text("record.name", &Choices::record_name),
+        flag("maxdemo", &Choices::max_demo),
+        text("maxdemo.size", &Choices::max_demo_size),
+        flag("loadgame", &Choices::load_game),
+        one_of("slot", Slot{}, {"-1", "0", "1", "2", "3", "4", "5"}, "-1"),
+        flag("warp", &Choices::warp),
+        text("episode", &Choices::episode),
+        text("mission", &Choices::mission),
+        flag("skill.on", &Choices::skill_on),
+        text("skill", &Choices::skill),
+    };
+    const std::vector<Key> after_switches = {
+        flag("autowarp", &Choices::auto_warp),
+        configure_text("config.skill", &ConfigureChoices::skill),
+        configure_text("config.doompath", &ConfigureChoices::doom_path),
+        configure_text("config.wadpath", &ConfigureChoices::wad_path),
+        for_configure(one_of("config.version", Version{}, {"1", "2"}, "1")),
+        configure_flag("config.music", &ConfigureChoices::music),
+        configure_flag("config.effects", &ConfigureChoices::sound_effects),
+        configure_flag("config.nomonsters", &ConfigureChoices::no_monsters),
+        configure_flag("config.respawn", &ConfigureChoices::respawn),
+        configure_flag("config.autowarp", &ConfigureChoices::auto_warp),
+        for_configure(one_of("config.lines", Lines{}, {"25", "43", "50", ""}, "")),
+    };
+    std::vector<Key> all = level_and_before;
+    for (const GameSwitch& s : kGameSwitches) all.push_back(switch_key(s));
+    all.insert(all.end(), after_switches.begin(), after_switches.end());
+    return all;
+}
+
+const std::vector<Key>& keys() {
+    static const std::vector<Key> table = make_keys();
+    return table;
+}
+
+const Key* find_key(std::string_view name) {
+    for (const Key& key : keys()) {
+        if (key.name == name) return &key;
+    }
+    return nullptr;
 }
 
 }  // namespace
 
 std::vector<std::string> choices_lines(const Choices& c) {
     std::vector<std::string> lines{std::string(kChoicesHeader)};
-    auto put = [&lines](std::string_view key, std::string_view value) {
-        lines.push_back(std::string(key) + "=" + on_one_line(value));
-    };
-    put("directory", c.directory);
-    put("archive", c.archive);
-    put("multi", flag(c.multi_wad));
-    put("wad", c.wad);
-    put("wad.archive", c.wad_archive);
-    for (const ChosenMember& wad : c.collected) put("collected", pair_text(wad));
-    if (c.patch) put("patch", pair_text(*c.patch));
-    for (const ChosenMember& patch : c.multi_patches) put("multi.patch", pair_text(patch));
-    put("view", c.view_member);
-    put("demo", c.demo);
-    put("run", flag(c.run_checked));
-    put("run.on", flag(c.run_demo));
-    put("record", flag(c.record_checked));
-    put("record.on", flag(c.record_demo));
-    put("record.name", c.record_name);
-    put("maxdemo", flag(c.max_demo));
-    put("maxdemo.size", c.max_demo_size);
-    put("loadgame", flag(c.load_game));
-    put("slot", std::to_string(c.slot));
-    put("warp", flag(c.warp));
-    put("episode", c.episode);
-    put("mission", c.mission);
-    put("skill.on", flag(c.skill_on));
-    put("skill", c.skill);
-    put("nomonsters", flag(c.no_monsters));
-    put("respawn", flag(c.respawn));
-    put("fast", flag(c.fast));
-    put("music", flag(c.music));
-    put("effects", flag(c.sound_effects));
-    put("nomouse", flag(c.no_mouse));
-    put("nojoystick", flag(c.no_joystick));
-    put("turbo", flag(c.turbo));
-    put("autowarp", flag(c.auto_warp));
-    if (c.configure) {
-        const ConfigureChoices& k = *c.configure;
-        put("config.skill", k.skill);
-        put("config.doompath", k.doom_path);
-        put("config.wadpath", k.wad_path);
-        put("config.version", std::to_string(k.doom_version));
-        put("config.music", flag(k.music));
-        put("config.effects", flag(k.sound_effects));
-        put("config.nomonsters", flag(k.no_monsters));
-        put("config.respawn", flag(k.respawn));
-        put("config.autowarp", flag(k.auto_warp));
-        put("config.viewer", k.viewer);
-        put("config.mapeditor", k.map_editor);
-        put("config.lines", k.screen_lines);
+    for (const Key& key : keys()) {
+        if (key.configure && !c.configure) continue;
+        for (const std::string& value : key.write(c))
+            lines.push_back(std::string(key.name) + "=" + value);
     }
     return lines;
 }
@@ -88,114 +254,111 @@ ChoicesParse parse_choices(const std::vector<std::string>& lines) {
         return result;
     }
     Choices c;
-    ConfigureChoices k;
-    bool configure_seen = false;
-    using Reader = std::function<bool(const std::string&)>;
-    auto text = [](std::string& field) -> Reader {
-        return [&field](const std::string& value) {
-            field = value;
-            return true;
-        };
-    };
-    auto boolean = [](bool& field) -> Reader {
-        return [&field](const std::string& value) {
-            if (value != "0" && value != "1") return false;
-            field = value == "1";
-            return true;
-        };
-    };
-    auto member_pair = [](auto&& store) -> Reader {
-        return [store](const std::string& value) {
-            const auto blank = value.find(' ');
-            if (blank == std::string::npos || blank == 0 || blank + 1 >= value.size()) return false;
-            store(ChosenMember{value.substr(0, blank), value.substr(blank + 1)});
-            return true;
-        };
-    };
-    auto configure = [&configure_seen](Reader reader) -> Reader {
-        return [&configure_seen, reader](const std::string& value) {
-            configure_seen = true;
-            return reader(value);
-        };
-    };
-    const std::map<std::string, Reader, std::less<>> readers = {
-        {"directory", text(c.directory)},
-        {"archive", text(c.archive)},
-        {"multi", boolean(c.multi_wad)},
-        {"wad", text(c.wad)},
-        {"wad.archive", text(c.wad_archive)},
-        {"collected", member_pair([&c](ChosenMember m) { c.collected.push_back(std::move(m)); })},
-        {"patch", member_pair([&c](ChosenMember m) { c.patch = std::move(m); })},
-        {"multi.patch",
-         member_pair([&c](ChosenMember m) { c.multi_patches.push_back(std::move(m)); })},
-        {"view", text(c.view_member)},
-        {"demo", text(c.demo)},
-        {"run", boolean(c.run_checked)},
-        {"run.on", boolean(c.run_demo)},
-        {"record", boolean(c.record_checked)},
-        {"record.on", boolean(c.record_demo)},
-        {"record.name", text(c.record_name)},
-        {"maxdemo", boolean(c.max_demo)},
-        {"maxdemo.size", text(c.max_demo_size)},
-        {"loadgame", boolean(c.load_game)},
-        {"slot",
-         [&c](const std::string& value) {
-             static const std::map<std::string, int, std::less<>> slots = {
-                 {"-1", -1}, {"0", 0}, {"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}, {"5", 5}};
-             const auto found = slots.find(value);
-             if (found == slots.end()) return false;
-             c.slot = found->second;
-             return true;
-         }},
-        {"warp", boolean(c.warp)},
-        {"episode", text(c.episode)},
-        {"mission", text(c.mission)},
-        {"skill.on", boolean(c.skill_on)},
-        {"skill", text(c.skill)},
-        {"nomonsters", boolean(c.no_monsters)},
-        {"respawn", boolean(c.respawn)},
-        {"fast", boolean(c.fast)},
-        {"music", boolean(c.music)},
-        {"effects", boolean(c.sound_effects)},
-        {"nomouse", boolean(c.no_mouse)},
-        {"nojoystick", boolean(c.no_joystick)},
-        {"turbo", boolean(c.turbo)},
-        {"autowarp", boolean(c.auto_warp)},
-        {"config.skill", configure(text(k.skill))},
-        {"config.doompath", configure(text(k.doom_path))},
-        {"config.wadpath", configure(text(k.wad_path))},
-        {"config.version", configure([&k](const std::string& value) {
-             if (value != "1" && value != "2") return false;
-             k.doom_version = value == "1" ? 1 : 2;
-             return true;
-         })},
-        {"config.music", configure(boolean(k.music))},
-        {"config.effects", configure(boolean(k.sound_effects))},
-        {"config.nomonsters", configure(boolean(k.no_monsters))},
-        {"config.respawn", configure(boolean(k.respawn))},
-        {"config.autowarp", configure(boolean(k.auto_warp))},
-        {"config.viewer", configure(text(k.viewer))},
-        {"config.mapeditor", configure(text(k.map_editor))},
-        {"config.lines", configure([&k](const std::string& value) {
-             if (value != "25" && value != "43" && value != "50") return false;
-             k.screen_lines = value;
-             return true;
-         })},
-    };
+    std::set<std::string_view> seen;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         if (line.empty()) continue;
         const auto eq = line.find('=');
-        const auto reader =
-            eq == std::string::npos ? readers.end() : readers.find(line.substr(0, eq));
-        if (reader == readers.end() || !reader->second(line.substr(eq + 1))) {
-            result.problem = "line " + std::to_string(i + 1) + " reads \"" + line + "\"";
+        const Key* key = eq == std::string::npos ? nullptr : find_key(line.substr(0, eq));
+        const bool taken = key && (key->repeats || seen.insert(key->name).second) &&
+                           std::none_of(line.begin(), line.end(), is_control) &&
+                           key->read(c, line.substr(eq + 1));
+        if (!taken) {
+            result.problem = "line " + std::to_string(i + 1) + " reads " + quoted_line(line);
             return result;
         }
     }
-    if (configure_seen) c.configure = k;
+    for (const Key& key : keys()) {
+        if (c.configure && key.configure && !seen.contains(key.name)) {
+            result.problem = "it has Configure's lines without \"" + std::string(key.name) + "\"";
+            return result;
+        }
+    }
     result.choices = std::move(c);
     return result;
+}
+
+std::vector<std::string> choices_text_lines(std::string_view text) {
+    text = text.substr(0, text.find('\x1a'));
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string line(text.substr(start, end - start));
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
+ChoicesFile read_choices_file(const std::filesystem::path& host_path) {
+    ChoicesFile file;
+    struct stat st {};
+    if (::lstat(host_path.c_str(), &st) != 0) {
+        file.status = errno == ENOENT ? ChoicesFileStatus::Missing : ChoicesFileStatus::Unreadable;
+        return file;
+    }
+    file.status = ChoicesFileStatus::NotRegular;
+    if (!S_ISREG(st.st_mode)) return file;
+    // Swapped for a FIFO or a symlink since the lstat: still not waited on.
+    const int fd = ::open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        file.status =
+            errno == ELOOP ? ChoicesFileStatus::NotRegular : ChoicesFileStatus::Unreadable;
+        return file;
+    }
+    const bool looked = ::fstat(fd, &st) == 0;
+    if (!looked || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        file.status = looked ? ChoicesFileStatus::NotRegular : ChoicesFileStatus::Unreadable;
+        return file;
+    }
+    file.status = ChoicesFileStatus::Unreadable;
+    std::string text;
+    std::array<char, 4096> buffer{};
+    bool failed = false;
+    while (text.size() <= kMaxChoicesFileBytes) {
+        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) failed = true;
+        if (got <= 0) break;
+        text.append(buffer.data(), static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    if (failed) return file;
+    if (text.size() > kMaxChoicesFileBytes) {
+        file.status = ChoicesFileStatus::TooLong;
+        return file;
+    }
+    file.status = ChoicesFileStatus::Read;
+    file.lines = choices_text_lines(text);
+    return file;
+}
+
+std::vector<KeptText> unlawful_texts(const Choices& c, int doom_version) {
+    std::vector<KeptText> refused;
+    // An empty box names no level and is let go, as the form lets it go;
+    // the skill check empties a box it refuses, so an empty one is kept too.
+    auto level_ok = [doom_version](const std::string& text, auto check) {
+        return dos::trim_blanks(text).empty() || check(text, doom_version, false);
+    };
+    if (!level_ok(c.episode, episode_text_ok)) refused.push_back(KeptText::Episode);
+    if (!level_ok(c.mission, mission_text_ok)) refused.push_back(KeptText::Mission);
+    if (!c.skill.empty() && !skill_text_ok(c.skill)) refused.push_back(KeptText::Skill);
+    if (!max_demo_text_ok(c.max_demo_size)) refused.push_back(KeptText::MaxDemoSize);
+    return refused;
+}
+
+std::string_view kept_text_name(KeptText text) {
+    switch (text) {
+        case KeptText::Episode: return "Episode";
+        case KeptText::Mission: return "Mission";
+        case KeptText::Skill: return "Skill";
+        case KeptText::MaxDemoSize: return "Max Demo";
+    }
+    return "";
 }
 
 }  // namespace zorpel::launcher

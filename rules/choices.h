@@ -6,13 +6,19 @@
 // into lines and back.
 //
 // The file: CR LF lines, the first "ZORPEL CHOICES 1", then one "key=value"
-// line each, the value everything after the first "=" (blanks kept).
-// Flags are "0" or "1". Keys that hold several values repeat.
+// line each, the value everything after the first "=" (blanks kept, no
+// control character). Flags are "0" or "1". Keys that hold several values
+// repeat; every other key stands at most once. One table of keys both
+// writes and reads, so what is written is read back as it was.
 
+#include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "rules/game_switches.h"
 
 namespace zorpel::launcher {
 
@@ -25,15 +31,17 @@ struct ChosenMember {
     bool operator==(const ChosenMember&) const = default;
 };
 
-// What Configure's OK applied and no Save has written yet.
+// What Configure's OK applied and no Save has written yet. The viewer and
+// the map editor are not among them: a command line for the host comes
+// from the saved configuration only, never from a file the player did not
+// see.
 struct ConfigureChoices {
     std::string skill;  // "1" to "5", or "" for none selected
     std::string doom_path, wad_path;
     int doom_version = 1;  // 1 DOOM, 2 DOOM II
     bool music = true, sound_effects = true, no_monsters = false, respawn = false,
          auto_warp = false;
-    std::string viewer, map_editor;
-    std::string screen_lines;  // "25", "43" or "50"
+    std::string screen_lines;  // "25", "43" or "50", or "" for none selected
     bool operator==(const ConfigureChoices&) const = default;
 };
 
@@ -63,13 +71,17 @@ struct Choices {
     std::string episode, mission;
     bool skill_on = true;
     std::string skill;
-    bool no_monsters = false, respawn = false, fast = false, music = true, sound_effects = true;
-    bool no_mouse = false, no_joystick = false, turbo = false, auto_warp = false;
+    GameSwitches switches;  // written as their check marks (rules/game_switches.h)
+    bool auto_warp = false;
 
     std::optional<ConfigureChoices> configure;
     bool operator==(const Choices&) const = default;
 };
 
+// The lines of the file. A value the file cannot hold is written as the
+// key's default (a control character as a blank, a slot outside -1 to 5 as
+// -1, screen lines other than 25, 43 or 50 as none), and a member pair
+// without an archive name of one word or without a member is left out.
 std::vector<std::string> choices_lines(const Choices& choices);
 
 struct ChoicesParse {
@@ -77,8 +89,40 @@ struct ChoicesParse {
     std::string problem;  // why the text was not taken, for the player
 };
 // The lines of a choices file (line ends removed). A wrong first line, a
-// line without "=", an unknown key or a value out of range makes the whole
-// file damaged: nothing of it is taken.
+// line without "=", an unknown key, a key given twice that does not repeat,
+// a value out of range or with a control character, or some of the
+// `config.` lines without the others makes the whole file damaged: nothing
+// of it is taken.
 ChoicesParse parse_choices(const std::vector<std::string>& lines);
+
+// A real choices file is under 2 KB; anything longer is not one.
+inline constexpr std::size_t kMaxChoicesFileBytes = 64 * 1024;
+
+enum class ChoicesFileStatus {
+    Missing,     // no file of that name
+    Read,        // lines holds its lines
+    NotRegular,  // a symlink, FIFO, device or directory: neither read nor removed
+    TooLong,     // a regular file longer than kMaxChoicesFileBytes
+    Unreadable,  // a regular file that could not be read
+};
+struct ChoicesFile {
+    ChoicesFileStatus status = ChoicesFileStatus::Missing;
+    std::vector<std::string> lines;  // split at LF, a CR before it dropped
+};
+// The text of a file as lines: split at LF with a CR before it dropped; a
+// Ctrl-Z ends the text, as DOS editors wrote it.
+std::vector<std::string> choices_text_lines(std::string_view text);
+// Reads the host file without following a symlink and without waiting on a
+// FIFO, and never more than kMaxChoicesFileBytes.
+ChoicesFile read_choices_file(const std::filesystem::path& host_path);
+
+// The kept texts that the launcher's boxes check when the player types
+// them (rules/launcher_texts.h), checked again before they are put back.
+enum class KeptText { Episode, Mission, Skill, MaxDemoSize };
+// The texts of `choices` that no player could have left in their boxes
+// while playing `doom_version`: they are not put back.
+std::vector<KeptText> unlawful_texts(const Choices& choices, int doom_version);
+// The box's name as the player knows it: "Episode", "Mission", "Skill", "Max Demo".
+std::string_view kept_text_name(KeptText text);
 
 }  // namespace zorpel::launcher

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 #include <fstream>
-#include <random>
 #include <system_error>
 #include <vector>
 
+#include "zorpel/dos/files.h"
 #include "zorpel/dos/names.h"
 
 namespace zorpel::config {
@@ -50,14 +50,6 @@ struct Writer {
     }
 };
 
-std::string reason(const std::error_code& ec) {
-    if (ec == std::errc::permission_denied) return "permission denied";
-    if (ec == std::errc::no_space_on_device) return "the disk is full";
-    if (ec == std::errc::read_only_file_system) return "the disk is read-only";
-    if (ec == std::errc::is_a_directory) return "it is a directory";
-    return ec.message();
-}
-
 // Reads a file, at most `limit` bytes of it; nullopt with a reason when it
 // cannot be read. Only regular files: a device or pipe of that name could
 // block the program.
@@ -93,43 +85,20 @@ std::optional<std::vector<std::uint8_t>> read_file(const fs::path& file, std::st
     return bytes;
 }
 
-// Writes `bytes` to a new file beside `target` and renames it over the
-// target. On any failure the temporary file is removed and the target is as
-// it was.
+// Writes `bytes` over `target` through the DOS layer's safe replace (a
+// hidden temporary file beside it, renamed into place). On any failure the
+// target is as it was; the text says why for the player.
 std::string replace_file(const fs::path& target, std::span<const std::uint8_t> bytes) {
-    const fs::path directory = target.parent_path();
-    std::random_device random;
-    fs::path temp;
-    std::error_code ec;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temp = directory / ("zorpel3." + std::to_string(random() % 1000000) + ".tmp");
-        if (!fs::exists(temp, ec)) break;
+    const dos::Status status = dos::replace_file_atomically(target, bytes);
+    if (status) return {};
+    switch (status.error()) {
+        case dos::DosError::DiskFull: return "writing failed (is the disk full?)";
+        case dos::DosError::AccessDenied:
+        case dos::DosError::PathNotFound:
+        case dos::DosError::FileNotFound: return "the directory cannot be written to";
+        default:
+            return "the file cannot be replaced: " + std::string(dos::describe(status.error()));
     }
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            fs::remove(temp, ec);
-            return "the directory cannot be written to";
-        }
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        out.close();
-        if (out.fail()) {
-            fs::remove(temp, ec);
-            return "writing failed (is the disk full?)";
-        }
-    }
-    // The new file gets the old one's permissions.
-    const fs::file_status old_status = fs::status(target, ec);
-    if (!ec && fs::exists(old_status)) fs::permissions(temp, old_status.permissions(), ec);
-    fs::rename(temp, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        return "the file cannot be replaced: " + reason(ec);
-    }
-    return {};
 }
 
 }  // namespace

@@ -44,7 +44,19 @@ bool is_digits(std::string_view text) {
     return true;
 }
 
-// A member to extract: id files and names that are no DOS names are refused.
+// A name on the game's command line: the game would read "-CONFIG" as an
+// option, whatever file it stands for.
+std::optional<LaunchRefusal> reads_as_option(const std::string& name) {
+    if (!name.starts_with('-')) return std::nullopt;
+    return LaunchRefusal{LaunchRefusalKind::BadName,
+                         "Can't launch with \"" + name +
+                             "\": a name that begins with \"-\" would be read as an option.",
+                         {},
+                         false};
+}
+
+// A member to extract: id files, names that are no DOS names and names the
+// game would take for options are refused.
 std::optional<LaunchRefusal> check_member(const std::string& member, const std::string& archive) {
     if (is_id_file(member)) {
         return LaunchRefusal{LaunchRefusalKind::IdFile, std::string(kIdFilesMessage),
@@ -56,6 +68,7 @@ std::optional<LaunchRefusal> check_member(const std::string& member, const std::
                              {},
                              false};
     }
+    if (auto option = reads_as_option(member)) return option;
     if (!archive.empty() && !dos::is_valid_short_name(archive)) {
         return LaunchRefusal{LaunchRefusalKind::BadName,
                              "Can't extract from \"" + archive + "\": not a DOS file name.",
@@ -177,6 +190,8 @@ struct PlanBuilder {
                                     false};
             return;
         }
+        if ((refusal = reads_as_option(name))) return;
+        plan.record_name = name;
         if (in.LoadGameOn) {
             if (!in.saved_game_slot) slot_taken = chosen_slot();
             plan.saved_game_slot = chosen_slot();
@@ -201,6 +216,30 @@ struct PlanBuilder {
         plan.options += " -loadgame " + std::to_string(chosen_slot());
     }
 
+    // Each value is one word of digits, whatever road it came by: a blank
+    // in it would hand the game options nobody chose.
+    void level_values() {
+        if (refusal) return;
+        if (in.WarpOn) {
+            const bool episode_ok = doom2 || is_digits(dos::trim_blanks(in.Episode));
+            if (!episode_ok || !is_digits(dos::trim_blanks(in.Mission))) {
+                refusal = LaunchRefusal{LaunchRefusalKind::BadOption,
+                                        "Can't Launch: The Warp Needs A Number For Episode And "
+                                        "Mission.",
+                                        {},
+                                        false};
+                return;
+            }
+        }
+        const std::string skill = dos::trim_blanks(in.cmboSkillLevel);
+        if (in.SkillOn && !skill.empty() && !is_digits(skill)) {
+            refusal = LaunchRefusal{LaunchRefusalKind::BadOption,
+                                    "Can't Launch: The Skill Must Be A Number.",
+                                    {},
+                                    false};
+        }
+    }
+
     void level_and_switches() {
         if (in.WarpOn) {
             // DOOM II levels are numbered by map only: "-warp N/A 5" would
@@ -211,14 +250,9 @@ struct PlanBuilder {
         }
         const std::string skill = dos::trim_blanks(in.cmboSkillLevel);
         if (in.SkillOn && !skill.empty()) plan.options += " -skill " + skill;
-        if (in.NoMonsters) plan.options += " -nomonsters";
-        if (in.Respawn) plan.options += " -respawn";
-        if (in.Fast) plan.options += " -fast";
-        if (in.NoMusic) plan.options += " -nomusic";
-        if (in.NoSfx) plan.options += " -nosfx";
-        if (in.NoMouse) plan.options += " -nomouse";
-        if (in.NoJoystick) plan.options += " -nojoy";
-        if (in.Turbo) plan.options += " -turbo";
+        for (const GameSwitch& s : kGameSwitches) {
+            if (in.*s.field) plan.options += " " + std::string(s.option);
+        }
     }
 };
 
@@ -255,6 +289,7 @@ LaunchPlanResult plan_launch(const LaunchInputs& inputs, const LaunchChecks& che
     builder.demo_to_play(inputs.RunDemo && !dos::trim_blanks(inputs.txtLmpBox).empty());
     builder.demo_to_record();
     builder.saved_game();
+    builder.level_values();
     if (builder.refusal) {
         LaunchPlanResult result;
         result.refusal = std::move(builder.refusal);

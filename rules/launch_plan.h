@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "rules/game_switches.h"
 #include "rules/launch_game.h"
 #include "rules/program_values.h"
 
@@ -30,8 +31,9 @@ std::string_view just_doom_caption(int doom_version);
 bool wad_label_names_a_wad(std::string_view caption);
 
 // What Launch reads: the program-wide values and the launcher's controls.
-// Texts are taken as the controls hold them (blanks included).
-struct LaunchInputs {
+// Texts are taken as the controls hold them (blanks included). The game
+// switches are the launch flags' own (rules/game_switches.h).
+struct LaunchInputs : GameSwitches {
     // Read: DoomVersion (Configure's game: 1 DOOM, 2 DOOM II, 0 not set;
     // the WADs' levels may decide otherwise, see launch_game), ScreenLines
     // and the DOOM directory (none configured: the game starts where we are).
@@ -77,15 +79,6 @@ struct LaunchInputs {
     std::string Mission = "1";
     bool SkillOn = true;
     std::string cmboSkillLevel = "3";
-
-    bool NoMonsters = false;
-    bool Respawn = false;
-    bool Fast = false;
-    bool NoMusic = false;
-    bool NoSfx = false;
-    bool NoMouse = false;
-    bool NoJoystick = false;
-    bool Turbo = false;
 };
 
 enum class MemberRole { Wad, Patch, Demo };
@@ -115,12 +108,14 @@ struct LaunchPlan {
     bool arguments_cut = false;
     std::string game_command;            // program, a blank and the arguments: the line started
     std::optional<int> saved_game_slot;  // the slot loaded or recorded from
+    std::string record_name;             // the demo to record (without ".LMP"), "" when none
     std::string screen_lines;            // ScreenLines when it is a number, else ""
 };
 
 enum class LaunchRefusalKind {
     IdFile,                 // DOOM.WAD, DOOM1.WAD or DOOM2.WAD would be extracted
-    BadName,                // a name that is no DOS name would reach a command or batch line
+    BadName,                // a name that is no DOS name (or reads as an option) would reach a line
+    BadOption,              // an option's value is not one word of the characters it takes
     NoSavedGame,            // Load Game on an empty slot
     NeedDemoFilename,       // Record on with no name
     GameExecutableMissing,  // the hook found no DOOM.EXE / DOOM2.EXE

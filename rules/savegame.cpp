@@ -1,11 +1,16 @@
 #include "rules/savegame.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <fstream>
 #include <system_error>
 
 #include "rules/number_text.h"
+#include "zorpel/dos/files.h"
 #include "zorpel/dos/names.h"
 
 namespace zorpel::savedit {
@@ -158,6 +163,33 @@ std::optional<std::string> read_prefix(const fs::path& file, std::size_t count,
     return bytes;
 }
 
+// Closes a descriptor when it goes.
+struct Descriptor {
+    explicit Descriptor(int fd) : fd(fd) {}
+    int fd;
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() { ::close(fd); }
+};
+
+// Copies `from` from byte `offset` to its end onto `to`: the bytes of the
+// saved game after its block, in pieces. False with errno set on failure;
+// `read_failed` tells a failed read from a failed write.
+bool copy_rest(int from, std::size_t offset, int to, bool& read_failed) {
+    std::array<char, 65536> buffer;
+    for (auto at = static_cast<off_t>(offset);;) {
+        const ssize_t got = ::pread(from, buffer.data(), buffer.size(), at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            read_failed = true;
+            return false;
+        }
+        if (got == 0) return true;
+        if (!dos::write_all(to, buffer.data(), static_cast<std::size_t>(got))) return false;
+        at += got;
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -269,42 +301,39 @@ WriteResult write_saved_game(const fs::path& file, const SavedGame& game) {
         result.error = "Path/File access error";
         return result;
     }
-    const std::size_t size = game.block.size();
-
-    // in|out never creates or truncates the file.
-    std::fstream io(file, std::ios::in | std::ios::out | std::ios::binary);
-    if (!io) {
+    // A file the player may not write stays as it is, though the directory
+    // would let a new file take its name.
+    if (::access(file.c_str(), W_OK) != 0) {
         result.error = open_error(file);
         return result;
     }
-    std::string original(size, '\0');
-    io.read(original.data(), static_cast<std::streamsize>(size));
-    if (static_cast<std::size_t>(io.gcount()) < size) {
-        result.error =
-            too_short_text(static_cast<std::uintmax_t>(io.gcount()), size) + ": nothing written";
+    const int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        result.error = open_error(file);
         return result;
     }
-    io.clear();
-    io.seekp(0);
-    io.write(game.block.data(), static_cast<std::streamsize>(size));
-    io.flush();
-    const bool written = static_cast<bool>(io);
-    // Closed before any repair, so that no buffered rest of the block can
-    // reach the file after the original bytes are back.
-    io.close();
-    if (written && !io.fail()) {
+    const Descriptor original{in};
+    struct stat info {};
+    const std::size_t size = game.block.size();
+    if (::fstat(in, &info) != 0 || static_cast<std::uintmax_t>(info.st_size) < size) {
+        result.error =
+            too_short_text(static_cast<std::uintmax_t>(info.st_size), size) + ": nothing written";
+        return result;
+    }
+    bool read_failed = false;
+    const dos::Status written = dos::replace_file_atomically(file, [&](int out) -> dos::Status {
+        if (!dos::write_all(out, game.block.data(), size))
+            return dos::Failure{dos::error_from_errno(errno), {}};
+        if (!copy_rest(in, size, out, read_failed))
+            return dos::Failure{dos::error_from_errno(errno), {}};
+        return {};
+    });
+    if (written) {
         result.ok = true;
         return result;
     }
-
-    // The write failed part-way: put back the bytes it may have replaced.
-    result.error = "Write failed (disk full or file not writable)";
-    std::fstream restore(file, std::ios::in | std::ios::out | std::ios::binary);
-    if (restore) {
-        restore.write(original.data(), static_cast<std::streamsize>(size));
-        restore.flush();
-    }
-    if (!restore) result.error += "; the saved game may be damaged";
+    result.error = read_failed ? "Device I/O error: nothing written"
+                               : "Write failed (disk full or file not writable)";
     return result;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // DOOM saved games "doomsav?.dsg": the slot listing, the editable block at
 // the start of the file in its two layouts, the player fields inside it, and
-// writing the block back in place.
+// writing the block back.
 //
 // The editor does not understand the whole file. It reads the first 244
 // bytes (1.2 layout, version digit "2") or 250 bytes (1.6 layout, version
@@ -99,10 +99,12 @@ struct WriteResult {
 
 // Writes game.block over the first block_size(game.layout) bytes of the
 // existing file; the file keeps its length and every byte after the block.
-// Refused, with nothing written, for Layout::None, a block of the wrong
-// size, a missing or non-regular file, or a file shorter than the block. A
-// failing write (read-only file, full disk) is reported, and the bytes the
-// block was to replace are put back as they were read just before.
+// The new file is written beside the old one under a hidden temporary name
+// and renamed over it when complete (dos::replace_file_atomically), so the
+// old file stays whole until the new one is. Refused, with nothing written,
+// for Layout::None, a block of the wrong size, a missing, non-regular or
+// read-only file, or a file shorter than the block. A failing write (full
+// disk) is reported and leaves the old file as it was.
 WriteResult write_saved_game(const std::filesystem::path& file, const SavedGame& game);
 
 // ---------------------------------------------------------------------------

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the build and test dependencies that are missing, from Debian's
-# packages, and fetches Debian's source of libzip for the static build.
+# packages through the system's own apt configuration. The build links
+# Debian's shared ncursesw, libzip and zlib and fetches nothing itself.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-packages=(g++ cmake make pkg-config libncurses-dev libzip-dev zlib1g-dev libbz2-dev dpkg-dev libgtest-dev libbenchmark-dev
-  tmux zip unzip libarchive-tools
+packages=(g++ cmake make pkg-config libncurses-dev libzip-dev zlib1g-dev dpkg-dev libgtest-dev libbenchmark-dev
+  tmux zip unzip libarchive-tools time
   file python3 "$@")  # dpkg-dev and file: the Debian package's dependencies
 missing=()
 for p in "${packages[@]}"; do
@@ -18,35 +19,3 @@ if [ ${#missing[@]} -ne 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 fi
 
-# The archivers and the interpreter link libzip statically, built from the
-# source of the libzip-dev that is installed (docs/performance.md): Debian
-# ships only the shared library, which loads OpenSSL's libcrypto at every
-# start. The source is fetched with apt-get from a private source list, so the
-# system's apt configuration stays as it is.
-version="$(dpkg-query -W -f='${source:Version}' libzip-dev)"
-upstream="${version#*:}"
-upstream="${upstream%-*}"
-target="$root/third_party/libzip-$upstream"
-# Without network access to Debian's sources the build uses the shared libzip.
-fetch_libzip_source() {
-  local work codename
-  work="$(mktemp -d)" || return 1
-  mkdir -p "$work/lists/partial" "$work/cache/archives/partial"
-  codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
-  echo "deb-src http://deb.debian.org/debian $codename main" >"$work/sources.list"
-  local apt_options=(-o Dir::Etc::SourceList="$work/sources.list" -o Dir::Etc::SourceParts=/nonexistent
-    -o Dir::State::Lists="$work/lists" -o Dir::Cache="$work/cache" -o Debug::NoLocking=1)
-  echo "Fetching the source of libzip $version"
-  # apt checks the files against the signed release; dpkg-source has no key
-  # ring for the .dsc signature and only warns.
-  apt-get "${apt_options[@]}" update -qq &&
-    (cd "$work" && apt-get "${apt_options[@]}" source --download-only -qq "libzip=$version" &&
-      dpkg-source -x -- *.dsc src >/dev/null 2>&1) &&
-    mkdir -p "$root/third_party" && rm -rf "$target" && mv "$work/src" "$target"
-  local status=$?
-  rm -rf "$work"
-  return $status
-}
-if [ ! -f "$target/CMakeLists.txt" ]; then
-  fetch_libzip_source || echo "Could not fetch the source of libzip; building with the shared libzip"
-fi

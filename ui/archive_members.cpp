@@ -144,11 +144,14 @@ bool ExtractMember(ui::Program& program, std::string_view member) {
     forms::Form& form = launcher_form(program);
     const auto command = extract_member_command(form.dir_list("DirectoryBox").path(),
                                                 form.label("lblFileName").caption(), member);
-    if (!command) return false;
+    return command && run_extraction(program, *command, member);
+}
+
+bool run_extraction(ui::Program& program, std::string_view command, std::string_view member) {
     int code = 0;
     {
         dialogs::WaitBox wait(program.app, "Extracting: " + std::string(member));
-        code = program.run_command(*command, forms::OutsideMode::KeepScreen);
+        code = program.run_command(command, forms::OutsideMode::KeepScreen);
     }
     // An interpreter that could not start extracted nothing: a file of that
     // name already there is not this member.

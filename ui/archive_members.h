@@ -49,6 +49,10 @@ void ParseListing(ui::Program& program);
 // DOOM1.WAD, DOOM2.WAD) or a name that cannot stand on a command line.
 bool ExtractMember(ui::Program& program, std::string_view member);
 
+// Runs an extraction command made elsewhere (the launch plan's) for
+// `member`, under the same wait box, and tells as ExtractMember does.
+bool run_extraction(ui::Program& program, std::string_view command, std::string_view member);
+
 // True when a plain file whose host name is `member` in any case lies in the
 // DOS current directory: not a directory or device, and not a longer host
 // name reached through its short alias, which the game would not open under

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "rules/config_record.h"
+#include "rules/game_switches.h"
 #include "rules/launch_game.h"
 #include "rules/program_values.h"
 #include "zorpel/dos/exec.h"
@@ -24,8 +25,8 @@
 namespace zorpel::ui {
 
 // The launcher's option flags, each kept current by its control's handler
-// and read by Launch.
-struct LaunchFlags {
+// and read by Launch; the game switches are rules/game_switches.h's.
+struct LaunchFlags : launcher::GameSwitches {
     bool MultiWad = false;
     bool WarpOn = false;
     std::string Episode;
@@ -34,14 +35,6 @@ struct LaunchFlags {
     bool LoadGameOn = false;
     bool RunDemo = false;
     bool RecordDemo = false;
-    bool NoMonsters = false;
-    bool Respawn = false;
-    bool Fast = false;
-    bool NoMusic = false;
-    bool NoSfx = false;
-    bool NoMouse = false;
-    bool NoJoystick = false;
-    bool Turbo = false;
 };
 
 // DeHackEd patches (.DEH, .BEX members) as the launcher knows them.

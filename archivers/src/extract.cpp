@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@
 
 #include "member_reader.h"
 #include "temp_files.h"
+#include "zorpel/dos/files.h"
 
 namespace zorpel::archive {
 namespace {
@@ -52,19 +54,6 @@ class TempFile {
     int fd_ = -1;
     std::filesystem::path path_;
 };
-
-bool write_all(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
 
 enum class Placed { Swapped, Renamed, Failed };
 
@@ -142,19 +131,24 @@ Status extract_to_file(const ZipArchive& archive, const MemberInfo& member,
     // should not pay for a fresh allocation each time.
     static thread_local std::unique_ptr<char[]> buffer_storage(new char[kBufferSize]);
     const std::span<char> buffer(buffer_storage.get(), kBufferSize);
+    const Error wrong_length{ErrorKind::BadMember,
+                             member.dos_name + ": the member is damaged (wrong length)"};
     std::uint64_t total = 0;
     for (;;) {
-        const zip_int64_t got = source.read(buffer);
+        // The free-space and bomb checks trust the declared length: never
+        // more than one byte past it is asked for, and that byte is not written.
+        const std::span<char> wanted = buffer.first(static_cast<std::size_t>(
+            std::min<std::uint64_t>(buffer.size(), member.length - total + 1)));
+        const zip_int64_t got = source.read(wanted);
         if (got < 0) return data_error(member, source.error());
         if (got == 0) break;
-        if (!write_all(temp.fd(), buffer.data(), static_cast<std::size_t>(got)))
+        if (static_cast<std::uint64_t>(got) > member.length - total) return wrong_length;
+        if (!dos::write_all(temp.fd(), buffer.data(), static_cast<std::size_t>(got)))
             return Error{ErrorKind::WriteFailed,
                          "Cannot write " + shown + ": " + std::strerror(errno)};
         total += static_cast<std::uint64_t>(got);
     }
-    if (total != member.length)
-        return Error{ErrorKind::BadMember,
-                     member.dos_name + ": the member is damaged (wrong length)"};
+    if (total != member.length) return wrong_length;
 
     // The copy is ours to change and delete, whatever attributes the member
     // had: it keeps the mode it was created with.

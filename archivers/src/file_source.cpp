@@ -8,6 +8,7 @@
 #include <string>
 
 #include "temp_files.h"
+#include "zorpel/dos/files.h"
 
 namespace zorpel::archive {
 namespace {
@@ -42,19 +43,6 @@ zip_int64_t read_some(int fd, void* data, zip_uint64_t length) {
         const ssize_t got = ::read(fd, data, length);
         if (got >= 0 || errno != EINTR) return got;
     }
-}
-
-bool write_all(int fd, const char* data, zip_uint64_t length) {
-    while (length > 0) {
-        const ssize_t written = ::write(fd, data, length);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        length -= static_cast<zip_uint64_t>(written);
-    }
-    return true;
 }
 
 // Moves `fd` as the zip_source_args_seek_t in `data` asks, within a file of `size`.
@@ -121,9 +109,8 @@ zip_int64_t callback(void* state, void* data, zip_uint64_t length, zip_source_cm
             return 0;
         }
         case ZIP_SOURCE_WRITE:
-            return write_all(file.out, static_cast<const char*>(data), length)
-                       ? static_cast<zip_int64_t>(length)
-                       : file.fail(ZIP_ER_WRITE);
+            return dos::write_all(file.out, data, length) ? static_cast<zip_int64_t>(length)
+                                                          : file.fail(ZIP_ER_WRITE);
         case ZIP_SOURCE_SEEK_WRITE: return seek(file, file.out, data, length, size_of(file.out));
         case ZIP_SOURCE_TELL_WRITE: {
             const off_t here = ::lseek(file.out, 0, SEEK_CUR);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace zorpel::archive {
 namespace {
@@ -18,7 +19,9 @@ constexpr std::size_t kBlockSize = std::size_t{1} << 18;
 
 struct ReadSource {
     int fd = -1;
-    zip_uint64_t size = 0;
+    zip_uint64_t size = 0;       // what libzip sees: the file's part and the tail
+    zip_uint64_t file_part = 0;  // bytes read from the file; the rest is `tail`
+    std::string tail;
     std::time_t mtime = 0;
     zip_uint64_t position = 0;
     // The block of the file that `block` holds: [block_start, block_start + block_length).
@@ -51,6 +54,26 @@ struct ReadSource {
     zip_int64_t read(zip_uint8_t* out, zip_uint64_t wanted) {
         if (position >= size) return 0;
         const std::size_t length = static_cast<std::size_t>(std::min(wanted, size - position));
+        std::size_t done = 0;
+        if (position < file_part) {
+            const auto from_file =
+                static_cast<std::size_t>(std::min<zip_uint64_t>(length, file_part - position));
+            const zip_int64_t got = read_file(out, from_file);
+            if (got < 0) return -1;
+            done = static_cast<std::size_t>(got);
+            if (done < from_file) return got;  // the file became shorter since it was opened
+        }
+        if (done < length) {
+            const std::size_t from = static_cast<std::size_t>(position - file_part);
+            std::memcpy(out + done, tail.data() + from, length - done);
+            position += length - done;
+            done = length;
+        }
+        return static_cast<zip_int64_t>(done);
+    }
+
+    // Up to `length` bytes of the file's part at `position`.
+    zip_int64_t read_file(zip_uint8_t* out, std::size_t length) {
         if (length >= kBlockSize) {
             // A large request goes straight into the caller's buffer.
             const zip_int64_t got = pread_all(out, length, position);
@@ -62,7 +85,9 @@ struct ReadSource {
         while (done < length) {
             if (position < block_start || position >= block_start + block_length) {
                 if (!block) block.reset(new zip_uint8_t[kBlockSize]);
-                const zip_int64_t got = pread_all(block.get(), kBlockSize, position);
+                const auto wanted_block = static_cast<std::size_t>(
+                    std::min<zip_uint64_t>(kBlockSize, file_part - position));
+                const zip_int64_t got = pread_all(block.get(), wanted_block, position);
                 if (got < 0) return fail(ZIP_ER_READ);
                 block_start = position;
                 block_length = static_cast<std::size_t>(got);
@@ -120,12 +145,19 @@ zip_int64_t callback(void* state, void* data, zip_uint64_t length, zip_source_cm
 }  // namespace
 
 zip_source_t* open_read_source(const std::filesystem::path& path) {
+    return open_read_source(path, ~zip_uint64_t{0}, {});
+}
+
+zip_source_t* open_read_source(const std::filesystem::path& path, zip_uint64_t length,
+                               std::string tail) {
     auto source = std::make_unique<ReadSource>();
     zip_error_init(&source->error);
     source->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat info {};
     if (source->fd < 0 || ::fstat(source->fd, &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
-    source->size = static_cast<zip_uint64_t>(info.st_size);
+    source->file_part = std::min(length, static_cast<zip_uint64_t>(info.st_size));
+    source->tail = std::move(tail);
+    source->size = source->file_part + source->tail.size();
     source->mtime = info.st_mtime;
     zip_source_t* made = zip_source_function_create(callback, source.get(), nullptr);
     if (made != nullptr) source.release();  // freed by ZIP_SOURCE_FREE

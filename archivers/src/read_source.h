@@ -4,6 +4,7 @@
 #include <zip.h>
 
 #include <filesystem>
+#include <string>
 
 namespace zorpel::archive {
 
@@ -14,5 +15,11 @@ namespace zorpel::archive {
 // `path` is not a regular file that can be opened; the caller then opens it
 // the usual way, which gives its own error.
 zip_source_t* open_read_source(const std::filesystem::path& path);
+
+// The same over the first `length` bytes of the file followed by `tail`:
+// one window of a large directory as libzip is shown it for the listing
+// (directory_windows.h).
+zip_source_t* open_read_source(const std::filesystem::path& path, zip_uint64_t length,
+                               std::string tail);
 
 }  // namespace zorpel::archive

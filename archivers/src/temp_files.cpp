@@ -5,70 +5,48 @@
 #include <unistd.h>
 
 #include <array>
-#include <atomic>
 #include <cerrno>
-#include <climits>
-#include <cstring>
+#include <set>
 #include <string>
 
 #include "zorpel/dos/names.h"
+#include "zorpel/dos/temporary.h"
 
 namespace zorpel::archive {
 namespace {
 
-// A few slots are plenty: each tool writes one temporary file at a time.
-// A slot is filled before it is marked used, so a handler only reads
-// finished paths.
-struct Slot {
-    std::atomic<bool> used{false};
-    char path[PATH_MAX] = {};
-};
-std::array<Slot, 8> g_slots;
-
-constexpr std::array kEndingSignals = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr std::array kWriteSignals = {SIGXFSZ, SIGPIPE};
-
-extern "C" void on_ending_signal(int sig) {
-    for (Slot& slot : g_slots)
-        if (slot.used.load()) ::unlink(slot.path);
-    struct sigaction dfl {};
-    dfl.sa_handler = SIG_DFL;
-    ::sigemptyset(&dfl.sa_mask);
-    ::sigaction(sig, &dfl, nullptr);
-    ::raise(sig);
-}
 
 extern "C" void on_write_signal(int) {}
 
-void remember(const std::filesystem::path& path) {
-    const std::string& text = path.native();
-    if (text.size() >= PATH_MAX) return;
-    for (Slot& slot : g_slots) {
-        if (slot.used.load()) continue;
-        std::memcpy(slot.path, text.c_str(), text.size() + 1);
-        slot.used.store(true);
-        return;
-    }
+std::string prefix_of(std::string_view tool) {
+    return std::string(dos::kTemporaryPrefix) + std::string(tool) + "-";
+}
+
+// Once per directory and process: a run that extracts many members reads
+// the directory for it once.
+void sweep_temporary_files(const std::filesystem::path& directory, std::string_view tool) {
+    static std::set<std::string> swept;
+    if (swept.insert(directory.native()).second) dos::sweep_stale_files(directory, prefix_of(tool));
 }
 
 }  // namespace
 
 int create_temporary_file(const std::filesystem::path& directory, std::string_view tool,
                           mode_t mode, std::filesystem::path& path) {
+    sweep_temporary_files(directory, tool);
     static unsigned counter = 0;
-    const std::string stem = std::string(dos::kTemporaryPrefix) + std::string(tool) + "-" +
-                             std::to_string(::getpid()) + "-";
+    const std::string stem = dos::owned_name_stem(prefix_of(tool));
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::filesystem::path candidate = directory / (stem + std::to_string(counter++));
-        // Known before it exists, so that no signal finds it there unknown.
-        remember(candidate);
+        dos::remove_on_signal(candidate);
         const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) {
             path = std::move(candidate);
             return fd;
         }
         const int saved = errno;
-        forget_temporary_file(candidate);
+        dos::forget_on_signal(candidate);
         errno = saved;
         if (errno != EEXIST) return -1;
     }
@@ -76,26 +54,23 @@ int create_temporary_file(const std::filesystem::path& directory, std::string_vi
 }
 
 void forget_temporary_file(const std::filesystem::path& path) {
-    for (Slot& slot : g_slots)
-        if (slot.used.load() && path.native() == slot.path) slot.used.store(false);
+    dos::forget_on_signal(path);
 }
 
 void remove_temporary_files_on_signals() {
-    static bool armed = false;
-    if (armed) return;
-    armed = true;
-    auto install = [](int sig, void (*handler)(int)) {
+    dos::remove_files_on_ending_signals();
+    // A write past the file-size limit or into a closed pipe fails instead,
+    // and takes the ordinary way out, which removes the file too.
+    for (const int sig : kWriteSignals) {
         struct sigaction current {};
         ::sigaction(sig, nullptr, &current);
-        if (current.sa_handler == SIG_IGN) return;
+        if (current.sa_handler == SIG_IGN) continue;
         struct sigaction action {};
-        action.sa_handler = handler;
+        action.sa_handler = on_write_signal;
         ::sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
         ::sigaction(sig, &action, nullptr);
-    };
-    for (const int sig : kEndingSignals) install(sig, on_ending_signal);
-    for (const int sig : kWriteSignals) install(sig, on_write_signal);
+    }
 }
 
 }  // namespace zorpel::archive

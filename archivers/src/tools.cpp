@@ -16,6 +16,7 @@
 #include <set>
 #include <system_error>
 
+#include "deflate_source.h"
 #include "paths.h"
 #include "temp_files.h"
 #include "zorpel/archive/extract.h"
@@ -27,8 +28,6 @@
 
 namespace zorpel::archive {
 namespace {
-
-constexpr std::uint32_t kDefaultDeflateLevel = 6;  // Info-ZIP zip's default
 
 // Options before the archive name, each a '-' followed by letters.
 struct ParsedLine {
@@ -164,20 +163,21 @@ int pkunzip(const std::vector<std::string>& args, ToolStreams streams) {
     if (std::filesystem::file_size(path->host, size_error) == 0 && !size_error)
         return fail(streams.err, program,
                     Error{ErrorKind::NotZip, line->archive + " is not a ZIP archive (empty file)"});
+    if (line->options.contains('v')) {
+        if (const Status listed = write_listing(streams.out, path->host, line->archive); !listed)
+            return fail(streams.err, program,
+                        in_dos_terms(listed.error(), path->host, line->archive));
+        streams.out.flush();
+        return streams.out ? 0
+                           : fail(streams.err, program,
+                                  Error{ErrorKind::WriteFailed, "Cannot write the listing"});
+    }
     Outcome<ZipArchive> archive = ZipArchive::open(path->host, OpenMode::Read);
     if (!archive)
         return fail(streams.err, program, in_dos_terms(archive.error(), path->host, line->archive));
     Outcome<std::vector<MemberInfo>> members = read_members(*archive);
     if (!members)
         return fail(streams.err, program, in_dos_terms(members.error(), path->host, line->archive));
-
-    if (line->options.contains('v')) {
-        streams.out << format_listing(line->archive, archive->comment(), *members);
-        streams.out.flush();
-        return streams.out ? 0
-                           : fail(streams.err, program,
-                                  Error{ErrorKind::WriteFailed, "Cannot write the listing"});
-    }
 
     const bool overwrite = line->options.contains('o');
     std::vector<std::pair<const MemberInfo*, std::string>> work;
@@ -255,10 +255,15 @@ Outcome<std::vector<Source>> collect_sources(const std::vector<std::string>& nam
 Status add_source(ZipArchive& archive, const std::vector<MemberInfo>& members, const Source& source,
                   std::ostream& out) {
     zip_t* zip = archive.handle();
-    zip_source_t* data = zip_source_file(zip, source.host.c_str(), 0, -1);
-    if (data == nullptr)
-        return Error{ErrorKind::ReadFailed,
-                     "Cannot read " + source.given + ": " + archive.last_error()};
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* data = deflated_file_source(source.host, &error);
+    if (data == nullptr) {
+        const std::string reason = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        return Error{ErrorKind::ReadFailed, "Cannot read " + source.given + ": " + reason};
+    }
+    zip_error_fini(&error);
     zip_int64_t index = -1;
     if (const MemberInfo* old = find_member(members, source.stored_name)) {
         out << "  Updating: " << dos::shown_safely(old->dos_name) << '\n';
@@ -276,8 +281,8 @@ Status add_source(ZipArchive& archive, const std::vector<MemberInfo>& members, c
     const auto at = static_cast<zip_uint64_t>(index);
     const DosTimestamp stamp = to_dos_timestamp(source.info.st_mtime);
     const std::uint8_t attributes = 0x20 | ((source.info.st_mode & S_IWUSR) ? 0 : 0x01);
-    if (zip_set_file_compression(zip, at, ZIP_CM_DEFLATE, kDefaultDeflateLevel) != 0 ||
-        zip_file_set_dostime(zip, at, stamp.time, stamp.date, 0) != 0 ||
+    // The compression method is the source's: its data comes deflated.
+    if (zip_file_set_dostime(zip, at, stamp.time, stamp.date, 0) != 0 ||
         zip_file_set_external_attributes(zip, at, 0, ZIP_OPSYS_DOS, attributes) != 0)
         return Error{ErrorKind::WriteFailed,
                      "Cannot add " + source.given + ": " + archive.last_error()};

@@ -1,8 +1,9 @@
 // Wall time of whole archiver runs, ours and Info-ZIP's (and bsdtar's where
 // a row names it), on one set of archives: 100 small members, one member of
-// 50 MB, one of 200 MB, 10,000 members and none. Each iteration starts the
-// program as a process, as the launcher does. The 200 MB member is also
-// inflated in this process with zlib alone, the floor of any extraction.
+// 50 MB, one of 200 MB, 10,000 members, 65,000 empty ones and none. Each
+// iteration starts the program as a process, as the launcher does. The
+// 200 MB member is also inflated in this process with zlib alone, the floor
+// of any extraction; the start-up rows have floors of their own.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -131,6 +132,18 @@ struct Fixture {
             throw std::runtime_error("zip failed");
         fs::remove_all(dir);
     }
+    // 65,000 empty members with names of 12 characters, made on first use:
+    // the listing's memory per member.
+    void make_crowd() {
+        if (fs::exists(root / "CROWD.ZIP")) return;
+        const fs::path dir = root / "crowd";
+        fs::create_directories(dir);
+        for (int i = 0; i < 65000; ++i)
+            std::ofstream(dir / ("C" + std::to_string(100000 + i).substr(1) + ".LMP"));
+        if (run(dir, {"sh", "-c", "zip -q -r " + (root / "CROWD.ZIP").string() + " ."}) != 0)
+            throw std::runtime_error("zip failed");
+        fs::remove_all(dir);
+    }
     ~Fixture() {
         std::error_code error;
         fs::remove_all(root, error);
@@ -189,6 +202,27 @@ void BM_List_Many_Bsdtar(benchmark::State& state) {
     BM_List_Bsdtar(state, "MANY.ZIP");
 }
 
+// 65,000 members: the peak resident size (`peak_kb`) is the row. It is
+// taken by GNU time, whose child starts from time's own small process: a
+// child spawned from this one would report this process's size, which exec
+// carries over into the child's peak.
+void BM_List_Crowd(benchmark::State& state, int tool) {
+    Fixture& f = fixture();
+    f.make_crowd();
+    const std::string archive = (f.root / "CROWD.ZIP").string();
+    const std::string peak_file = (f.root / "peak.txt").string();
+    std::vector<std::string> command = {"/usr/bin/time", "-f", "%M", "-o", peak_file};
+    if (tool == 0) command.insert(command.end(), {ours("pkunzip"), "-v", dos_path("CROWD.ZIP")});
+    if (tool == 1) command.insert(command.end(), {"unzip", "-v", archive});
+    if (tool == 2) command.insert(command.end(), {"bsdtar", "-tvf", archive});
+    double peak_kb = 0;
+    for (auto _ : state) {
+        if (run(f.out, command, f.root) != 0) state.SkipWithError("listing failed");
+        std::ifstream(peak_file) >> peak_kb;
+    }
+    state.counters["peak_kb"] = peak_kb;
+}
+
 // ---- start-up -------------------------------------------------------------
 // The least each program does: our tools on an archive with no members (or
 // no arguments at all for pkzip, which then only prints its usage), the
@@ -206,6 +240,18 @@ void BM_Start_PkzipUsage(benchmark::State& state) {
 void BM_Start_Command(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) run_or_fail(state, f.out, {ours("zorpel-command"), "/C", "REM"});
+}
+// The floors: programs that link what ours link (libzip and zlib for the
+// archivers, nothing beyond libc for the interpreter; the C++ runtime
+// statically, as ours) and return at once. Ours less its floor is the
+// start-up that is our own, not the loader's.
+void BM_Start_FloorArchivers(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) run_or_fail(state, f.out, {ours("start_floor_archivers")});
+}
+void BM_Start_FloorCommand(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) run_or_fail(state, f.out, {ours("start_floor_command")});
 }
 void BM_Start_UnzipEmpty(benchmark::State& state) {
     Fixture& f = fixture();
@@ -356,6 +402,8 @@ BENCHMARK(BM_Start_PkunzipEmpty)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Start_PkzipUsage)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Start_Command)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Start_UnzipEmpty)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Start_FloorArchivers)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Start_FloorCommand)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_List_Pkunzip, small100, "SMALL.ZIP")
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
@@ -373,6 +421,9 @@ BENCHMARK_CAPTURE(BM_List_Bsdtar, big50mb, "BIG.ZIP")->UseRealTime()->Unit(bench
 BENCHMARK(BM_List_Many_Pkunzip)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_List_Many_Unzip)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_List_Many_Bsdtar)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_List_Crowd, pkunzip_65000, 0)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_List_Crowd, unzip_65000, 1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_List_Crowd, bsdtar_65000, 2)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Extract_Pkunzip, small100_one_new, "SMALL.ZIP", "SMALL50.WAD", true)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

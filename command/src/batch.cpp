@@ -1,6 +1,9 @@
 // Batch files: loading, running line by line, chaining and CALL depth.
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
 
 #include "interpreter_impl.h"
 #include "zorpel/command/batch_text.h"
@@ -15,12 +18,15 @@ constexpr int kMaxCallDepth = 32;
 
 std::optional<Interpreter::Impl::Batch> Interpreter::Impl::load_batch(
     const fs::path& host_path, std::vector<std::string> arguments) {
-    std::ifstream in(host_path, std::ios::binary);
-    if (!in) return std::nullopt;
-    Batch batch{host_path, {}, std::move(arguments)};
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    batch.lines = batch_lines(text);
-    return batch;
+    auto file = std::make_shared<FdGuard>(::open(host_path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file->get() < 0) return std::nullopt;
+    BatchLineReader lines([fd = file->get()](char* buffer, std::size_t size, std::uint64_t offset) {
+        for (;;) {
+            const ssize_t got = ::pread(fd, buffer, size, static_cast<off_t>(offset));
+            if (got >= 0 || errno != EINTR) return got;
+        }
+    });
+    return Batch{host_path, std::move(file), std::move(lines), std::move(arguments)};
 }
 
 void Interpreter::Impl::run_batch_file(fs::path host_path, std::vector<std::string> arguments) {
@@ -38,7 +44,7 @@ void Interpreter::Impl::run_batch_file(fs::path host_path, std::vector<std::stri
             break;
         }
         chain.reset();
-        for (const std::string& line : batch->lines) {
+        for (std::string line; batch->lines.next(line);) {
             execute(line, true);
             if (exit_requested || chain) break;
         }

@@ -10,6 +10,7 @@
 #include "zorpel/command/interpreter.h"
 #include "zorpel/dos/names.h"
 #include "zorpel/dos/state.h"
+#include "zorpel/dos/temporary.h"
 
 namespace {
 constexpr zorpel::cli::ProgramInfo kInfo{
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
     using namespace zorpel;
     if (auto answered = cli::answer_information_request(argc, argv, kInfo)) return *answered;
     std::vector<std::string> args(argv + 1, argv + argc);
+    // The state files of the programs it runs go with it on any signal.
+    dos::remove_files_on_ending_signals();
     if (auto drives = dos::DriveTable::check_environment(); !drives)
         std::cerr << "zorpel-command: " << drives.message() << "\n";
     dos::DosState state = dos::DosState::from_environment();

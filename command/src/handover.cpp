@@ -1,11 +1,14 @@
 #include "handover.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <string_view>
 #include <system_error>
+
+#include "zorpel/dos/temporary.h"
 
 extern char** environ;
 
@@ -39,17 +42,25 @@ std::vector<std::string> child_environment(const std::map<std::string, std::stri
 }
 
 StateFile::StateFile() {
-    std::string name = (fs::temp_directory_path() / "zorpel-state-XXXXXX").string();
-    const int fd = ::mkstemp(name.data());
+    std::error_code error;
+    const fs::path directory = fs::temp_directory_path(error);
+    if (error) return;
+    // Those of interpreters that a signal ended before they could remove them.
+    static const bool swept = (dos::sweep_stale_files(directory, kStateFilePrefix), true);
+    (void)swept;
+    std::string name = (directory / (dos::owned_name_stem(kStateFilePrefix) + "XXXXXX")).string();
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) return;
     ::close(fd);
     path_ = name;
+    dos::remove_on_signal(path_);
 }
 
 StateFile::~StateFile() {
     if (path_.empty()) return;
     std::error_code ignored;
     fs::remove(path_, ignored);
+    dos::forget_on_signal(path_);
 }
 
 void StateFile::take_back(dos::DosState& state) const {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zorpel/dos/state.h"
@@ -20,9 +21,15 @@ std::vector<std::string> child_environment(const std::map<std::string, std::stri
                                            const dos::DosState& state,
                                            const std::filesystem::path& state_file);
 
+// The names of the state files in the system's temporary directory:
+// "zorpel-state-PID-START-XXXXXX" (zorpel/dos/temporary.h).
+inline constexpr std::string_view kStateFilePrefix = "zorpel-state-";
+
 // A fresh, empty state file for a child to hand its state back through;
-// removed when this goes. Another program leaves it empty, and the state
-// stays as it was.
+// removed when this goes, or when a signal ends the process (where the
+// program armed dos::remove_files_on_ending_signals). The first one a
+// process makes sweeps away those of interpreters that no longer run.
+// Another program leaves it empty, and the state stays as it was.
 class StateFile {
   public:
     StateFile();

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,8 +18,10 @@
 #include <vector>
 
 #include "handover.h"
+#include "zorpel/command/batch_text.h"
 #include "zorpel/command/interpreter.h"
 #include "zorpel/dos/exec.h"
+#include "zorpel/dos/files.h"
 #include "zorpel/dos/result.h"
 #include "zorpel/dos/state.h"
 
@@ -61,14 +64,8 @@ class Output {
             console_(text);
             return;
         }
-        while (!text.empty()) {
-            ssize_t n = ::write(fd_, text.data(), text.size());
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                return;
-            }
-            text.remove_prefix(static_cast<std::size_t>(n));
-        }
+        // A failed write (a full disk) is not reported.
+        (void)dos::write_all(fd_, text);
     }
     void line(std::string_view text) const {
         write(text);
@@ -102,9 +99,11 @@ class FdGuard {
 struct Interpreter::Impl {
     Impl(dos::DosState& state, InterpreterOptions options);
 
+    // A running batch file: kept open and read a line at a time.
     struct Batch {
         fs::path host_path;
-        std::vector<std::string> lines;
+        std::shared_ptr<FdGuard> file;
+        BatchLineReader lines;
         std::vector<std::string> arguments;
     };
 

@@ -6,10 +6,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <system_error>
 
 #include "zorpel/dos/devices.h"
 #include "zorpel/dos/names.h"
+#include "zorpel/dos/temporary.h"
 
 namespace zorpel::dos {
 
@@ -40,19 +42,8 @@ Failure host_failure(int error_number, const std::string& what) {
     return Failure{error_from_errno(error_number), what};
 }
 
-Status write_all(int fd, const std::uint8_t* data, std::size_t size, std::uint64_t offset,
-                 bool positioned, const std::string& what) {
-    while (size > 0) {
-        ssize_t written = positioned ? ::pwrite(fd, data, size, static_cast<off_t>(offset))
-                                     : ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return host_failure(errno, what);
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-        offset += static_cast<std::uint64_t>(written);
-    }
+Status write_whole(int fd, std::span<const std::uint8_t> bytes, const std::string& what) {
+    if (!write_all(fd, bytes.data(), bytes.size())) return host_failure(errno, what);
     return {};
 }
 
@@ -68,8 +59,7 @@ Status write_to_device(Device device, std::span<const std::uint8_t> bytes) {
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     switch (device) {
         case Device::Printer: return print_text(text);
-        case Device::Console:
-            return write_all(STDOUT_FILENO, bytes.data(), bytes.size(), 0, false, "CON");
+        case Device::Console: return write_whole(STDOUT_FILENO, bytes, "CON");
         default: return {};
     }
 }
@@ -88,6 +78,20 @@ std::span<const std::uint8_t> as_bytes(std::string_view text) {
 }
 
 }  // namespace
+
+bool write_all(int fd, const void* data, std::size_t size) {
+    const auto* next = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(fd, next, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        next += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
 
 DosError error_from_errno(int error_number) {
     switch (error_number) {
@@ -108,7 +112,8 @@ DosError error_from_errno(int error_number) {
     }
 }
 
-Status replace_file_atomically(const fs::path& host_path, std::span<const std::uint8_t> bytes) {
+Status replace_file_atomically(const fs::path& host_path,
+                               const std::function<Status(int fd)>& fill) {
     std::error_code error;
     fs::path target = host_path;
     // Replace what a symbolic link points at, not the link.
@@ -116,16 +121,17 @@ Status replace_file_atomically(const fs::path& host_path, std::span<const std::u
     fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     // A short fixed prefix, so a target name near the length limit still fits.
     std::string pattern = (dir / ".zorpel-new-XXXXXX").string();
-    int raw = ::mkstemp(pattern.data());
+    int raw = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (raw < 0) return host_failure(errno, target.string());
     Fd fd(raw);
+    remove_on_signal(pattern);
     auto discard = [&](Failure failure) -> Status {
         ::unlink(pattern.c_str());
+        forget_on_signal(pattern);
         return failure;
     };
-    if (auto written = write_all(fd.get(), bytes.data(), bytes.size(), 0, false, target.string());
-        !written)
-        return discard(written.failure());
+    if (auto written = fill(fd.get()); !written)
+        return discard(Failure{written.error(), target.string()});
     struct stat st {};
     mode_t mode;
     if (::stat(target.c_str(), &st) == 0) {
@@ -140,7 +146,13 @@ Status replace_file_atomically(const fs::path& host_path, std::span<const std::u
     if (::close(fd.release()) != 0) return discard(host_failure(errno, target.string()));
     if (::rename(pattern.c_str(), target.c_str()) != 0)
         return discard(host_failure(errno, target.string()));
+    forget_on_signal(pattern);
     return {};
+}
+
+Status replace_file_atomically(const fs::path& host_path, std::span<const std::uint8_t> bytes) {
+    return replace_file_atomically(
+        host_path, [&](int fd) { return write_whole(fd, bytes, host_path.string()); });
 }
 
 Status replace_file_atomically(const fs::path& host_path, std::string_view bytes) {
@@ -197,10 +209,9 @@ Status write_at(const DosState& state, std::string_view dos_path, std::uint64_t 
     if (resolved->device != Device::None) return write_to_device(resolved->device, bytes);
     Fd fd(::open(resolved->host_path.c_str(), O_WRONLY | O_CLOEXEC));
     if (fd.get() < 0) return host_failure(errno, resolved->dos_path);
-    if (auto written =
-            write_all(fd.get(), bytes.data(), bytes.size(), offset, true, resolved->dos_path);
-        !written)
-        return written;
+    if (::lseek(fd.get(), static_cast<off_t>(offset), SEEK_SET) < 0)
+        return host_failure(errno, resolved->dos_path);
+    if (auto written = write_whole(fd.get(), bytes, resolved->dos_path); !written) return written;
     if (::fsync(fd.get()) != 0) return host_failure(errno, resolved->dos_path);
     state.names().invalidate(resolved->host_path.parent_path());
     return {};

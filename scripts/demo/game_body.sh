@@ -134,11 +134,25 @@ extra_config=()
 case "${engine##*/}" in
   chocolate-doom|crispy-doom) extra_config=(-extraconfig "${engine##*/}.cfg") ;;
 esac
-"$engine" -iwad "$iwad" -savedir . "${extra_config[@]}" "${engine_args[@]}"
-status=$?
+# The engine's error output is kept as well as shown, so that after a
+# failure its last lines stand above the key prompt; standard output stays
+# the terminal (Chocolate Doom opens a window for its error when it is not).
+# A recording that ends normally ends with "Demo NAME recorded" and, in
+# Chocolate Doom, status 255: no failure.
+log="$(mktemp "${TMPDIR:-/tmp}/zorpel-game.XXXXXX" 2>/dev/null)" || log=/dev/null
+[ "$log" = /dev/null ] || trap 'rm -f "$log"' EXIT
+exec 3>&1
+"$engine" -iwad "$iwad" -savedir . "${extra_config[@]}" "${engine_args[@]}" 2>&1 >&3 3>&- | tee "$log" >&2
+status=${PIPESTATUS[0]}
+exec 3>&-
+if [ "$status" -ne 0 ] && [[ " ${engine_args[*]} " == *" -record "* ]] &&
+   grep -v '^[[:space:]]*$' "$log" | tail -n 1 | grep -q '^Demo .* recorded'; then
+  status=0
+fi
 if [ "$status" -ne 0 ]; then
   echo
-  echo "$game_exe: the engine ended with status $status."
+  echo "$game_exe: the engine ended with status $status. Its last messages:"
+  grep -v '^[[:space:]]*$' "$log" | tail -n 10 | sed 's/^/   /'
   wait_for_key
 fi
 exit 0

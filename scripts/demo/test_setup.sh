@@ -138,6 +138,12 @@ fake="$work/fake"; mkdir -p "$fake"
 cat >"$fake/engine" <<EOF
 #!/usr/bin/env bash
 printf '%s\n' "\$@" >"$fake/args"
+# FAKE_END=error fails as a broken WAD makes it; FAKE_END=recorded ends a
+# recording as Chocolate Doom does, with status 255.
+case "\${FAKE_END:-}" in
+  error) echo "W_LumpLength: 3653 >= numlumps" >&2; exit 255 ;;
+  recorded) echo "Demo MYDEMO.lmp recorded" >&2; echo >&2; exit 255 ;;
+esac
 EOF
 chmod +x "$fake/engine"
 ZORPEL_DEMO_ENGINE="$fake/engine" "$here/setup.sh" "$work/fakeroot" >/dev/null 2>&1 ||
@@ -173,6 +179,13 @@ check "DOOM II warp with the map alone" test "$(run_game DOOM2.EXE -warp 5 -skil
   "-iwad $i2 -savedir . -warp 5 -skill 2 "
 check "-turbo before another option gets its default" test "$(run_game DOOM.EXE -turbo -nomouse)" = \
   "-iwad $i1 -savedir . -turbo 200 -nomouse "
+
+# A failing engine's last lines are shown; a normal end of recording is no failure.
+shown="$(cd "$fdoom" && FAKE_END=error SDL_VIDEODRIVER=dummy ./DOOM.EXE -file BROKEN.WAD </dev/null 2>&1)"
+check "a failing engine's message is shown" grep -qx '   W_LumpLength: 3653 >= numlumps' <<<"$shown"
+check "a failing engine is reported" grep -q 'the engine ended with status 255' <<<"$shown"
+shown="$(cd "$fdoom" && FAKE_END=recorded SDL_VIDEODRIVER=dummy ./DOOM.EXE -record MYDEMO </dev/null 2>&1)"
+check "a normal end of recording is not reported" test -z "$(grep 'ended with status' <<<"$shown")"
 
 # Chocolate Doom reads the DOOM directory's settings, which keep ENDOOM off
 # (without a display it would wait for a key for ever); the manual is there.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -87,10 +88,12 @@ demo_file() {
   printf '%s' "$name"
 }
 args=()
+recording=
 while [ $# -gt 0 ]; do
   case "$(printf '%s' "$1" | tr 'A-Z' 'a-z')" in
+    -record) recording=yes ;;
     -recordfrom)
-      if [ $# -ge 3 ]; then args+=(-loadgame "$2" -record "$3"); shift 3; continue; fi ;;
+      if [ $# -ge 3 ]; then args+=(-loadgame "$2" -record "$3"); recording=yes; shift 3; continue; fi ;;
     -playdemo|-timedemo)
       if [ $# -ge 2 ]; then args+=("$1" "$(demo_file "$2")"); shift 2; continue; fi ;;
     -warp)
@@ -105,6 +108,93 @@ while [ $# -gt 0 ]; do
   args+=("$1"); shift
 done
 )SH";
+
+// Runs the engine with its output on the terminal as it comes and its error
+// output kept as well. When it fails, its last messages stand above a key
+// prompt, so that the player reads them before ZORPEL comes back. Standard
+// output stays the terminal: Chocolate Doom opens a window for its error
+// when it is not. A recording ends with "Demo NAME recorded" and, in
+// Chocolate Doom, status 255 (it ends through its error exit); that is the
+// normal end of a recording, not a failure.
+constexpr const char* kRunEngine =
+    R"SH(log="$(mktemp "${TMPDIR:-/tmp}/zorpel-game.XXXXXX" 2>/dev/null)" || log=/dev/null
+[ "$log" = /dev/null ] || trap 'rm -f "$log"' EXIT
+exec 3>&1
+"$engine" "${engine_options[@]}" "${args[@]}" 2>&1 >&3 3>&- | tee "$log" >&2
+status=${PIPESTATUS[0]}
+exec 3>&-
+if [ "$status" -ne 0 ] && [ -n "$recording" ] &&
+   grep -v '^[[:space:]]*$' "$log" | tail -n 1 | grep -q '^Demo .* recorded'; then
+  status=0
+fi
+if [ "$status" -ne 0 ]; then
+  echo
+  if [ -s "$log" ]; then
+    echo "$exe: the engine ended with status $status. Its last messages:"
+    grep -v '^[[:space:]]*$' "$log" | tail -n 10 | sed 's/^/   /'
+  else
+    echo "$exe: the engine ended with status $status."
+  fi
+  echo
+  echo "Press any key to go back to ZORPEL."
+  if [ -t 0 ]; then read -rsn1 _ || true; fi
+fi
+exit "$status"
+)SH";
+
+// The engines whose exit screen (ENDOOM) waits for a key, turned off in the
+// settings file of their own that they read with -extraconfig.
+bool has_endoom(const std::string& engine_name) {
+    return engine_name == "chocolate-doom" || engine_name == "crispy-doom";
+}
+fs::path engine_settings_file(const std::string& engine_name, const fs::path& doom_dir) {
+    return doom_dir / (engine_name + ".cfg");
+}
+constexpr const char* kNoEndoom = "show_endoom                   0\n";
+
+// ---- stamps -------------------------------------------------------------------
+
+// The scripts the set-up writes end with a stamp of their text, so that a
+// later run can tell a file it may replace (still as written) from one the
+// player changed (asked about first).
+constexpr std::string_view kStampStart = "# zorpel --setup stamp ";
+
+std::string stamp_of(std::string_view text) {
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return hex;
+}
+
+std::string stamped(const std::string& text) {
+    return text + std::string(kStampStart) + stamp_of(text) +
+           " (while this file is unchanged, zorpel --setup may replace it)\n";
+}
+
+// True when `text` is a stamped file exactly as the set-up wrote it.
+bool unchanged_since_written(const std::string& text) {
+    std::size_t at = text.rfind(kStampStart);
+    if (at == std::string::npos || (at > 0 && text[at - 1] != '\n')) return false;
+    const std::string_view body(text.data(), at);
+    return text == stamped(std::string(body));
+}
+
+// The value of a line NAME='...' that the set-up wrote (quoted as above).
+std::optional<std::string> assigned_value(const std::string& text, const std::string& name) {
+    std::istringstream lines(text);
+    std::string line;
+    const std::string start = name + "='";
+    while (std::getline(lines, line)) {
+        if (!line.starts_with(start) || line.size() < start.size() + 1 || line.back() != '\'')
+            continue;
+        std::string value = line.substr(start.size(), line.size() - start.size() - 1);
+        for (std::size_t at; (at = value.find("'\\''")) != std::string::npos;)
+            value.replace(at, 4, "'");
+        return value;
+    }
+    return std::nullopt;
+}
 
 // ---- prompts ----------------------------------------------------------------
 
@@ -159,6 +249,7 @@ class Prompter {
 struct Options {
     std::optional<std::string> doom_dir, wad_dir, engine, doom_iwad, doom2_iwad;
     char drive = 'D';
+    bool drive_given = false;
     bool help = false;
 };
 
@@ -167,7 +258,8 @@ constexpr const char* kSetupHelp =
     "Makes a DOOM directory for a DOOM engine installed on this machine: DOOM.EXE\n"
     "and DOOM2.EXE start the engine on the IWADs you choose, with the saved games\n"
     "in that directory; zorpel3.cfg, the manual ZORPEL.TXT and start-zorpel.sh go\n"
-    "beside them. It asks before it replaces a file. Each option answers one\n"
+    "beside them. Run again on that directory, it offers the earlier choices and\n"
+    "asks before it replaces a file you changed. Each option answers one\n"
     "question; the others are asked with numbered choices (Enter takes the one in\n"
     "brackets).\n"
     "  --doom-dir DIR     the DOOM directory (default ~/games/DOOM)\n"
@@ -218,6 +310,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
                 return std::nullopt;
             }
             options.drive = letter;
+            options.drive_given = true;
         }
     }
     return options;
@@ -249,11 +342,14 @@ std::optional<std::string> read_whole(const fs::path& path) {
 struct Written {
     fs::path path;
     std::string what;
-    std::string outcome;  // "written", "replaced", "unchanged", "kept (you said no)", or an error
+    // "written", "replaced", "updated", "unchanged", "kept as it was (not replaced)",
+    // or an error
+    std::string outcome;
 };
 
-// Writes `content` to `path` through a temporary file renamed into place;
-// an existing file that differs is replaced only when the player says yes.
+// Writes `content` to `path` through a temporary file renamed into place.
+// An existing file that differs is replaced only when the player says yes,
+// unless it is a stamped file of the set-up that nobody changed.
 Written place_file(Prompter& prompter, const fs::path& path, const std::string& content,
                    bool executable, const std::string& what) {
     Written result{path, what, ""};
@@ -264,14 +360,20 @@ Written place_file(Prompter& prompter, const fs::path& path, const std::string& 
             result.outcome = "not written: a directory of that name is in the way";
             return result;
         }
-        if (auto old = read_whole(path); old && *old == content) {
+        const std::optional<std::string> old = read_whole(path);
+        if (old && *old == content) {
             result.outcome = "unchanged";
             return result;
         }
-        if (!prompter.yes("   " + path.string() + " exists and differs. Replace it?")) {
+        const bool ours = old && unchanged_since_written(*old);
+        const std::string question = old && old->find(kStampStart) != std::string::npos
+                                         ? " was changed since zorpel --setup wrote it. Replace it?"
+                                         : " exists and differs. Replace it?";
+        if (!ours && !prompter.yes("   " + path.string() + question)) {
             result.outcome = "kept as it was (not replaced)";
             return result;
         }
+        if (ours) result.outcome = "updated";
     }
     fs::path temporary = path;
     temporary += ".zorpel-new";
@@ -292,8 +394,22 @@ Written place_file(Prompter& prompter, const fs::path& path, const std::string& 
         result.outcome = "not written: cannot rename it into place";
         return result;
     }
-    result.outcome = exists ? "replaced" : "written";
+    if (result.outcome.empty()) result.outcome = exists ? "replaced" : "written";
     return result;
+}
+
+// The engine's own settings file is the player's once it is there (the
+// engine writes its settings back into it): only a missing one is made.
+Written place_engine_settings(Prompter& prompter, const std::string& engine_name,
+                              const fs::path& doom_dir) {
+    const fs::path path = engine_settings_file(engine_name, doom_dir);
+    const std::string what = engine_name + "'s own settings, read with -extraconfig";
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(path, error)))
+        return {path, what, "kept as it is (the engine's settings are yours)"};
+    Written written = place_file(prompter, path, kNoEndoom, false, what);
+    written.what += ": no exit screen (show_endoom 0)";
+    return written;
 }
 
 // zorpel3.cfg through the program's own save, which writes beside the old
@@ -324,15 +440,62 @@ Written place_config(Prompter& prompter, const fs::path& doom_dir,
 
 std::string start_script(const std::string& drives, const fs::path& doom_dir,
                          const fs::path& zorpel) {
-    return "#!/bin/sh\n"
-           "# Starts ZORPEL in its DOOM directory with its drive letters. Written by\n"
-           "# zorpel --setup.\n"
-           "ZORPEL_DRIVES=" +
-           quoted(drives) +
-           "\n"
-           "export ZORPEL_DRIVES\n"
-           "cd " +
-           quoted(doom_dir.string()) + " || exit 1\nexec " + quoted(zorpel.string()) + " \"$@\"\n";
+    return stamped(
+        "#!/bin/sh\n"
+        "# Starts ZORPEL in its DOOM directory with its drive letters. Written by\n"
+        "# zorpel --setup.\n"
+        "ZORPEL_DRIVES=" +
+        quoted(drives) +
+        "\n"
+        "export ZORPEL_DRIVES\n"
+        "cd " +
+        quoted(doom_dir.string()) + " || exit 1\nexec " + quoted(zorpel.string()) + " \"$@\"\n");
+}
+
+// What an earlier set-up of the DOOM directory left, to be offered again:
+// the engine and IWADs its game scripts start (changed by the player or
+// not), the drive letters of its start script and the WAD directory and
+// game of its zorpel3.cfg.
+struct Earlier {
+    std::optional<fs::path> engine;
+    std::optional<fs::path> iwad[2];  // DOOM, DOOM II
+    std::optional<dos::DriveTable> drives;
+    std::optional<config::ConfigRecord> record;
+    std::optional<fs::path> wad_dir;
+    bool any() const { return engine || iwad[0] || iwad[1] || record; }
+};
+
+Earlier read_earlier(const fs::path& doom_dir) {
+    Earlier earlier;
+    const char* scripts[2] = {"DOOM.EXE", "DOOM2.EXE"};
+    for (int slot = 0; slot < 2; ++slot) {
+        std::optional<std::string> text = read_whole(doom_dir / scripts[slot]);
+        if (!text) continue;
+        if (auto engine = assigned_value(*text, "engine"); engine && !earlier.engine)
+            earlier.engine = fs::path(*engine);
+        if (auto iwad = assigned_value(*text, "iwad")) earlier.iwad[slot] = fs::path(*iwad);
+    }
+    if (auto text = read_whole(doom_dir / "start-zorpel.sh"))
+        if (auto mapping = assigned_value(*text, "ZORPEL_DRIVES"))
+            if (auto table = dos::DriveTable::parse(*mapping)) earlier.drives = *table;
+    if (auto old = config::load_config(doom_dir); old.status == config::LoadStatus::Loaded) {
+        earlier.record = old.record;
+        std::optional<dos::DriveTable> table = earlier.drives;
+        if (!table && !env(dos::kDrivesVariable).empty())
+            if (auto own = dos::DriveTable::parse(env(dos::kDrivesVariable))) table = *own;
+        const std::string wad_path = dos::trim_blanks(old.record.wad_path.value());
+        if (table && !wad_path.empty()) {
+            dos::DosState state(*table);
+            if (auto resolved = state.resolve(wad_path); resolved && resolved->is_directory)
+                earlier.wad_dir = resolved->host_path;
+        }
+    }
+    return earlier;
+}
+
+bool same_file(const fs::path& a, const fs::path& b) {
+    std::error_code error;
+    return fs::equivalent(a, b, error);
 }
 
 }  // namespace
@@ -415,20 +578,24 @@ std::string save_option(const std::string& engine_name) {
 
 std::string game_script(const Engine& engine, const Iwad& iwad, const fs::path& doom_dir) {
     const bool doom = iwad.game == Game::Doom;
+    const std::string exe = doom ? "DOOM.EXE" : "DOOM2.EXE";
     std::string text = "#!/usr/bin/env bash\n";
-    text += std::string("# ") + (doom ? "DOOM.EXE" : "DOOM2.EXE") +
-            " for ZORPEL, written by zorpel --setup: " + game_name(iwad.game) + " with " +
-            engine.name + " on " + iwad.path.filename().string() +
-            ".\n# The saved games stay in the DOOM directory. Replace the engine or the IWAD\n"
-            "# below, or run zorpel --setup again.\n";
+    text += "# " + exe + " for ZORPEL, written by zorpel --setup: " + game_name(iwad.game) +
+            " with " + engine.name + " on " + iwad.path.filename().string() +
+            ".\n# The saved games stay in the DOOM directory. Change the engine or the IWAD\n"
+            "# below, or run zorpel --setup again (it keeps this file once you change it).\n";
     text += "engine=" + quoted(engine.path.string()) + "\n";
     text += "iwad=" + quoted(iwad.path.string()) + "\n";
     text += "savedir=" + quoted(doom_dir.string()) + "\n";
     text += std::string("game=") + (doom ? "doom" : "doom2") + "\n";
+    text += "exe=" + exe + "\n";
+    text += "engine_options=(-iwad \"$iwad\" " + save_option(engine.name) + " \"$savedir\"";
+    if (has_endoom(engine.name))
+        text += " -extraconfig " + quoted(engine_settings_file(engine.name, doom_dir).string());
+    text += ")\n";
     text += kTranslate;
-    text += "exec \"$engine\" -iwad \"$iwad\" " + save_option(engine.name) +
-            " \"$savedir\" \"${args[@]}\"\n";
-    return text;
+    text += kRunEngine;
+    return stamped(text);
 }
 
 // ---- the set-up -----------------------------------------------------------------
@@ -438,38 +605,67 @@ namespace {
 // Each step tells the player what went wrong on s.err and returns nothing
 // when the set-up cannot go on.
 
-// The engine: the one named with --engine (a bare name is looked for on the
-// search path), else one of those found, by number.
-std::optional<Engine> choose_engine(const Options& options, const SearchPlaces& places,
-                                    Prompter& prompter, Streams s) {
+// The engines to choose from: the one named with --engine (a bare name is
+// looked for on the search path), else those found. None found ends the
+// set-up before anything is asked.
+struct EngineCandidates {
+    std::optional<Engine> given;
+    std::vector<Engine> found;
+};
+
+std::optional<EngineCandidates> engine_candidates(const Options& options,
+                                                  const SearchPlaces& places, Streams s) {
+    EngineCandidates candidates;
     if (options.engine) {
         fs::path given = *options.engine;
         if (given.filename() == *options.engine) {
-            std::vector<Engine> named;
             for (const fs::path& dir : places.engine_dirs)
-                if (executable_file(dir / given)) named.push_back({given.string(), dir / given});
-            if (!named.empty()) given = named.front().path;
+                if (executable_file(dir / given)) {
+                    given = dir / given;
+                    break;
+                }
         }
         given = absolute_from_here(given.string());
         if (!executable_file(given)) {
-            s.err << "zorpel --setup: the engine " << *options.engine
+            s.err << "zorpel --setup: the engine " << dos::shown_safely(*options.engine)
                   << " is not a program that can be run\n";
             return std::nullopt;
         }
-        return Engine{given.filename().string(), given};
+        candidates.given = Engine{given.filename().string(), given};
+        return candidates;
     }
-    std::vector<Engine> engines = find_engines(places.engine_dirs);
-    if (engines.empty()) {
+    candidates.found = find_engines(places.engine_dirs);
+    if (candidates.found.empty()) {
         s.err << "zorpel --setup: no DOOM engine found on the PATH or in /usr/games.\n"
                  "Install one (Debian: apt-get install chocolate-doom) or name it with "
                  "--engine.\n";
         return std::nullopt;
     }
-    s.out << "\n1. The engine\n";
+    return candidates;
+}
+
+// The engine, by number; the one in use is offered, and listed when it is
+// not among those found.
+Engine choose_engine(EngineCandidates candidates, const Earlier& earlier, Prompter& prompter,
+                     Streams s) {
+    if (candidates.given) return *candidates.given;
+    std::vector<Engine>& engines = candidates.found;
+    int fallback = 1;
+    if (earlier.engine) {
+        auto in_use = std::find_if(engines.begin(), engines.end(), [&](const Engine& e) {
+            return same_file(e.path, *earlier.engine);
+        });
+        if (in_use == engines.end() && executable_file(*earlier.engine))
+            in_use = engines.insert(engines.end(),
+                                    {earlier.engine->filename().string(), *earlier.engine});
+        if (in_use != engines.end()) fallback = static_cast<int>(in_use - engines.begin()) + 1;
+    }
+    s.out << "\n3. The engine\n";
     for (std::size_t i = 0; i < engines.size(); ++i)
         s.out << "   " << i + 1 << ") " << engines[i].name << "  "
               << dos::shown_safely(engines[i].path.string()) << "\n";
-    return engines[prompter.choose("Engine", static_cast<int>(engines.size()), 1, false) - 1];
+    return engines[prompter.choose("Engine", static_cast<int>(engines.size()), fallback, false) -
+                   1];
 }
 
 // The IWAD of each game, [0] for DOOM and [1] for DOOM II; either may be none.
@@ -495,13 +691,32 @@ std::optional<std::optional<Iwad>> iwad_from_option(const std::string& text, Gam
     return std::optional<Iwad>(Iwad{path, *game});
 }
 
-// The IWADs: those named by option, else one of the IWADs found for each
-// game, by number (0 for none); at least one game must have one.
+// The IWADs found, with those in use added when missing; `in_use` gets the
+// list number of each game's IWAD in use (0 for none).
+std::vector<Iwad> iwads_to_list(const SearchPlaces& places, const Earlier& earlier,
+                                std::array<int, 2>& in_use) {
+    std::vector<Iwad> iwads = find_iwads(places.iwad_dirs);
+    for (int slot = 0; slot < 2; ++slot) {
+        const Game game = slot == 0 ? Game::Doom : Game::Doom2;
+        const std::optional<fs::path>& used = earlier.iwad[slot];
+        if (!used || iwad_game(*used) != game) continue;
+        auto found = std::find_if(iwads.begin(), iwads.end(),
+                                  [&](const Iwad& i) { return same_file(i.path, *used); });
+        if (found == iwads.end()) found = iwads.insert(iwads.end(), {*used, game});
+        in_use[slot] = static_cast<int>(found - iwads.begin()) + 1;
+    }
+    return iwads;
+}
+
+// The IWADs: those named by option, else one of the IWADs listed for each
+// game, by number (0 for none), the one in use offered; at least one game
+// must have one.
 std::optional<IwadChoice> choose_iwads(const Options& options, const SearchPlaces& places,
-                                       Prompter& prompter, Streams s) {
+                                       const Earlier& earlier, Prompter& prompter, Streams s) {
     IwadChoice chosen;
     const std::optional<std::string>* iwad_options[2] = {&options.doom_iwad, &options.doom2_iwad};
     std::vector<Iwad> iwads;
+    std::array<int, 2> in_use = {0, 0};
     bool listed = false;
     for (Game game : {Game::Doom, Game::Doom2}) {
         const std::size_t slot = game == Game::Doom ? 0 : 1;
@@ -512,10 +727,10 @@ std::optional<IwadChoice> choose_iwads(const Options& options, const SearchPlace
             continue;
         }
         if (!listed) {
-            iwads = find_iwads(places.iwad_dirs);
+            iwads = iwads_to_list(places, earlier, in_use);
             listed = true;
             if (!iwads.empty()) {
-                s.out << "\n2. The IWADs\n";
+                s.out << "\n4. The IWADs\n";
                 for (std::size_t i = 0; i < iwads.size(); ++i)
                     s.out << "   " << i + 1 << ") "
                           << (iwads[i].game == Game::Doom ? "DOOM   " : "DOOM II") << "  "
@@ -528,9 +743,10 @@ std::optional<IwadChoice> choose_iwads(const Options& options, const SearchPlace
             if (iwads[i].game == game) fitting.push_back(static_cast<int>(i) + 1);
         if (fitting.empty()) continue;
         const std::string exe = game == Game::Doom ? "DOOM.EXE" : "DOOM2.EXE";
+        const int fallback = in_use[slot] != 0 ? in_use[slot] : fitting.front();
         for (;;) {
             int n = prompter.choose("IWAD for " + exe + " (" + game_name(game) + ")",
-                                    static_cast<int>(iwads.size()), fitting.front(), true);
+                                    static_cast<int>(iwads.size()), fallback, true);
             if (n == 0) break;
             if (iwads[n - 1].game == game) {
                 chosen[slot] = iwads[n - 1];
@@ -555,24 +771,32 @@ struct Directories {
     fs::path doom, wad;
 };
 
-// The DOOM and WAD directories, asked for unless given; both are made when
-// they are not there yet.
-std::optional<Directories> choose_directories(Options& options, Prompter& prompter, Streams s) {
-    const std::string home = env("HOME");
+// The DOOM directory, asked for unless given: asked first, so that an
+// earlier set-up there can offer its choices for the other questions.
+fs::path choose_doom_directory(Options& options, Prompter& prompter) {
     if (!options.doom_dir) {
+        const std::string home = env("HOME");
         std::string fallback = home.empty() ? "games/DOOM" : home + "/games/DOOM";
-        std::string answer = prompter.ask("\n3. The DOOM directory [" + fallback + "]: ");
+        std::string answer = prompter.ask("\n1. The DOOM directory [" + fallback + "]: ");
         options.doom_dir = answer.empty() ? fallback : answer;
     }
-    Directories dirs;
-    dirs.doom = without_trailing_slash(absolute_from_here(*options.doom_dir));
+    return without_trailing_slash(absolute_from_here(*options.doom_dir));
+}
+
+// The WAD directory, asked for unless given; the earlier set-up's offered.
+fs::path choose_wad_directory(Options& options, const fs::path& doom_dir, const Earlier& earlier,
+                              Prompter& prompter) {
     if (!options.wad_dir) {
-        std::string fallback = (dirs.doom.parent_path() / "WADS").string();
+        std::string fallback = earlier.wad_dir.value_or(doom_dir.parent_path() / "WADS").string();
         std::string answer =
-            prompter.ask("4. The WAD directory, for add-on archives [" + fallback + "]: ");
+            prompter.ask("2. The WAD directory, for add-on archives [" + fallback + "]: ");
         options.wad_dir = answer.empty() ? fallback : answer;
     }
-    dirs.wad = without_trailing_slash(absolute_from_here(*options.wad_dir));
+    return without_trailing_slash(absolute_from_here(*options.wad_dir));
+}
+
+// Both directories are made when they are not there yet.
+bool make_directories(const Directories& dirs, Streams s) {
     for (const fs::path& dir : {dirs.doom, dirs.wad}) {
         std::error_code error;
         fs::create_directories(dir, error);
@@ -580,10 +804,10 @@ std::optional<Directories> choose_directories(Options& options, Prompter& prompt
             s.err << "zorpel --setup: cannot make the directory " << dos::shown_safely(dir.string())
                   << " (" << (error ? error.message() : "a file of that name is in the way")
                   << ")\n";
-            return std::nullopt;
+            return false;
         }
     }
-    return dirs;
+    return true;
 }
 
 // The drive letters and the DOS paths of both directories.
@@ -594,20 +818,26 @@ struct DosPlaces {
     std::string doom_path, wad_path;
 };
 
-// The player's own table when it holds both directories, else one letter
-// for the DOOM directory's parent (and the next free one for the WAD
+// The player's own table when it holds both directories, else the earlier
+// set-up's when it does (unless --drive asks for another letter), else one
+// letter for the DOOM directory's parent (and the next free one for the WAD
 // directory when it lies elsewhere).
-std::pair<dos::DriveTable, bool> drive_letters(const Directories& dirs, char drive) {
+std::pair<dos::DriveTable, bool> drive_letters(const Directories& dirs, const Options& options,
+                                               const Earlier& earlier) {
+    auto holds_both = [&](const dos::DriveTable& table) {
+        return table.drive_for_host(dirs.doom) != '\0' && table.drive_for_host(dirs.wad) != '\0';
+    };
     if (!env(dos::kDrivesVariable).empty()) {
         if (auto table = dos::DriveTable::parse(env(dos::kDrivesVariable));
-            table && table->drive_for_host(dirs.doom) != '\0' &&
-            table->drive_for_host(dirs.wad) != '\0')
+            table && holds_both(*table))
             return {*table, true};
     }
+    if (!options.drive_given && earlier.drives && holds_both(*earlier.drives))
+        return {*earlier.drives, false};
     dos::DriveTable drives;
-    drives.mount(drive, dirs.doom.parent_path());
+    drives.mount(options.drive, dirs.doom.parent_path());
     if (drives.drive_for_host(dirs.wad) == '\0') {
-        char next = drive;
+        char next = options.drive;
         while (next < 'Z' && drives.has(next)) ++next;
         if (drives.has(next)) next = 'C';
         drives.mount(next, dirs.wad.parent_path());
@@ -620,13 +850,13 @@ std::optional<std::string> dos_path_of(const dos::DosState& state, const fs::pat
                                        const char* what, Streams s) {
     dos::Result<std::string> path = state.dos_path_for_host(dir);
     if (!path) {
-        s.err << "zorpel --setup: the " << what << " " << dir.string() << " has no DOS path ("
-              << dos::failure_message(path.failure()) << ")\n";
+        s.err << "zorpel --setup: the " << what << " " << dos::shown_safely(dir.string())
+              << " has no DOS path (" << dos::failure_message(path.failure()) << ")\n";
         return std::nullopt;
     }
     if (path->size() > config::offsets::kPathWidth) {
-        s.err << "zorpel --setup: the " << what << " " << dir.string() << " is " << *path
-              << " for DOS, "
+        s.err << "zorpel --setup: the " << what << " " << dos::shown_safely(dir.string()) << " is "
+              << dos::shown_safely(*path) << " for DOS, "
               << "longer than the " << config::offsets::kPathWidth
               << " characters zorpel3.cfg holds.\nChoose a directory with a shorter DOS path "
                  "(or map a drive letter closer to it in ZORPEL_DRIVES).\n";
@@ -635,9 +865,10 @@ std::optional<std::string> dos_path_of(const dos::DosState& state, const fs::pat
     return path.value();
 }
 
-std::optional<DosPlaces> dos_places(const Directories& dirs, char drive, Streams s) {
+std::optional<DosPlaces> dos_places(const Directories& dirs, const Options& options,
+                                    const Earlier& earlier, Streams s) {
     DosPlaces places;
-    std::tie(places.drives, places.own_table) = drive_letters(dirs, drive);
+    std::tie(places.drives, places.own_table) = drive_letters(dirs, options, earlier);
     dos::DosState state(places.drives);
     std::optional<std::string> doom_path = dos_path_of(state, dirs.doom, "DOOM directory", s);
     std::optional<std::string> wad_path = dos_path_of(state, dirs.wad, "WAD directory", s);
@@ -648,13 +879,14 @@ std::optional<DosPlaces> dos_places(const Directories& dirs, char drive, Streams
     return places;
 }
 
-// The configuration: the old file's settings when it has a whole record,
-// else the set-up's defaults, with the directories and the game chosen.
-config::ConfigRecord setup_record(const fs::path& doom_dir, const DosPlaces& places,
+// The configuration: an earlier record keeps every setting but the two
+// paths, and its game while that game has a script; else the set-up's
+// defaults with the first game that has one.
+config::ConfigRecord setup_record(const Earlier& earlier, const DosPlaces& places,
                                   const IwadChoice& iwads) {
     config::ConfigRecord record;
-    if (auto old = config::load_config(doom_dir); old.status == config::LoadStatus::Loaded)
-        record = old.record;
+    if (earlier.record)
+        record = *earlier.record;
     else {
         record.skill.store("3");
         record.music = true;
@@ -662,19 +894,23 @@ config::ConfigRecord setup_record(const fs::path& doom_dir, const DosPlaces& pla
         record.screen_lines.store("50");
         record.auto_warp = true;
     }
+    const int kept = earlier.record ? earlier.record->game_version : 0;
+    const bool kept_has_script = (kept == 1 && iwads[0]) || (kept == 2 && iwads[1]);
     record.doom_path.store(places.doom_path);
     record.wad_path.store(places.wad_path);
-    record.game_version = static_cast<std::int16_t>(iwads[0] ? 1 : 2);
+    record.game_version = static_cast<std::int16_t>(kept_has_script ? kept : iwads[0] ? 1 : 2);
     return record;
 }
 
-// The files of the DOOM directory: the game scripts, zorpel3.cfg, the
-// manual and the start script, each asked for before it replaces a file.
+// The files of the DOOM directory: the game scripts, the engine's settings,
+// zorpel3.cfg, the manual and the start script, each asked for before it
+// replaces a file the player may have changed.
 std::vector<Written> write_files(const Engine& engine, const IwadChoice& iwads,
                                  const Directories& dirs, const DosPlaces& places,
-                                 const fs::path& program_dir, Prompter& prompter, Streams s) {
-    s.out << "\nWriting the DOOM directory " << dirs.doom.string() << " (" << places.doom_path
-          << "):\n";
+                                 const Earlier& earlier, const fs::path& program_dir,
+                                 Prompter& prompter, Streams s) {
+    s.out << "\nWriting the DOOM directory " << dos::shown_safely(dirs.doom.string()) << " ("
+          << places.doom_path << "):\n";
     std::vector<Written> written;
     if (iwads[0])
         written.push_back(
@@ -684,17 +920,20 @@ std::vector<Written> write_files(const Engine& engine, const IwadChoice& iwads,
         written.push_back(place_file(
             prompter, dirs.doom / "DOOM2.EXE", game_script(engine, *iwads[1], dirs.doom), true,
             "starts DOOM II: " + engine.name + " -iwad " + iwads[1]->path.string()));
+    if (has_endoom(engine.name))
+        written.push_back(place_engine_settings(prompter, engine.name, dirs.doom));
 
-    written.push_back(place_config(prompter, dirs.doom, setup_record(dirs.doom, places, iwads)));
+    const config::ConfigRecord record = setup_record(earlier, places, iwads);
+    written.push_back(place_config(prompter, dirs.doom, record));
     written.back().what = "DoomPath " + places.doom_path + ", WadPath " + places.wad_path +
-                          ", game " + (iwads[0] ? "DOOM" : "DOOM II");
+                          ", game " + (record.game_version == 1 ? "DOOM" : "DOOM II");
 
     if (auto manual = read_whole(program_dir / "ZORPEL.TXT"))
         written.push_back(
             place_file(prompter, dirs.doom / "ZORPEL.TXT", *manual, false, "the player's manual"));
     else
-        s.out << "   (the manual ZORPEL.TXT is not beside " << (program_dir / "zorpel").string()
-              << "; no copy made)\n";
+        s.out << "   (the manual ZORPEL.TXT is not beside "
+              << dos::shown_safely((program_dir / "zorpel").string()) << "; no copy made)\n";
     written.push_back(
         place_file(prompter, dirs.doom / "start-zorpel.sh",
                    start_script(places.mapping, dirs.doom, program_dir / "zorpel"), true,
@@ -744,18 +983,23 @@ SetupOutcome perform_setup(const std::vector<std::string>& args, Streams s,
     const SearchPlaces places = SearchPlaces::from_environment();
     try {
         s.out << "ZORPEL set-up: a DOOM directory for a DOOM engine on this machine.\n";
-        const std::optional<Engine> engine = choose_engine(options, places, prompter, s);
-        if (!engine) return ended(1);
-        const std::optional<IwadChoice> iwads = choose_iwads(options, places, prompter, s);
-        if (!iwads) return ended(1);
-        const std::optional<Directories> dirs = choose_directories(options, prompter, s);
-        if (!dirs) return ended(1);
-        const std::optional<DosPlaces> dos = dos_places(*dirs, options.drive, s);
+        const std::optional<EngineCandidates> engines = engine_candidates(options, places, s);
+        if (!engines) return ended(1);
+        Directories dirs;
+        dirs.doom = choose_doom_directory(options, prompter);
+        const Earlier earlier = read_earlier(dirs.doom);
+        if (earlier.any())
+            s.out << "   It holds an earlier set-up: its choices are offered in brackets.\n";
+        dirs.wad = choose_wad_directory(options, dirs.doom, earlier, prompter);
+        const Engine engine = choose_engine(*engines, earlier, prompter, s);
+        const std::optional<IwadChoice> iwads = choose_iwads(options, places, earlier, prompter, s);
+        if (!iwads || !make_directories(dirs, s)) return ended(1);
+        const std::optional<DosPlaces> dos = dos_places(dirs, options, earlier, s);
         if (!dos) return ended(1);
         const std::vector<Written> written =
-            write_files(*engine, *iwads, *dirs, *dos, program_dir, prompter, s);
-        const bool complete = report_outcome(written, *dirs, *dos, s);
-        return {complete ? 0 : 1, dirs->doom, dos->mapping};
+            write_files(engine, *iwads, dirs, *dos, earlier, program_dir, prompter, s);
+        const bool complete = report_outcome(written, dirs, *dos, s);
+        return {complete ? 0 : 1, dirs.doom, dos->mapping};
     } catch (const Cancelled&) {
         s.err << "zorpel --setup: cancelled; nothing was written.\n";
         return ended(1);

@@ -15,6 +15,7 @@
 #include "zorpel/command/interpreter.h"
 #include "zorpel/dos/display.h"
 #include "zorpel/dos/state.h"
+#include "zorpel/dos/temporary.h"
 #include "zorpel/setup/setup.h"
 
 namespace {
@@ -73,6 +74,8 @@ void keep_wrapper_through_interrupts() {
 int main(int argc, char** argv) {
     using namespace zorpel;
     if (auto answered = cli::answer_information_request(argc, argv, kInfo)) return *answered;
+    // The state files of the programs it runs go with it on any signal.
+    dos::remove_files_on_ending_signals();
     std::error_code error;
     const std::filesystem::path own_dir =
         std::filesystem::read_symlink("/proc/self/exe", error).parent_path();

@@ -222,6 +222,28 @@ TEST_F(ShellInTerminal, F10UnderAFileSizeLimitReportsTheFailedWriteAndEndsNormal
         << flags;
 }
 
+// The terminal closes under the running program (tmux goes, as a closed
+// window does): the state file the wrapper's interpreter made for
+// zorpel-shell goes with them.
+TEST_F(ShellInTerminal, ClosingTheTerminalLeavesNoStateFile) {
+    write_config();
+    const std::filesystem::path temp = dir_.dir("temp");
+    start("", "export TMPDIR=" + shell_quote(temp.string()));
+    wait_for("File  Utilities");
+    auto state_files = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(temp))
+            names.push_back(entry.path().filename().string());
+        return names;
+    };
+    ASSERT_EQ(state_files().size(), 1u);
+    EXPECT_TRUE(state_files().front().starts_with("zorpel-state-")) << state_files().front();
+    ASSERT_EQ(tmux_.stop().status, 0);
+    for (int i = 0; i < 100 && !state_files().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(state_files(), std::vector<std::string>{});
+}
+
 TEST_F(ShellInTerminal, WithoutConfigurationAsksToConfigureThenDosShellGivesAPrompt) {
     start();
     wait_for("Please Configure ZORPEL immediately");

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -13,6 +14,7 @@
 
 #include "fixtures.h"
 #include "support/temp_dir.h"
+#include "zorpel/dos/temporary.h"
 
 namespace zorpel::archive::testing {
 namespace {
@@ -91,6 +93,39 @@ TEST_F(HostileArchiveTest, RefusalsComeBeforeAnythingIsWritten) {
             EXPECT_FALSE(contains(result.out, "Extracting")) << result.out;
             EXPECT_EQ(file_names(work()), std::vector<std::string>{"ODD.ZIP"});
             EXPECT_EQ(read_bytes(work() / "ODD.ZIP"), archive);
+        }
+    }
+}
+
+// A member whose data inflates past its declared length is damaged, and
+// pkunzip stops at the declared length: under a file-size limit just above
+// it the run ends with the member damaged, not with a failed write, and no
+// part of the member is left behind.
+TEST_F(HostileArchiveTest, DataPastTheDeclaredLengthIsNeverWritten) {
+    using namespace std::string_literals;
+    struct Case {
+        const char* what;
+        std::string declared;  // the 32-bit length patched in both headers
+    };
+    const Case cases[] = {
+        {"1,000 bytes", "\xe8\x03\x00\x00"s},
+        {"no bytes", "\x00\x00\x00\x00"s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(work());
+        std::filesystem::create_directories(work());
+        // 4 MB (0x400000) of one byte: a few KB deflated.
+        add_source("LONG.WAD", std::string(std::size_t{4} << 20, 'd'));
+        zip(src(), {"-q", (work() / "LONG.ZIP").string(), "LONG.WAD"});
+        patch_bytes(work() / "LONG.ZIP", "\x00\x00\x40\x00"s, c.declared);
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"-e", "-o", "LONG.ZIP", "LONG.WAD"},
+              std::vector<std::string>{"-o", "LONG"}}) {
+            const RunResult result = pkunzip(args, with_file_size_limit(64 << 10));
+            EXPECT_EQ(result.exit_code, 5) << result.err;
+            EXPECT_TRUE(contains(result.err, "PKUNZIP: LONG.WAD: the member is damaged"));
+            EXPECT_EQ(file_names(work()), std::vector<std::string>{"LONG.ZIP"});
         }
     }
 }
@@ -218,6 +253,8 @@ pid_t start_tool(const std::filesystem::path& dir, const std::string& tool,
         ::unsetenv("ZORPEL_DOS_STATE");
         ::unsetenv("ZORPEL_DRIVES");
         ::signal(SIGXFSZ, SIG_DFL);
+        const rlimit no_core{0, 0};  // SIGQUIT and SIGXCPU would leave a core file
+        ::setrlimit(RLIMIT_CORE, &no_core);
         if (file_size_limit >= 0) {
             const rlimit limit{static_cast<rlim_t>(file_size_limit),
                                static_cast<rlim_t>(file_size_limit)};
@@ -260,7 +297,7 @@ TEST_F(HostileArchiveTest, SignalsDuringAWriteLeaveNoTemporaryFile) {
         {"pkzip", {"NEW.ZIP", "HUGE.WAD"}, src(), {"HUGE.WAD"}},
     };
     for (const Case& c : cases) {
-        for (const int sig : {SIGTERM, SIGHUP}) {
+        for (const int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU}) {
             SCOPED_TRACE(std::string(c.tool) + " " + std::to_string(sig));
             const pid_t pid = start_tool(c.dir, c.tool, c.args);
             ASSERT_GT(pid, 0);
@@ -279,6 +316,80 @@ TEST_F(HostileArchiveTest, SignalsDuringAWriteLeaveNoTemporaryFile) {
         EXPECT_EQ(file_names(c.dir), c.left) << c.tool;
     }
     EXPECT_EQ(read_bytes(work() / "HUGE.ZIP"), archive);
+}
+
+// A process that has ended.
+pid_t ended_process() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    wait_for_end(pid);
+    return pid;
+}
+
+// What SIGKILL leaves, the next run of the same tool that writes there
+// removes: a temporary file of that tool whose process no longer runs, or
+// whose PID another process has taken since (it started at another time).
+// The files of a running process, of the other tool and other names stay.
+TEST_F(HostileArchiveTest, TheNextRunRemovesTemporaryFilesOfEndedProcesses) {
+    std::filesystem::create_directories(src());
+    write_bytes(src() / "HUGE.WAD", std::string(std::size_t{200} << 20, '\0'));
+    write_bytes(src() / "SMALL.WAD", "small");
+    zip(src(), {"-q", (work() / "HUGE.ZIP").string(), "HUGE.WAD", "SMALL.WAD"});
+    struct Case {
+        const char* tool;
+        std::vector<std::string> writing, next;  // the run that is killed, the next run
+        std::filesystem::path dir;
+        std::string made;  // by the next run
+    };
+    const Case cases[] = {
+        {"pkunzip",
+         {"-e", "-o", "HUGE.ZIP", "HUGE.WAD"},
+         {"-e", "-o", "HUGE.ZIP", "SMALL.WAD"},
+         work(),
+         "SMALL.WAD"},
+        {"pkzip", {"NEW.ZIP", "HUGE.WAD"}, {"SMALL.ZIP", "SMALL.WAD"}, src(), "SMALL.ZIP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        const std::vector<std::string> before = file_names(c.dir);
+        const pid_t pid = start_tool(c.dir, c.tool, c.writing);
+        ASSERT_GT(pid, 0);
+        bool seen = false;
+        for (int i = 0; i < 20000 && !(seen = holds_temporary_file(c.dir)); ++i)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        ASSERT_TRUE(seen) << "no temporary file was seen";
+        ::kill(pid, SIGKILL);
+        EXPECT_EQ(wait_for_end(pid), 128 + SIGKILL);
+        EXPECT_NE(file_names(c.dir), before) << "SIGKILL left nothing to remove";
+
+        const std::string own = std::string(".zorpel-") + c.tool + "-";
+        const std::string other =
+            std::string(".zorpel-") + (c.tool[2] == 'u' ? "pkzip" : "pkunzip") + "-";
+        const std::string me = std::to_string(::getpid());
+        const std::string gone = std::to_string(ended_process());
+        const std::vector<std::string> staying = {
+            dos::owned_name_stem(own) + "7",  // this test's process runs
+            other + gone + "-0-7",
+            own + gone,
+            ".zorpel-new-" + gone + "-0-7",
+        };
+        for (const std::string& name : staying) write_bytes(c.dir / name, "x");
+        for (const std::string& name : {own + gone + "-0-8", own + me + "-1-8"})
+            write_bytes(c.dir / name, "x");
+        // A link of a temporary name is no file of ours.
+        std::filesystem::create_symlink(c.dir / "HUGE.WAD", c.dir / (own + gone + "-0-9"));
+
+        const pid_t next = start_tool(c.dir, c.tool, c.next);
+        EXPECT_EQ(wait_for_end(next), 0);
+        std::vector<std::string> expected = before;
+        expected.push_back(c.made);
+        expected.insert(expected.end(), staying.begin(), staying.end());
+        expected.push_back(own + gone + "-0-9");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(file_names(c.dir), expected);
+        for (const std::string& name : expected)
+            if (name.starts_with(".zorpel-")) std::filesystem::remove(c.dir / name);
+    }
 }
 
 }  // namespace

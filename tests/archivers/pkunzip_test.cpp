@@ -1,6 +1,7 @@
 // pkunzip as the launcher runs it: the verbose listing it parses, and the
 // extraction of one member into the current directory.
 #include <fstream>
+#include <sstream>
 #include <tuple>
 
 #include "fixtures.h"
@@ -78,6 +79,68 @@ TEST_F(PkunzipTest, ListingOfMoreMembersThanTheLineTableHolds) {
     const RunResult last = pkunzip({"-e", "-o", "BIG.ZIP", "MAP149.WAD"});
     EXPECT_EQ(last.exit_code, 0) << last.err;
     EXPECT_EQ(read_bytes(work() / "MAP149.WAD"), source("MAP149.WAD"));
+}
+
+// A listing of many members goes out in pieces as it is made: every row whole
+// and in directory order across the pieces, the totals counting them all.
+TEST_F(PkunzipTest, ListingOfAThousandMembersIsWholeRowByRow) {
+    std::vector<std::string> args = {"-q", (work() / "MANY.ZIP").string()};
+    for (int i = 0; i < 1000; ++i) {
+        const std::string name = "L" + std::to_string(1000 + i) + ".LMP";
+        add_source(name, std::string(static_cast<std::size_t>(i % 7), 'x'));
+        args.push_back(name);
+    }
+    zip(src(), args);
+    const RunResult result = pkunzip({"-v", "MANY.ZIP"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    ASSERT_GT(result.out.size(), 64u * 1024);
+    std::vector<std::string> rows;
+    std::istringstream lines(result.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.size() > 6 && line.ends_with(".LMP")) rows.push_back(line);
+    ASSERT_EQ(rows.size(), 1000u);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string name = "L" + std::to_string(1000 + i) + ".LMP";
+        EXPECT_TRUE(rows[i].ends_with("  " + name)) << rows[i];
+        EXPECT_EQ(rows[i].size(), rows[0].size()) << rows[i];  // the names are of one length
+    }
+    EXPECT_TRUE(result.out.ends_with("        1000\n"))
+        << result.out.substr(result.out.size() - 200);
+}
+
+// The directory of an archive of thousands of members is read a window at a
+// time; the listing is the one libzip gives of the whole directory: the same
+// rows, the comment, directories left out and aliases numbered across the
+// windows. An extra byte after the end record makes the archive one that is
+// read whole.
+TEST_F(PkunzipTest, ListingReadInWindowsIsTheListingOfTheWholeDirectory) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 2500; ++i) {
+        const std::string number = std::to_string(10000 + i).substr(1);
+        if (i % 50 == 7)
+            names.push_back("maps/Long level name " + number + ".wad");
+        else
+            names.push_back("M" + number + ".LMP");
+        add_source(names.back(), sample_bytes(static_cast<std::size_t>(i % 300), i));
+    }
+    std::vector<std::string> args = {"-q", "-r", "-z", (work() / "MANY.ZIP").string(), "."};
+    zip(src(), args, "Many members\n");
+    std::filesystem::create_directory(work() / "whole");
+    std::filesystem::copy_file(work() / "MANY.ZIP", work() / "whole" / "MANY.ZIP");
+    { std::ofstream(work() / "whole" / "MANY.ZIP", std::ios::app | std::ios::binary) << 'J'; }
+
+    const RunResult windows = pkunzip({"-v", "MANY.ZIP"});
+    ASSERT_EQ(windows.exit_code, 0) << windows.err;
+    const RunResult whole =
+        run_in(work() / "whole", root(), tool_path("pkunzip"), {"-v", "MANY.ZIP"});
+    ASSERT_EQ(whole.exit_code, 0) << whole.err;
+    EXPECT_EQ(windows.out, whole.out);
+    const ParsedListing listing = parse_listing(windows.out);
+    EXPECT_EQ(listing.comment, "Many members");
+    EXPECT_EQ(listing.members.size() + listing.members_dropped, names.size());
+    EXPECT_TRUE(contains(windows.out, "  LONGLE~1.WAD\n"));
+    EXPECT_TRUE(contains(windows.out, "  LONGL~50.WAD\n"));
+    EXPECT_FALSE(contains(windows.out, "MAPS")) << "a directory entry is listed";
 }
 
 TEST_F(PkunzipTest, ExtractsTheNamedMemberUnderTheNameGiven) {

@@ -89,6 +89,76 @@ TEST_F(PkzipTest, ExtendsAnArchiveAndKeepsItsComment) {
     EXPECT_EQ(unzip({"-p", "LEVELS.ZIP", "GAMMA.WAD"}).out, put_contents("GAMMA.WAD"));
 }
 
+// Bytes no compressor can shrink.
+std::string noise_bytes(std::size_t size, std::uint32_t seed) {
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        byte = static_cast<char>(seed >> 24);
+    }
+    return bytes;
+}
+
+// pkzip deflates the data itself and hands it to libzip as it is: every size
+// around its read block comes back whole from Info-ZIP's unzip and from
+// pkunzip, a file that deflate cannot shrink is stored, and the archive is
+// no larger than Info-ZIP's zip -6 makes it, give or take 1 %.
+TEST_F(PkzipTest, DeflatedDataOfEverySizeReadsBackAndIsAsSmallAsZips) {
+    constexpr std::size_t block = std::size_t{1} << 18;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* method;  // as unzip -v shows it
+    };
+    const Case cases[] = {
+        {"EMPTY.TXT", "", "Stored"},
+        {"TINY.TXT", "hi\r\n", "Stored"},
+        {"NOISE.BIN", noise_bytes(100000, 7), "Stored"},
+        {"ONEBLOCK.WAD", sample_bytes(block, 31), "Defl:N"},
+        {"PASTONE.WAD", sample_bytes(block + 1, 32), "Defl:N"},
+        {"MANY.WAD", sample_bytes(3 * block + 12345, 33), "Defl:N"},
+        {"SMALL.WAD", sample_bytes(5000, 34), "Defl:N"},
+    };
+    std::vector<std::string> names;
+    for (const Case& c : cases) {
+        put(c.name, c.bytes);
+        names.push_back(c.name);
+    }
+    std::vector<std::string> args = {"OURS.ZIP"};
+    args.insert(args.end(), names.begin(), names.end());
+    const RunResult made = pkzip(args);
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+    zip(work(), [&] {
+        std::vector<std::string> zip_args = {"-q", "-6", "THEIRS.ZIP"};
+        zip_args.insert(zip_args.end(), names.begin(), names.end());
+        return zip_args;
+    }());
+
+    const RunResult test = unzip({"-t", "OURS.ZIP"});
+    EXPECT_EQ(test.exit_code, 0) << test.out;
+    const RunResult verbose = unzip({"-v", "OURS.ZIP"});
+    for (const Case& c : cases) {
+        EXPECT_EQ(unzip({"-p", "OURS.ZIP", c.name}).out, c.bytes) << c.name;
+        const std::size_t row = verbose.out.find(c.name);
+        ASSERT_NE(row, std::string::npos) << c.name;
+        const std::size_t line = verbose.out.rfind('\n', row);
+        EXPECT_TRUE(contains(verbose.out.substr(line, row - line), c.method)) << c.name << ":\n"
+                                                                              << verbose.out;
+    }
+    const std::filesystem::path out = work() / "out";
+    std::filesystem::create_directory(out);
+    std::filesystem::copy_file(work() / "OURS.ZIP", out / "OURS.ZIP");
+    const RunResult extracted = run_in(out, root(), tool_path("pkunzip"), {"-e", "OURS.ZIP"});
+    ASSERT_EQ(extracted.exit_code, 0) << extracted.err;
+    for (const Case& c : cases) EXPECT_EQ(read_bytes(out / c.name), c.bytes) << c.name;
+
+    const auto ours = std::filesystem::file_size(work() / "OURS.ZIP");
+    const auto theirs = std::filesystem::file_size(work() / "THEIRS.ZIP");
+    EXPECT_LE(ours * 100, theirs * 101) << ours << " bytes against zip's " << theirs;
+}
+
 // Every failure exits non-zero with a message, leaves the archive byte for
 // byte as it was, deletes no source and leaves no temporary file.
 TEST_F(PkzipTest, FailuresLeaveTheArchiveAndTheFilesAlone) {

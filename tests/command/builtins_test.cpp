@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "interpreter_fixture.h"
+#include "zorpel/command/batch_text.h"
 
 namespace zorpel::command {
 namespace {
@@ -57,6 +58,42 @@ TEST_F(InterpreterTest, MessagesShowNamesFromTheLineSafely) {
               "File creation error - ^[]0;pwned^G\r\n"
               "File creation error - C:\\NOWHERE\\^[[2J\r\n"
               "File not found - ^[[2J\r\n");
+}
+
+// A batch file is read a line at a time as it runs, not taken whole at its
+// start: a line added to its end before the end is reached runs too, and a
+// line cut off before it is reached never does.
+TEST_F(InterpreterTest, BatchLinesAreReadAsTheBatchRuns) {
+    batch("@echo off\r\necho @echo added>>T.BAT\r\n");
+    EXPECT_EQ(console, "added\r\n");
+    console.clear();
+    batch("@echo off\r\necho @echo off>T.BAT\r\n@echo cut off\r\n@echo cut off too\r\n");
+    EXPECT_EQ(console, "");
+}
+
+// The line rules hold wherever the pieces the reader takes end: a CR LF
+// split between two reads is one line end, a line longer than a read is
+// one line, and an overlong line keeps only its first kMaxBatchLine bytes.
+TEST(BatchLinesTest, LineEndsHoldAcrossReads) {
+    const std::size_t max = BatchLineReader::kMaxBatchLine;
+    const std::string long_line(1500, 'x');
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"\r", {""}},
+        {"a\r\n\r\nb\n", {"a", "", "b"}},
+        {"a\rb\x1a\r\nc", {"a", "b"}},
+        {"\x1a" + long_line, {}},
+        {std::string(511, 'y') + "\r\nz", {std::string(511, 'y'), "z"}},
+        {std::string(511, 'y') + "\r\r\n", {std::string(511, 'y'), ""}},
+        {long_line + "\n" + long_line, {long_line, long_line}},
+        {std::string(max + 700, 'w') + "\r\nafter", {std::string(max, 'w'), "after"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(batch_lines(c.text), c.lines) << c.text.size();
 }
 
 TEST_F(InterpreterTest, EveryRedirectionFormForBuiltins) {

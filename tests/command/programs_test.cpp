@@ -1,6 +1,14 @@
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 #include "interpreter_fixture.h"
+#include "zorpel/dos/temporary.h"
 
 namespace zorpel::command {
 namespace {
@@ -137,6 +145,86 @@ TEST_F(ProgramsTest, CommandBinaryRunsALineAndHandsItsStateBack) {
     EXPECT_EQ(file("c/Doom/out.txt"), "two words\r\n%1 stays\r\n");
     EXPECT_EQ(state.current_directory(), "C:\\");
     EXPECT_EQ(console, "");
+}
+
+// The state files in `dir`.
+std::vector<std::string> state_files(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().filename().string().starts_with("zorpel-state-"))
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// zorpel-command /C `line` in `dir` as drive C:, with the system's
+// temporary directory at `temp` and its output written to `output`.
+pid_t start_command(const std::filesystem::path& dir, const std::filesystem::path& temp,
+                    const std::string& line, const std::filesystem::path& output) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_RDONLY);
+        const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (::dup2(null, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0 ||
+            ::chdir(dir.c_str()) != 0)
+            ::_exit(126);
+        ::unsetenv("ZORPEL_DOS_STATE");
+        // C: is `dir`: the aliases of a host path below /tmp change as other
+        // tests come and go.
+        ::setenv("ZORPEL_DRIVES", ("C=" + dir.string()).c_str(), 1);
+        ::setenv("TMPDIR", temp.c_str(), 1);
+        const std::string binary = std::string(ZORPEL_BIN_DIR) + "/zorpel-command";
+        ::execl(binary.c_str(), binary.c_str(), "/C", line.c_str(), nullptr);
+        ::_exit(127);
+    }
+    return pid;
+}
+
+// How the process ended: its exit code, or 128 + the signal.
+int wait_for_end(pid_t pid) {
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The state file of a program the interpreter runs goes with the
+// interpreter whatever signal ends it; what SIGKILL leaves, the next
+// interpreter that runs a program removes, and only that.
+TEST_F(ProgramsTest, NoStateFileOutlivesTheInterpreter) {
+    const std::filesystem::path temp = tmp.dir("temp");
+    const std::filesystem::path child_pid = tmp / "child.pid";
+    tmp.script("c/WAIT", "#!/bin/sh\necho $$ > '" + child_pid.string() + "'\nexec sleep 30\n");
+    auto run_until = [&](int sig) {
+        std::filesystem::remove(child_pid);
+        const pid_t pid = start_command(tmp / "c", temp, "C:\\WAIT", tmp / "out.txt");
+        for (int i = 0; i < 5000 && !std::filesystem::exists(child_pid); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_EQ(state_files(temp).size(), 1u);
+        ::kill(pid, sig);
+        EXPECT_EQ(wait_for_end(pid), 128 + sig) << file("out.txt");
+        if (const std::string child = file("child.pid"); !child.empty())
+            ::kill(std::stoi(child), SIGKILL);
+    };
+    for (const int sig : {SIGHUP, SIGTERM, SIGUSR1, SIGALRM, SIGPIPE}) {
+        SCOPED_TRACE(sig);
+        run_until(sig);
+        EXPECT_EQ(state_files(temp), std::vector<std::string>{});
+    }
+    run_until(SIGKILL);
+    const std::vector<std::string> left = state_files(temp);
+    ASSERT_EQ(left.size(), 1u);
+    // A file of a running process (this test's) stays.
+    const std::string running = dos::owned_name_stem("zorpel-state-") + "AbCdEf";
+    tmp.write("temp/" + running, "");
+    std::vector<std::string> both = {left.front(), running};
+    std::sort(both.begin(), both.end());
+    const pid_t next = start_command(tmp / "c", temp, "echo >NUL", tmp / "out.txt");
+    EXPECT_EQ(wait_for_end(next), 0) << file("out.txt");
+    EXPECT_EQ(state_files(temp), both) << "a line that runs no program makes no state file";
+    tmp.script("c/DONE", "#!/bin/sh\n");
+    const pid_t last = start_command(tmp / "c", temp, "C:\\DONE", tmp / "out.txt");
+    EXPECT_EQ(wait_for_end(last), 0) << file("out.txt");
+    EXPECT_EQ(state_files(temp), std::vector<std::string>{running});
 }
 
 // Nothing in a line or a file name reaches a host shell: every character is

@@ -2,8 +2,10 @@
 // and a second start of the program on the same drive, which must put the
 // launcher back so that Launch at once starts the same game.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -12,6 +14,7 @@
 
 #include "app/program_forms.h"
 #include "launcher/zipcont_fixture.h"
+#include "rules/game_switches.h"
 #include "ui/dos_file_system.h"
 #include "ui/program.h"
 
@@ -196,8 +199,9 @@ TEST_P(ChoicesAcrossAGame, LaunchAgainAtOnceStartsTheSameGameWithTheSameBatch) {
     ASSERT_EQ(arguments(games_started_), GetParam().arguments) << messages_of(headless_);
     const std::string batch = read_file("DOOM/_zorpel_.bat");
     const std::string program = games_started_.front().program.filename().string();
-    if (std::string_view(GetParam().name).find("DoomTwo") != std::string_view::npos)
+    if (std::string_view(GetParam().name).find("DoomTwo") != std::string_view::npos) {
         EXPECT_EQ(program, "DOOM2.EXE");
+    }
     ASSERT_TRUE(fs::exists(host("DOOM/_zorpel_.cho")));
     run_the_batch();
 
@@ -253,6 +257,156 @@ TEST_F(ChoicesTest, ADamagedFileIsIgnoredWithOneMessageAndRemoved) {
     EXPECT_EQ(next->launcher().check_box("chkTurbo").value(), 0);
     EXPECT_TRUE(next->launcher().visible());
     EXPECT_EQ(next->launcher().label("lblCommandLine").caption(), "DOOM.EXE -skill 3");
+}
+
+// A choices file the player never saw: every text goes back only through
+// the checks its box makes, and Launch passes the game no word the player
+// could not have chosen.
+struct HostileFile {
+    const char* what;
+    std::vector<std::string> lines;  // after the first line
+    std::string start_messages;
+    std::vector<std::string> arguments;  // empty: Launch refuses, no game starts
+    std::string launch_message;
+};
+
+const HostileFile kHostileFiles[] = {
+    {"a skill carrying an option",
+     {"skill=3 -config C:\\DOOM\\zorpel3.cfg"},
+     "",
+     {},
+     "|Can't Launch: The Skill Must Be A Number.\n"},
+    {"a mission carrying a file",
+     {"warp=1", "episode=1", "mission=1 -file /etc/passwd"},
+     "|These Kept From The Last Game Are Not Valid And Were Not Chosen Again:\n\r  Mission\n",
+     {"-warp", "1", "1"},  // no skill line: the box is empty
+     ""},
+    {"an episode and a Max Demo size carrying options",
+     {"warp=1", "episode=2 -config X", "mission=1", "record=1", "record.on=1", "record.name=TAKE",
+      "maxdemo=1", "maxdemo.size=9 -file X"},
+     "|These Kept From The Last Game Are Not Valid And Were Not Chosen Again:\n\r  Episode\n\r  "
+     "Max Demo\n",
+     {"-record", "TAKE", "-warp", "1", "1"},
+     ""},
+    {"a demo named like an option",
+     {"run=1", "run.on=1", "demo=-CONFIG"},
+     "",
+     {},
+     "|Can't launch with \"-CONFIG.LMP\": a name that begins with \"-\" would be read as an "
+     "option.\n"},
+    {"a record name like an option",
+     {"record=1", "record.on=1", "record.name=-CONFIG"},
+     "",
+     {},
+     "|Can't launch with \"-CONFIG\": a name that begins with \"-\" would be read as an option.\n"},
+};
+
+class HostileChoices : public ChoicesTest, public ::testing::WithParamInterface<HostileFile> {};
+
+INSTANTIATE_TEST_SUITE_P(Choices, HostileChoices, ::testing::ValuesIn(kHostileFiles));
+
+TEST_P(HostileChoices, NoWordOfTheFileReachesTheGameUnchecked) {
+    SCOPED_TRACE(GetParam().what);
+    write_config(1);
+    std::string text = "ZORPEL CHOICES 1\r\n";
+    for (const std::string& line : GetParam().lines) text += line + "\r\n";
+    write_file("DOOM/_zorpel_.cho", text);
+    std::unique_ptr<Sitting> next = start_again();
+    EXPECT_EQ(messages_of(next->headless), GetParam().start_messages);
+    next->headless.clear_message_boxes();
+    next->headless.click(next->launcher().control("cmdLaunch"));
+    EXPECT_EQ(messages_of(next->headless), GetParam().launch_message);
+    if (GetParam().arguments.empty()) {
+        EXPECT_TRUE(next->games.empty()) << arguments(next->games).front();
+    } else {
+        EXPECT_EQ(arguments(next->games), GetParam().arguments);
+    }
+}
+
+TEST_F(ChoicesTest, TheViewerAndMapEditorComeFromTheSavedConfigurationOnly) {
+    write_config(1);
+    write_file("DOOM/_zorpel_.cho",
+               "ZORPEL CHOICES 1\r\nturbo=1\r\nconfig.viewer=xterm -e sh\r\n"
+               "config.mapeditor=sh -c evil\r\n");
+    std::unique_ptr<Sitting> next = start_again();
+    EXPECT_EQ(messages_of(next->headless),
+              "|The Choices Kept From The Last Game Were Not Used: line 3 reads "
+              "\"config.viewer=xterm -e sh\".\n");
+    EXPECT_EQ(next->program.values.MapEditor, "");
+    EXPECT_EQ(next->headless.app.form("Config").text_box("txtViewer").text(), "");
+    EXPECT_EQ(next->launcher().check_box("chkTurbo").value(), 0);
+}
+
+// What is not a choices file of ours stops no start: one message, and the
+// start goes on. A regular file is removed; anything else is only ignored.
+TEST_F(ChoicesTest, WhatIsNoChoicesFileStopsNoStart) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        std::string message;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"a symlink to an endless device",
+         [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+         "it is not a file of its own", false},
+        {"a FIFO that nobody writes",
+         [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "it is not a file of its own", false},
+        {"a directory", [](const fs::path& p) { fs::create_directory(p); },
+         "it is not a file of its own", false},
+        {"a file far longer than any choices file",
+         [](const fs::path& p) {
+             std::ofstream(p, std::ios::binary)
+                 << "ZORPEL CHOICES 1\r\n" + std::string(70 * 1024, 'x') + "\r\n";
+         },
+         "it is longer than any choices file", true},
+    };
+    write_config(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = host("DOOM/_zorpel_.cho");
+        c.make(file);
+        for (int start = 0; start < 2; ++start) {
+            std::unique_ptr<Sitting> next = start_again();
+            const bool first = start == 0 || !c.removed;
+            EXPECT_EQ(
+                messages_of(next->headless),
+                first ? "|The Choices Kept From The Last Game Were Not Used: " + c.message + ".\n"
+                      : "");
+            EXPECT_TRUE(next->launcher().visible());
+            EXPECT_EQ(next->launcher().label("lblCommandLine").caption(), "DOOM.EXE -skill 3");
+        }
+        std::error_code ec;
+        EXPECT_EQ(fs::exists(fs::symlink_status(file, ec)), !c.removed);
+        fs::remove_all(file, ec);
+    }
+}
+
+// Every game switch of the table: its box sets the game's option, and the
+// choices bring the box back after the game.
+TEST_F(ChoicesTest, EverySwitchOfTheTableReachesTheGameAndComesBack) {
+    open_launcher(1);
+    std::vector<std::string> expected{"-skill", "3"};
+    for (const launcher::GameSwitch& s : launcher::kGameSwitches) {
+        // Some lie on the folded Level frame: set as a click would.
+        forms::CheckBox& box = launcher().check_box(s.control);
+        box.set_value(1 - box.value());
+        // Music and Effects start checked: unchecking turns the option on too.
+        expected.emplace_back(s.option);
+    }
+    click("cmdLaunch");
+    ASSERT_EQ(arguments(games_started_), expected) << messages_of(headless_);
+    run_the_batch();
+    std::unique_ptr<Sitting> next = start_again();
+    EXPECT_EQ(messages_of(next->headless), "");
+    for (const launcher::GameSwitch& s : launcher::kGameSwitches) {
+        SCOPED_TRACE(s.control);
+        EXPECT_EQ(next->launcher().check_box(s.control).value(), s.checked_means_off ? 0 : 1);
+        EXPECT_TRUE(next->program.flags.*s.field);
+    }
+    next->headless.click(next->launcher().control("cmdLaunch"));
+    EXPECT_EQ(arguments(next->games), expected);
 }
 
 TEST_F(ChoicesTest, FileExitLeavesNoChoicesSoTheNextSittingStartsFresh) {

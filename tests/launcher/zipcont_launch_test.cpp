@@ -204,6 +204,52 @@ TEST_F(LaunchTest, RecordFromASavedGameSlot) {
     EXPECT_EQ(batch(), "mode con lines = 50\r\nZORPEL.BAT\r\n");
 }
 
+// An earlier recording of the name is recorded over only when the player
+// says Yes; No starts nothing and leaves the name box ready for another name.
+TEST_F(LaunchTest, RecordingOverAnEarlierOneIsAskedAbout) {
+    write_file("DOOM/take1.lmp", "an earlier recording");
+    start();
+    click("chkRecordDemo");
+    type_into("txtRecordDemo", "TAKE1");
+    for (int answer : {forms::msgbox::kNo, forms::msgbox::kYes}) {
+        const bool yes = answer == forms::msgbox::kYes;
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        headless_.clear_message_boxes();
+        headless_.answer(answer);
+        press_launch();
+
+        ASSERT_EQ(headless_.message_boxes().size(), 1u);
+        const forms::MessageBoxRecord& box = headless_.message_boxes().front();
+        EXPECT_EQ(box.title, "RECORD DEMO");
+        EXPECT_EQ(box.text, "TAKE1.LMP Already Exists. Record Over It?");
+        EXPECT_EQ(box.buttons, (std::vector<std::string>{"Yes", "No"}));
+        EXPECT_EQ(read_file("DOOM/take1.lmp"), "an earlier recording");
+        if (yes) {
+            EXPECT_EQ(game_arguments(),
+                      (std::vector<std::string>{"-record", "TAKE1", "-skill", "3"}));
+        } else {
+            expect_nothing_launched();
+            EXPECT_EQ(launcher().focused(), &launcher().control("txtRecordDemo"));
+        }
+    }
+}
+
+// A name recorded for the first time asks nothing, also from a saved game.
+TEST_F(LaunchTest, ANewRecordingNameAsksNothing) {
+    write_file("DOOM/take1.lmp", "another name's recording");
+    write_saved_game(host("DOOM/doomsav1.dsg"), "HALFWAY");
+    start();
+    click("chkLoadGame");
+    launcher().combo_box("cmboSavedGame").set_list_index(1);
+    click("chkRecordDemo");
+    type_into("txtRecordDemo", "TAKE2.LMP");
+    press_launch();
+
+    EXPECT_TRUE(headless_.message_boxes().empty()) << last_message();
+    EXPECT_EQ(game_arguments(),
+              (std::vector<std::string>{"-recordfrom", "1", "TAKE2", "-skill", "3"}));
+}
+
 TEST_F(LaunchTest, DemoWithJustDoom) {
     make_zip("DEMOS.ZIP", {{"DEMO1.LMP", "demo bytes"}, {"README.TXT", "demos"}});
     start();

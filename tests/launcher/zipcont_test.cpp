@@ -1,9 +1,12 @@
+#include "launcher/zipcont.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "launcher/zipcont_fixture.h"
 #include "launcher/zipcont_options.h"
+#include "rules/game_switches.h"
 #include "rules/listing.h"
 #include "ui/infobox.h"
 #include "ui/program.h"
@@ -15,6 +18,33 @@ using ZipcontTest = ZipcontFixture;
 
 std::set<std::string> as_set(const std::vector<std::string>& items) {
     return {items.begin(), items.end()};
+}
+
+// The game switches are one table: a check box added to the launcher's
+// layout is a switch of the table or one of the boxes that are no game
+// switch, and every row of the table is a check box of the layout.
+TEST(ZipcontLayout, EveryCheckBoxIsASwitchOfTheTableOrNamedHereAsNone) {
+    const std::set<std::string_view> not_game_switches = {
+        "chkWarp",     "chkSkillLevel", "chkEditLevel", "chkLoadGame",
+        "chkRunDemo",  "chkRecordDemo", "chkMaxDemo",
+        "chkAutoWarp",  // a program value: the launcher warps, the game gets no option
+    };
+    std::set<std::string_view> in_table, keys, options;
+    for (const launcher::GameSwitch& s : launcher::kGameSwitches) {
+        EXPECT_TRUE(in_table.insert(s.control).second) << s.control;
+        EXPECT_TRUE(keys.insert(s.choices_key).second) << s.choices_key;
+        EXPECT_TRUE(options.insert(s.option).second) << s.option;
+        EXPECT_TRUE(s.option.starts_with('-')) << s.option;
+    }
+    std::set<std::string_view> boxes;
+    for (const forms::ControlSpec& control : launcher::zipcont_layout().controls) {
+        if (control.kind != forms::ControlKind::CheckBox) continue;
+        boxes.insert(control.name);
+        EXPECT_TRUE(in_table.contains(control.name) || not_game_switches.contains(control.name))
+            << control.name << " is in the layout but not in kGameSwitches";
+    }
+    for (std::string_view control : in_table)
+        EXPECT_TRUE(boxes.contains(control)) << control << " is in kGameSwitches but no check box";
 }
 
 TEST_F(ZipcontTest, LoadSetsTheShadowTheOptionListsAndTheZipPattern) {

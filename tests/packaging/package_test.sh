@@ -29,8 +29,7 @@ for wanted in chocolate-doom freedoom; do
   names "$recommends" | grep -qx "$wanted" || fail "Recommends lacks $wanted: $recommends"
 done
 # The runtime package of each shared library the programs link is a
-# dependency (ncursesw and libzip are linked statically where their static
-# libraries are to be had, and then drop out).
+# dependency (ncursesw, libtinfo, libzip and zlib among them).
 mkdir -p "$work/x"
 dpkg-deb -x "$deb" "$work/x"
 # The libraries each program names itself (NEEDED), where the loader finds them.

@@ -1,7 +1,9 @@
 #include "rules/config_record.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "support/temp_dir.h"
+#include "zorpel/dos/names.h"
 
 namespace zorpel::config {
 namespace {
@@ -337,6 +340,42 @@ TEST(ConfigFileTest, SaveOverAnEmptyFileKeepsTheOlderBackup) {
     EXPECT_TRUE(result.backup.empty());
     EXPECT_EQ(read_bytes(dir / "zorpel3.bak"), "older backup");
     EXPECT_EQ(read_bytes(dir / "zorpel3.cfg"), as_string(encode_record(record)));
+}
+
+// The names every file created in `directory` while `action` runs had.
+template <class Action>
+std::vector<std::string> names_created(const fs::path& directory, Action action) {
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    EXPECT_GE(watch, 0);
+    EXPECT_GE(::inotify_add_watch(watch, directory.c_str(), IN_CREATE), 0);
+    action();
+    std::vector<std::string> names;
+    alignas(inotify_event) char buffer[8192];
+    for (ssize_t got; (got = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (char* at = buffer; at < buffer + got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if (event->len > 0) names.emplace_back(event->name);
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watch);
+    return names;
+}
+
+// A save that is cut short (SIGKILL before the rename) leaves at most a
+// temporary file the DOS layer never shows: every file it creates besides
+// the record and its backup has a temporary name.
+TEST(ConfigFileTest, SaveWritesThroughHiddenTemporaryFilesOnly) {
+    TempDir dir;
+    write_bytes(dir / "zorpel3.cfg", sample_file().substr(0, 57));
+    ConfigRecord record;
+    record.skill.store("2");
+    const std::vector<std::string> created =
+        names_created(dir.path(), [&] { ASSERT_TRUE(save_config(dir.path(), record).ok); });
+    EXPECT_EQ(created.size(), 2u);  // one for the backup, one for the record
+    for (const std::string& name : created) EXPECT_TRUE(dos::is_temporary_host_name(name)) << name;
+    EXPECT_EQ(read_bytes(dir / "zorpel3.cfg"), as_string(encode_record(record)));
+    EXPECT_EQ(read_bytes(dir / "zorpel3.bak"), sample_file().substr(0, 57));
 }
 
 TEST(ConfigFileTest, FailedSaveLeavesTheOldFileAsItWas) {

@@ -429,6 +429,62 @@ TEST(Launch, Refusals) {
              in.DirectoryBox = "/srv/wads";
          },
          LaunchRefusalKind::BadName, ""},
+        // An option's value is one word of the characters it takes, however
+        // it reached the inputs; a name is never read as an option.
+        {"a skill carrying a second option",
+         [](LaunchInputs& in) { in.cmboSkillLevel = "3 -config C:\\DOOM\\zorpel3.cfg"; },
+         LaunchRefusalKind::BadOption, "Can't Launch: The Skill Must Be A Number."},
+        {"a skill that passed the text check but is no number",
+         [](LaunchInputs& in) { in.cmboSkillLevel = "3x"; }, LaunchRefusalKind::BadOption, ""},
+        {"a mission carrying a file",
+         [](LaunchInputs& in) {
+             in.WarpOn = true;
+             in.Mission = "1 -file /etc/passwd";
+         },
+         LaunchRefusalKind::BadOption,
+         "Can't Launch: The Warp Needs A Number For Episode And Mission."},
+        {"a DOOM episode that is no number",
+         [](LaunchInputs& in) {
+             in.WarpOn = true;
+             in.Episode = "N/A";
+         },
+         LaunchRefusalKind::BadOption, ""},
+        {"a DOOM II map that is no number",
+         [](LaunchInputs& in) {
+             in.values.DoomVersion = 2;
+             in.WarpOn = true;
+             in.Mission = "-1";
+         },
+         LaunchRefusalKind::BadOption, ""},
+        {"a WAD named like an option", [](LaunchInputs& in) { in.lblWadBox = "-CONFIG"; },
+         LaunchRefusalKind::BadName,
+         "Can't launch with \"-CONFIG\": a name that begins with \"-\" would be read as an "
+         "option."},
+        {"a collected WAD named like an option",
+         [](LaunchInputs& in) {
+             in.MultiWad = true;
+             in.lstWadSelection = {"A.WAD", "-NOMUSIC"};
+             in.lstZipSelection = {"ONE.ZIP", "ONE.ZIP"};
+         },
+         LaunchRefusalKind::BadName, ""},
+        {"a patch named like an option",
+         [](LaunchInputs& in) {
+             in.lblWadBox = "A.WAD";
+             in.patches = {{"ONE.ZIP", "-FAST"}};
+         },
+         LaunchRefusalKind::BadName, ""},
+        {"a demo named like an option",
+         [](LaunchInputs& in) {
+             in.RunDemo = true;
+             in.txtLmpBox = "-CONFIG";
+         },
+         LaunchRefusalKind::BadName, ""},
+        {"a record name like an option",
+         [](LaunchInputs& in) {
+             in.RecordDemo = true;
+             in.txtRecordDemo = "-CONFIG";
+         },
+         LaunchRefusalKind::BadName, ""},
         {"a WAD list running past 127 characters",
          [](LaunchInputs& in) {
              in.MultiWad = true;

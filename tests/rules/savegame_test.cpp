@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -461,6 +463,23 @@ TEST(SavedGameWriteTest, WritesTheBlockInPlaceAndNothingElse) {
         EXPECT_EQ(after.substr(block), original.substr(block)) << digit;
         EXPECT_EQ(decode_status(read_ok(dir / "DOOMSAV2.DSG"))->health, 199);
     }
+}
+
+// The edited game replaces the file in one step: a reader that opened the
+// old file before the write still reads the old bytes whole, and the
+// directory holds no second file afterwards.
+TEST(SavedGameWriteTest, TheEditedFileReplacesTheOldOneWhole) {
+    TempDir dir;
+    const std::string original = make_player_save('9', 200000);
+    write_bytes(dir / "DOOMSAV3.DSG", original);
+    const SavedGame edited = *encode_status(read_ok(dir / "DOOMSAV3.DSG"), everything_changed());
+    std::ifstream reader(dir / "DOOMSAV3.DSG", std::ios::binary);
+    ASSERT_TRUE(write_saved_game(dir / "DOOMSAV3.DSG", edited).ok);
+    const std::string seen{std::istreambuf_iterator<char>(reader),
+                           std::istreambuf_iterator<char>()};
+    EXPECT_EQ(seen, original);
+    EXPECT_EQ(read_bytes(dir / "DOOMSAV3.DSG"), edited.block + original.substr(250));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 TEST(SavedGameWriteTest, ALoadedBlockCanBeWrittenIntoAnotherSlotsFile) {

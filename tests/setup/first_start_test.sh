@@ -48,7 +48,7 @@ screen() { "$check" capture "$session"; }
 # machine's own engines and IWADs may add a question for DOOM2.EXE.
 answer_each_with_enter() {  # answer_each_with_enter TEXT
   local questions=("Engine [1]:" "IWAD for DOOM.EXE (DOOM) [1]:" "IWAD for DOOM2.EXE (DOOM II) ["
-                   "3. The DOOM directory [" "4. The WAD directory") answered=() i tries shown
+                   "1. The DOOM directory [" "2. The WAD directory") answered=() i tries shown
   for ((tries = 0; tries < 150; tries++)); do
     shown="$(screen)"
     grep -qF -- "$1" <<<"$shown" && return 0
@@ -116,7 +116,7 @@ start "$case" "$work/bin:/usr/bin:/bin"
 if wait_for "$case" "Run the set-up now? [Y/n]"; then
   "$check" text "$session" y
   "$check" keys "$session" Enter
-  wait_for "$case" "Engine [1]:" && "$check" keys "$session" C-d
+  wait_for "$case" "1. The DOOM directory [" && "$check" keys "$session" C-d
   wait_for "$case" "[exited 1]" && {
     screen | grep -q "cancelled; nothing was written" || fail "$case: the set-up's reason is missing:"$'\n'"$(screen)"
     screen | grep -q "the set-up did not finish, so ZORPEL is not started" || fail "$case: no closing line"

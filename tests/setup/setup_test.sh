@@ -37,9 +37,9 @@ export XDG_DATA_HOME="$work/data" XDG_DATA_DIRS="$work/sys"
 unset ZORPEL_DRIVES ZORPEL_DOS_STATE ZORPEL_DOS_STATE_FILE
 doom="$work/games/doom"
 
-# 1. Interactive: the second engine, DOOM's IWAD, the second DOOM II IWAD,
-# the DOOM directory typed, the WAD directory taken as offered.
-printf '2\n\n3\n%s\n\n' "$doom" | "$bin/zorpel" --setup >"$work/out" 2>"$work/err"
+# 1. Interactive: the DOOM directory typed, the WAD directory taken as
+# offered, the second engine, DOOM's IWAD, the second DOOM II IWAD.
+printf '%s\n\n2\n\n3\n' "$doom" | "$bin/zorpel" --setup >"$work/out" 2>"$work/err"
 [ $? -eq 0 ] || fail "interactive set-up failed: $(cat "$work/err")"
 expect "$work/out" "1) chocolate-doom  $work/bin/chocolate-doom" "engine list"
 expect "$work/out" "2) prboom-plus  $work/bin/prboom-plus" "engine list"
@@ -91,25 +91,46 @@ cmp -s "$doom/ZORPEL.TXT" "$bin/ZORPEL.TXT" || fail "the manual was not copied"
 expect "$doom/start-zorpel.sh" "ZORPEL_DRIVES='D=$work/games'" "start script"
 expect "$doom/start-zorpel.sh" "cd '$doom'" "start script"
 
-# 2. The same again: nothing to ask, nothing changes.
+# 2. The same again, every question taken with Enter: the earlier choices
+# are offered again, so nothing is asked and nothing changes.
 cp -p "$doom/zorpel3.cfg" "$work/cfg.before"
-printf '2\n\n3\n%s\n\n' "$doom" | "$bin/zorpel" --setup >"$work/out" 2>&1 || fail "second set-up failed"
+printf '%s\n\n\n\n\n' "$doom" | "$bin/zorpel" --setup >"$work/out" 2>&1 || fail "second set-up failed"
+expect "$work/out" "Engine [2]:" "the earlier engine offered"
+expect "$work/out" "IWAD for DOOM2.EXE (DOOM II) [3]:" "the earlier IWAD offered"
 grep -q "Replace" "$work/out" && fail "an unchanged file made the set-up ask"
 [ "$(grep -c ': unchanged - ' "$work/out")" -eq 5 ] || fail "not every file is reported unchanged:"$'\n'"$(cat "$work/out")"
 
 # 3. A file the player changed is kept unless the player says yes.
 echo '# my own' >>"$doom/DOOM.EXE"
 cp "$doom/DOOM.EXE" "$work/mine"
-printf '1\n\n2\n%s\n\nn\nn\nn\n' "$doom" | "$bin/zorpel" --setup >"$work/out" 2>&1 || fail "set-up answering no failed"
+# A script the set-up wrote and nobody changed is its own to replace: the
+# new engine's DOOM2.EXE goes in without a question.
+printf '%s\n\n1\n\n2\nn\nn\nn\n' "$doom" | "$bin/zorpel" --setup >"$work/out" 2>&1 || fail "set-up answering no failed"
 cmp -s "$doom/DOOM.EXE" "$work/mine" || fail "DOOM.EXE was replaced after the answer no"
 cmp -s "$doom/zorpel3.cfg" "$work/cfg.before" || fail "zorpel3.cfg changed although only the engine differs"
+expect "$work/out" "DOOM.EXE was changed since zorpel --setup wrote it. Replace it?" "the question"
+[ "$(grep -c 'Replace' "$work/out")" -eq 1 ] || fail "more than the changed DOOM.EXE was asked about:"$'\n'"$(cat "$work/out")"
 expect "$work/out" "DOOM.EXE: kept as it was (not replaced)" "answer no"
-grep -q 'prboom-plus' "$doom/DOOM2.EXE" || fail "DOOM2.EXE was replaced after the answer no"
-printf '1\n\n2\n%s\n\ny\ny\n' "$doom" | "$bin/zorpel" --setup >"$work/out" 2>&1 || fail "set-up answering yes failed"
+expect "$work/out" "DOOM2.EXE: updated" "an unchanged script of the set-up"
+grep -q "^engine='$work/bin/chocolate-doom'" "$doom/DOOM2.EXE" || fail "DOOM2.EXE does not start the new engine"
+printf '%s\n\n1\n\n2\ny\n' "$doom" | "$bin/zorpel" --setup >"$work/out" 2>&1 || fail "set-up answering yes failed"
 grep -q "^engine='$work/bin/chocolate-doom'" "$doom/DOOM.EXE" || fail "DOOM.EXE was not replaced after the answer yes"
+# Chocolate Doom's exit screen is turned off in its settings beside the games.
+[ "$(cat "$doom/chocolate-doom.cfg" 2>/dev/null)" = "show_endoom                   0" ] ||
+  fail "chocolate-doom.cfg does not turn ENDOOM off: $(cat "$doom/chocolate-doom.cfg" 2>&1)"
 got="$(run_game DOOM2.EXE -warp N/A 1)"
-[ "$got" = "chocolate-doom arg=-iwad arg=$work/wadpath/PLUTONIA.WAD arg=-savedir arg=$doom arg=-warp arg=1 cwd=$doom " ] ||
+[ "$got" = "chocolate-doom arg=-iwad arg=$work/wadpath/PLUTONIA.WAD arg=-savedir arg=$doom arg=-extraconfig arg=$doom/chocolate-doom.cfg arg=-warp arg=1 cwd=$doom " ] ||
   fail "the new DOOM2.EXE started: $got"
+# The player's own engine settings are theirs: a re-run keeps them.
+printf 'show_endoom                   1\n' >"$doom/chocolate-doom.cfg"
+printf '%s\n\n\n\n\n' "$doom" | "$bin/zorpel" --setup >"$work/out" 2>&1 || fail "set-up over the engine's settings failed"
+grep -q 'show_endoom *1' "$doom/chocolate-doom.cfg" || fail "the player's chocolate-doom.cfg was replaced"
+grep -q "Replace" "$work/out" && fail "the engine's own settings made the set-up ask"
+# The game the player chose in Configure stays.
+printf '\002\000' | dd of="$doom/zorpel3.cfg" bs=1 seek=279 conv=notrunc 2>/dev/null
+printf '%s\n\n\n\n\n' "$doom" | "$bin/zorpel" --setup >"$work/out" 2>&1 || fail "set-up over DOOM II failed"
+[ "$(field 279 2 | od -An -tu2 | tr -d ' ')" = 2 ] || fail "the game version chosen in Configure was not kept"
+grep -q "Replace" "$work/out" && fail "the game version chosen in Configure made the set-up ask"
 # The end of the input at a replace question is no.
 echo '# mine again' >>"$doom/DOOM.EXE"
 cp "$doom/DOOM.EXE" "$work/mine"
@@ -128,6 +149,17 @@ dd if="$other/zorpel3.cfg" bs=1 skip=0 count=24 2>/dev/null | grep -q '^G:\\DOOM
 dd if="$other/zorpel3.cfg" bs=1 skip=24 count=24 2>/dev/null | grep -q '^G:\\ADDONS *$' || fail "WadPath is not G:\\ADDONS"
 [ "$(dd if="$other/zorpel3.cfg" bs=1 skip=279 count=2 2>/dev/null | od -An -tu2 | tr -d ' ')" = 2 ] ||
   fail "the game version is not DOOM II"
+
+# The same directory again, named alone: its WAD directory, engine and
+# DOOM II IWAD are offered again, and the DOOM IWAD found now is added.
+printf '\n\n\n\n\n' | "$bin/zorpel" --setup --doom-dir "$other" >"$work/out" 2>"$work/err" ||
+  fail "the re-run of the options-only set-up failed: $(cat "$work/err")"
+expect "$work/out" "2. The WAD directory, for add-on archives [$work/other/addons]:" "the earlier WAD directory offered"
+grep -q "^engine='$work/bin/chocolate-doom'" "$other/DOOM.EXE" || fail "the DOOM IWAD found now was not added"
+grep -q "^iwad='$work/wadpath/PLUTONIA.WAD'" "$other/DOOM2.EXE" || fail "the earlier DOOM II IWAD was not kept"
+grep -q "Replace" "$work/out" && fail "the re-run asked:"$'\n'"$(cat "$work/out")"
+[ "$(dd if="$other/zorpel3.cfg" bs=1 skip=279 count=2 2>/dev/null | od -An -tu2 | tr -d ' ')" = 2 ] ||
+  fail "the game version changed on the re-run"
 
 # 5. Refusals: each leaves nothing behind.
 refused() {  # refused WHAT MESSAGE ARG...
@@ -156,6 +188,55 @@ ZORPEL_DRIVES="C=/" "$bin/zorpel" --setup --engine prboom-plus --doom-iwad "$wor
 [ $? -ne 0 ] || fail "a DOOM directory too long for zorpel3.cfg was taken"
 expect "$work/err" "longer than the 24 characters zorpel3.cfg holds" "long path"
 [ -z "$(ls -A "$deep")" ] || fail "the refused set-up wrote into $deep"
+
+# 6. An engine that fails: its last lines stay on the screen above a key
+# prompt, and the script returns only when a key is pressed; a recording
+# that the engine ended normally (Chocolate Doom says so and ends with status
+# 255) is no failure.
+failing="$work/failing/doom"
+mkdir -p "$work/failbin"
+cat >"$work/failbin/chocolate-doom" <<'SH'
+#!/bin/sh
+echo "W_Init: Init WADfiles."
+for a in "$@"; do
+  if [ "$a" = -record ]; then echo "Demo TAKE1.lmp recorded" >&2; echo >&2; exit 255; fi
+done
+echo " adding BROKEN.WAD"
+echo "W_LumpLength: 3653 >= numlumps" >&2
+exit 255
+SH
+chmod +x "$work/failbin/chocolate-doom"
+"$bin/zorpel" --setup --engine "$work/failbin/chocolate-doom" --doom-iwad "$work/waddir/doom.wad" \
+  --doom2-iwad none --doom-dir "$failing" --wad-dir "$work/failing/wads" </dev/null >"$work/out" 2>&1 ||
+  fail "set-up with the failing engine failed: $(cat "$work/out")"
+(cd "$failing" && ./DOOM.EXE -file BROKEN.WAD </dev/null >"$work/game.out" 2>&1)
+status=$?
+[ "$status" -eq 255 ] || fail "DOOM.EXE of a failing engine ended with status $status, not the engine's 255"
+tail -n 6 "$work/game.out" | tr '\n' '|' | grep -qF "DOOM.EXE: the engine ended with status 255. Its last messages:|   W_LumpLength: 3653 >= numlumps||Press any key to go back to ZORPEL.|" ||
+  fail "the engine's failure is not shown:"$'\n'"$(cat "$work/game.out")"
+(cd "$failing" && ./DOOM.EXE -record TAKE1 -maxdemo 1 </dev/null >"$work/game.out" 2>&1)
+status=$?
+[ "$status" -eq 0 ] || fail "DOOM.EXE after a recording that ended normally ended with status $status"
+grep -q "ended with status\|Press any key" "$work/game.out" && fail "a normal end of recording was reported:"$'\n'"$(cat "$work/game.out")"
+
+check="$(cd "$(dirname "$0")/../.." && pwd)/scripts/tmux_check.sh"
+if command -v tmux >/dev/null; then
+  session="setup-game-$$"
+  export TMUX_TMPDIR="$work" TMUX_CHECK_ROWS=24 TMUX_CHECK_COLS=80
+  "$check" start "$session" sh -c 'cd "$1" && ./DOOM.EXE -file BROKEN.WAD; echo "back in ZORPEL"' sh "$failing"
+  if "$check" wait "$session" "Press any key to go back to ZORPEL." 15 >/dev/null; then
+    "$check" capture "$session" | grep -q "W_LumpLength: 3653 >= numlumps" || fail "the engine's message is not on the screen"
+    sleep 1
+    "$check" capture "$session" | grep -q "back in ZORPEL" && fail "the script did not wait for a key"
+    "$check" keys "$session" x
+    "$check" wait "$session" "back in ZORPEL" 10 >/dev/null || fail "a key did not end the script:"$'\n'"$("$check" capture "$session")"
+  else
+    fail "no key prompt after the engine failed:"$'\n'"$("$check" capture "$session")"
+  fi
+  "$check" stop "$session" >/dev/null 2>&1
+else
+  echo "tmux is not installed: the key prompt is not checked in a terminal"
+fi
 
 [ "$failures" -eq 0 ] || exit 1
 echo "zorpel --setup: all checks passed"

@@ -6,6 +6,7 @@
 // unique within one archive and depend only on the set of stored names,
 // never on the order of the directory.
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,7 @@ std::string_view base_name(std::string_view stored_name);
 // keeps it. Every other member gets the first free alias STEM~N.EXT, handed
 // out in byte order of the stored names, as the DOS layer names the files
 // of a directory.
+std::vector<std::string> assign_dos_names(std::span<const std::string_view> stored_names);
 std::vector<std::string> assign_dos_names(const std::vector<std::string>& stored_names);
 
 }  // namespace zorpel::archive

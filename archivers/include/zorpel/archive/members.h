@@ -3,6 +3,8 @@
 // left out, each file under its DOS name (see member_names.h).
 
 #include <cstdint>
+#include <filesystem>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,5 +47,13 @@ std::string comment_on_one_line(std::string_view comment);
 // closing separator, totals.
 std::string format_listing(std::string_view archive_name, std::string_view comment,
                            const std::vector<MemberInfo>& members);
+
+// The same listing of the archive at `path`, for pkunzip -v: written to `out`
+// in pieces once the whole directory has been read (an error leaves `out`
+// untouched), keeping of each member only its row and stored name. The
+// directory of an archive of many members is read a window at a time
+// (directory_windows.h), so that libzip never holds it whole.
+Status write_listing(std::ostream& out, const std::filesystem::path& path,
+                     std::string_view archive_name);
 
 }  // namespace zorpel::archive

@@ -5,6 +5,7 @@
 // failure never leaves a half-written file behind.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -59,6 +60,19 @@ Result<std::uint64_t> file_size(const DosState& state, std::string_view dos_path
 Status replace_file_atomically(const std::filesystem::path& host_path,
                                std::span<const std::uint8_t> bytes);
 Status replace_file_atomically(const std::filesystem::path& host_path, std::string_view bytes);
+// The same with the contents written by `fill` into the temporary file's
+// descriptor (for a file too large to hold in memory); a failure it returns
+// removes the temporary file and leaves the target as it was.
+Status replace_file_atomically(const std::filesystem::path& host_path,
+                               const std::function<Status(int fd)>& fill);
+
+// Writes all `size` bytes to `fd`, writing on after a short write or an
+// interrupted call; false, with errno set, when a write fails. The one such
+// loop for every program of the system that writes to a descriptor.
+bool write_all(int fd, const void* data, std::size_t size);
+inline bool write_all(int fd, std::string_view text) {
+    return write_all(fd, text.data(), text.size());
+}
 
 // Maps a failed host call (errno) onto a DosError.
 DosError error_from_errno(int error_number);
