@@ -30,19 +30,15 @@ LaunchGame launch_game(const std::vector<LaunchWad>& wads, int configured_versio
         std::string& first = *asked == 2 ? game.doom2_wad : game.doom_wad;
         if (first.empty()) first = wad.name;
     }
-    if (!game.doom_wad.empty() && !game.doom2_wad.empty()) {
-        game.doom_version = configured_version == 2 ? 2 : 1;
+    const bool doom = !game.doom_wad.empty(), doom2 = !game.doom2_wad.empty();
+    const int configured = configured_version == 2 ? 2 : 1;
+    if (doom && doom2) {
+        game.doom_version = configured;  // refused; the names say why
         return game;
     }
-    if (!game.doom2_wad.empty()) {
-        game.doom2_wad.clear();
-        game.doom_version = 2;
-    } else if (!game.doom_wad.empty()) {
-        game.doom_wad.clear();
-        game.doom_version = 1;
-    } else {
-        game.doom_version = configured_version == 2 ? 2 : 1;
-    }
+    game.doom_version = doom2 ? 2 : doom ? 1 : configured;
+    game.doom_wad.clear();
+    game.doom2_wad.clear();
     return game;
 }
 
