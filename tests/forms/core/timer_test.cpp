@@ -136,5 +136,28 @@ TEST_F(Timers, DoEventsAndModalLoopsFireDueTimers) {
         << "it fired inside the modal loop, once: missed periods are not made up";
 }
 
+// The main loop's wait for input: until something comes while no timer
+// runs, until the next tick while one does.
+TEST(MainLoop, WaitsForInputWithoutEndUnlessATimerIsDue) {
+    terminal::HeadlessDriver driver;
+    terminal::ManualClock clock;
+    Application app(driver, clock);
+    static const std::array rows{timer_row("Timer1", 100, kDisabled)};
+    app.register_form(Layout{FormSpec{"T", FormKind::Main, "T", 0, 0, 10, 30}, rows});
+    Form& form = app.form("T");
+    form.show();
+    std::vector<std::chrono::milliseconds> waits;
+    driver.set_idle_handler([&](std::chrono::milliseconds timeout) { waits.push_back(timeout); });
+    app.run_until([&] { return !waits.empty(); });
+    ASSERT_EQ(waits.size(), 1u);
+    EXPECT_EQ(waits[0], terminal::kWaitForever);
+
+    form.timer("Timer1").set_enabled(true);
+    waits.clear();
+    app.run_until([&] { return !waits.empty(); });
+    ASSERT_EQ(waits.size(), 1u);
+    EXPECT_LE(waits[0], 110ms) << "until Timer1's next tick";
+}
+
 }  // namespace
 }  // namespace zorpel::forms

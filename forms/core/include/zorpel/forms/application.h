@@ -203,6 +203,7 @@ class Application {
     void dispatch_key(const terminal::KeyEvent& key);
     void dispatch_mouse(const terminal::MouseEvent& mouse);
     void fire_due_timers();
+    void pass_idle_ticks();
     // window.cpp: the window between the screen and the terminal.
     std::optional<terminal::InputEvent> through_window(const terminal::InputEvent& event);
     void present_screen();
