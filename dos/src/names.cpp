@@ -187,10 +187,22 @@ void sort_entries_by(std::vector<NameEntry>& entries, std::string NameEntry::*ke
         if (a.prefix != b.prefix) return a.prefix < b.prefix;
         return before(entries[a.index], entries[b.index]);
     });
-    std::vector<NameEntry> sorted;
-    sorted.reserve(entries.size());
-    for (const Sortable& s : order) sorted.push_back(std::move(entries[s.index]));
-    entries = std::move(sorted);
+    // In place, one cycle of the permutation at a time: a sorted copy would
+    // hold the table twice at the peak.
+    constexpr std::uint32_t kPlaced = UINT32_MAX;
+    for (std::uint32_t start = 0; start < order.size(); ++start) {
+        if (order[start].index == kPlaced || order[start].index == start) continue;
+        NameEntry held = std::move(entries[start]);
+        std::uint32_t at = start;
+        while (order[at].index != start) {
+            const std::uint32_t from = order[at].index;
+            entries[at] = std::move(entries[from]);
+            order[at].index = kPlaced;
+            at = from;
+        }
+        entries[at] = std::move(held);
+        order[at].index = kPlaced;
+    }
 }
 
 }  // namespace
@@ -324,6 +336,9 @@ const DirectoryNames* NameCache::get(const fs::path& host_dir) {
     std::int64_t mtime_ns = mtime_ns_of(st);
     auto it = slots_.find(host_dir);
     if (it != slots_.end() && it->second.mtime_ns == mtime_ns) return &it->second.names;
+    // The old listing goes before the new one is read: two listings of a
+    // large directory at once would double the memory it takes.
+    if (it != slots_.end()) it->second.names = {};
     auto names = take_read_ahead(host_dir, mtime_ns);
     if (!names) names = read_directory_names(host_dir);
     if (!names) return nullptr;
