@@ -327,6 +327,41 @@ std::optional<DirectoryNames> read_directory_names(const fs::path& host_dir) {
     return DirectoryNames::build(std::move(entries));
 }
 
+// A directory changed within the last two seconds may change again without
+// its time stamp moving (coarse file system clocks).
+constexpr std::int64_t kRacyWindowNs = 2'000'000'000LL;
+
+std::optional<DirectoryStamp::Seen> DirectoryStamp::look(const fs::path& host_dir) {
+    struct stat st {};
+    if (stat(host_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+    const std::int64_t mtime_ns = mtime_ns_of(st);
+    if (now_ns() - mtime_ns < kRacyWindowNs) return std::nullopt;
+    return Seen{host_dir, static_cast<std::uint64_t>(st.st_dev),
+                static_cast<std::uint64_t>(st.st_ino), mtime_ns};
+}
+
+DirectoryStamp DirectoryStamp::of(const fs::path& host_root, const fs::path& host_dir) {
+    DirectoryStamp stamp;
+    const fs::path root = host_root.lexically_normal();
+    for (fs::path dir = host_dir.lexically_normal();; dir = dir.parent_path()) {
+        auto seen = look(dir);
+        if (!seen) return {};
+        stamp.seen_.push_back(std::move(*seen));
+        if (dir == root) return stamp;
+        // Not below the root after all: nothing to vouch for.
+        if (!dir.has_relative_path() || dir == dir.parent_path()) return {};
+    }
+}
+
+bool DirectoryStamp::unchanged() const {
+    if (seen_.empty()) return false;
+    for (const Seen& seen : seen_) {
+        const auto now = look(seen.host_dir);
+        if (!now || !(*now == seen)) return false;
+    }
+    return true;
+}
+
 const DirectoryNames* NameCache::get(const fs::path& host_dir) {
     struct stat st {};
     if (stat(host_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
@@ -342,10 +377,8 @@ const DirectoryNames* NameCache::get(const fs::path& host_dir) {
     auto names = take_read_ahead(host_dir, mtime_ns);
     if (!names) names = read_directory_names(host_dir);
     if (!names) return nullptr;
-    // A directory changed within the last two seconds may change again without
-    // its time stamp moving (coarse file system clocks); such a listing is
-    // read afresh next time instead of being trusted.
-    constexpr std::int64_t kRacyWindowNs = 2'000'000'000LL;
+    // A listing of a directory that changed within the racy window is read
+    // afresh next time instead of being trusted.
     std::int64_t stamp = (now_ns() - mtime_ns < kRacyWindowNs) ? -1 : mtime_ns;
     Slot& slot = slots_[host_dir];
     slot.mtime_ns = stamp;

@@ -280,13 +280,14 @@ struct DispatchScope {
 
 }  // namespace
 
-void Application::fire_due_timers() {
+bool Application::fire_due_timers() {
     auto& impl = *impl_;
     const auto now = clock_.now();
     std::vector<std::pair<Control*, std::chrono::steady_clock::time_point>> due;
     for (const auto& [control, when] : impl.timers)
         if (when <= now && !impl.running_timers.count(control) && !timer_idle(*control))
             due.emplace_back(control, when);
+    if (due.empty()) return false;
     std::sort(due.begin(), due.end(),
               [](const auto& a, const auto& b) { return a.second < b.second; });
     for (const auto& [control, when] : due) {
@@ -313,12 +314,12 @@ void Application::fire_due_timers() {
         else if (control->behaviour())
             control->behaviour()->timer_tick(*control);
     }
+    return true;
 }
 
 bool Application::process_one(std::chrono::milliseconds timeout) {
     if (impl_->dispatch_depth == 0) impl_->free_graveyard();
-    fire_due_timers();
-    repaint_if_dirty();
+    finish_round(fire_due_timers());
     auto wait = timeout;
     if (auto due = next_timer_due()) {
         const auto until = std::chrono::ceil<std::chrono::milliseconds>(*due - clock_.now());
@@ -339,8 +340,8 @@ bool Application::process_one(std::chrono::milliseconds timeout) {
             dispatch(*waiting);
         }
     }
-    fire_due_timers();
-    repaint_if_dirty();
+    const bool fired = fire_due_timers();
+    finish_round(event.has_value() || fired);
     return event.has_value();
 }
 
@@ -378,6 +379,10 @@ void Application::quit() {
 
 void Application::repaint() {
     if (before_repaint) before_repaint();
+    draw();
+}
+
+void Application::draw() {
     if (whole_dirty_) {
         render(grid_);
     } else {
@@ -412,9 +417,13 @@ void Application::control_changed(const Control& control) {
 }
 
 void Application::repaint_if_dirty() {
-    // repaint() calls the hook itself: once per round either way.
-    if (!dirty_ && before_repaint) before_repaint();
-    if (dirty_) repaint();
+    finish_round(true);
+}
+
+void Application::finish_round(bool handled) {
+    if (!handled && !dirty_) return;
+    if (before_repaint) before_repaint();
+    if (dirty_) draw();
 }
 
 // --- outside commands
