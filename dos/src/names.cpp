@@ -205,23 +205,76 @@ void sort_entries_by(std::vector<NameEntry>& entries, std::string NameEntry::*ke
     }
 }
 
+// The DOS names given so far, as the indices of the entries holding them:
+// an open-addressing table sized once for the whole directory. A set of
+// strings allocated a node and a copy per name, which at 100,000 names was
+// a sixth of the start-up.
+class TakenNames {
+  public:
+    explicit TakenNames(const std::vector<NameEntry>& entries)
+        : entries_(entries),
+          slots_(capacity_for(entries.size()), kEmpty),
+          mask_(slots_.size() - 1) {}
+
+    bool contains(std::string_view name) const {
+        for (std::size_t at = std::hash<std::string_view>{}(name)&mask_;; at = (at + 1) & mask_) {
+            const std::uint32_t slot = slots_[at];
+            if (slot == kEmpty) return false;
+            if (entries_[slot].dos_name == name) return true;
+        }
+    }
+    // The entry's dos_name is set and not taken yet.
+    void insert(std::uint32_t index) {
+        std::size_t at = std::hash<std::string_view>{}(entries_[index].dos_name) & mask_;
+        while (slots_[at] != kEmpty) at = (at + 1) & mask_;
+        slots_[at] = index;
+    }
+
+  private:
+    static constexpr std::uint32_t kEmpty = UINT32_MAX;
+    // At most half full: every entry takes one name at most.
+    static std::size_t capacity_for(std::size_t names) {
+        std::size_t capacity = 16;
+        while (capacity < 2 * names + 2) capacity <<= 1;
+        return capacity;
+    }
+    const std::vector<NameEntry>& entries_;
+    std::vector<std::uint32_t> slots_;
+    std::size_t mask_;
+};
+
+// Gives every entry its DOS name (the entries in host byte order).
+void name_entries(std::vector<NameEntry>& host_entries, TakenNames& taken);
+
 }  // namespace
 
 DirectoryNames DirectoryNames::build(std::vector<NameEntry> host_entries) {
     sort_entries_by(host_entries, &NameEntry::host_name);
-    std::unordered_set<std::string> taken;
-    taken.reserve(host_entries.size());
+    {
+        TakenNames taken(host_entries);
+        name_entries(host_entries, taken);
+    }
+    sort_entries_by(host_entries, &NameEntry::dos_name);
+    DirectoryNames names;
+    names.entries_ = std::move(host_entries);
+    return names;
+}
+
+namespace {
+
+void name_entries(std::vector<NameEntry>& host_entries, TakenNames& taken) {
     std::map<std::string, unsigned> next_number;
     std::vector<bool> named(host_entries.size(), false);
-    for (std::size_t i = 0; i < host_entries.size(); ++i) {
+    for (std::uint32_t i = 0; i < host_entries.size(); ++i) {
         NameEntry& entry = host_entries[i];
         if (!is_valid_short_name(entry.host_name)) continue;
         std::string dos = to_upper_ascii(entry.host_name);
-        if (!taken.insert(dos).second) continue;  // the byte-order first keeps the plain name
+        if (taken.contains(dos)) continue;  // the byte-order first keeps the plain name
         entry.dos_name = std::move(dos);
+        taken.insert(i);
         named[i] = true;
     }
-    for (std::size_t i = 0; i < host_entries.size(); ++i) {
+    for (std::uint32_t i = 0; i < host_entries.size(); ++i) {
         if (named[i]) continue;
         NameEntry& entry = host_entries[i];
         // Many long names share a base (LEVELP~1, LEVELP~2...): continue from
@@ -229,18 +282,17 @@ DirectoryNames DirectoryNames::build(std::vector<NameEntry> host_entries) {
         unsigned& next = next_number[short_alias(entry.host_name, 1)];
         for (unsigned n = next + 1;; ++n) {
             std::string candidate = short_alias(entry.host_name, n);
-            if (taken.insert(candidate).second) {
+            if (!taken.contains(candidate)) {
                 next = n;
                 entry.dos_name = std::move(candidate);
+                taken.insert(i);
                 break;
             }
         }
     }
-    sort_entries_by(host_entries, &NameEntry::dos_name);
-    DirectoryNames names;
-    names.entries_ = std::move(host_entries);
-    return names;
 }
+
+}  // namespace
 
 const NameEntry* DirectoryNames::find_dos(std::string_view dos_name) const {
     std::string key = to_upper_ascii(dos_name);
