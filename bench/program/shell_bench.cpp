@@ -73,6 +73,9 @@ struct Drive {
         for (const char* dir : {"c/WADS", "c/DOOM", "c"})
             fs::last_write_time(root / dir,
                                 fs::file_time_type::clock::now() - std::chrono::hours(1));
+        // The files on disk before anything is timed: the write-back of
+        // thousands of new files slowed the first starts measured.
+        ::sync();
     }
 };
 

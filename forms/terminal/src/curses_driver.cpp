@@ -475,6 +475,9 @@ void CursesDriver::State::draw_grid(const cells::CellGrid& grid) {
             if (!scrolled.empty()) shadow.scrolled(lines);
         }
     }
+    // The frame clears the terminal first: the margin around a centred
+    // screen is blank in the default colours already and is not sent.
+    if (writer && writer->clears_first()) shadow.cleared();
     const auto runs = shadow.update(grid);
     cells_sent_last = cell_count(runs);
     if (writer) {

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "zorpel/terminal/terminal_output.h"
+#include "zorpel/terminal/viewport.h"
 
 namespace zorpel::terminal {
 namespace {
@@ -201,6 +202,23 @@ TEST(CursesDriver, ATerminalFollowingTheResizeRequestLaterIsAResize) {
     grid.put_text(49, 0, "LAST", 0x1f);
     driver.present(grid);
     EXPECT_TRUE(contains(pty.settle(), "LAST"));
+}
+
+// A frame that starts with a clear leaves the margin around a centred
+// screen to it: the clear blanks the terminal in its default colours.
+TEST(CursesDriver, TheMarginAroundACentredScreenIsLeftToTheClear) {
+    Pty pty(60, 132);
+    CursesDriver driver(options_for(pty));
+    CellGrid grid(60, 132);
+    grid.clear(kDefaultColoursCell);
+    for (int row = 5; row < 55; ++row)
+        for (int col = 26; col < 106; ++col) grid.put(row, col, {'x', 0x1f});
+    driver.present(grid);
+    EXPECT_EQ(driver.cells_sent_last(), 4000u);
+    grid.put(0, 0, {'M', 0x1f});
+    driver.present(grid);
+    EXPECT_EQ(driver.cells_sent_last(), 1u);
+    EXPECT_TRUE(contains(pty.settle(), "M"));
 }
 
 TEST(CursesDriver, GivesTheTerminalBackOnSuspendAndDestruction) {
