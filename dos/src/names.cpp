@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <map>
 #include <system_error>
-#include <unordered_set>
 
 #include "zorpel/dos/devices.h"
 
