@@ -77,6 +77,10 @@ int main(int argc, char** argv) {
     // One heap: the read-ahead thread would otherwise get an arena of its own,
     // and keep its pages, for one directory listing.
     mallopt(M_ARENA_MAX, 1);
+    // Large blocks (a big directory's listing) go back to the system when
+    // freed: with the threshold left to rise on its own, a listing read again
+    // came from the heap beside the old one's free space, and the peak grew.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     config::read_ahead_wad_directory(dos);
     try {
         terminal::CursesDriver driver;

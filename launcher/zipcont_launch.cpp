@@ -1,6 +1,7 @@
 #include "launcher/zipcont_launch.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -304,10 +305,54 @@ bool executable_in_work_directory(const ui::Program& program, const std::string&
     return resolved && resolved->exists && !resolved->is_directory;
 }
 
+// The preview row's look-up of the game executable, which it makes after
+// every key: answered again as before while the question is the same and
+// the directories the DOS layer read for it have not changed.
+class ExecutableLookup {
+  public:
+    bool exists(const ui::Program& program, const std::string& executable) {
+        std::string question = question_of(program, executable);
+        if (question == question_ && stamp_.unchanged()) return found_;
+        // The stamp before the look-up: a change while it runs shows next time.
+        stamp_ = work_directory_stamp(program);
+        found_ = executable_in_work_directory(program, executable);
+        question_ = std::move(question);
+        return found_;
+    }
+
+  private:
+    // Everything the DOS path depends on besides the disk: the work
+    // directory as configured, and the current directory where that is
+    // relative.
+    static std::string question_of(const ui::Program& program, const std::string& executable) {
+        const std::string work = dos::trim_blanks(program.values.DoomPath);
+        std::string question = work + '\n' + executable;
+        const bool absolute =
+            work.size() >= 3 && work[1] == ':' && (work[2] == '\\' || work[2] == '/');
+        if (!absolute) question += '\n' + program.dos.current_directory();
+        return question;
+    }
+
+    static dos::DirectoryStamp work_directory_stamp(const ui::Program& program) {
+        const std::string work = dos::trim_blanks(program.values.DoomPath);
+        const auto dir = program.dos.resolve(work.empty() ? program.dos.current_directory() : work,
+                                             dos::Lookup::Existing);
+        if (!dir || !dir->is_directory) return {};
+        const dos::Drive* drive = program.dos.drives().find(dir->drive);
+        if (drive == nullptr) return {};
+        return dos::DirectoryStamp::of(drive->host_root, dir->host_path);
+    }
+
+    std::string question_;
+    bool found_ = false;
+    dos::DirectoryStamp stamp_;
+};
+
 // The preview row: what Launch would run now, or why it would refuse.
-void update_command_preview(forms::Form& form, const ui::Program& program) {
-    const LaunchChecks checks{[&program](const std::string& executable) {
-        return executable_in_work_directory(program, executable);
+void update_command_preview(forms::Form& form, const ui::Program& program,
+                            ExecutableLookup& lookup) {
+    const LaunchChecks checks{[&program, &lookup](const std::string& executable) {
+        return lookup.exists(program, executable);
     }};
     forms::Label& row = form.label("lblCommandLine");
     row.set_caption(command_preview(plan_launch(gather_inputs(form, program), checks),
@@ -319,11 +364,11 @@ void update_command_preview(forms::Form& form, const ui::Program& program) {
 void install_zipcont_launch(forms::Form& form, ui::Program& program) {
     form.button("cmdLaunch").on_click = [&form, &program] { launch(form, program); };
     // Every repaint brings the row up to date, whatever changed the launch.
-    program.app.before_repaint = [&form, &program] {
+    program.app.before_repaint = [&form, &program, lookup = std::make_shared<ExecutableLookup>()] {
         if (!form.loaded()) return;
         // The level lists first: the preview reads the warp they hold.
         show_level_lists_of_launch(form, program);
-        update_command_preview(form, program);
+        update_command_preview(form, program, *lookup);
         ui::show_launch_game(program);
     };
 }

@@ -44,10 +44,14 @@ Result<std::vector<std::string>> matching_names(const DosState& state, std::stri
                                                 std::string_view pattern, EntryKind kind) {
     auto dir = directory_names(state, dos_dir);
     if (!dir) return dir.failure();
+    // Room for every entry at once: grown by doubling, the vector held
+    // three halves of the names' size at its peak.
     std::vector<std::string> names;
+    names.reserve(dir->second->entries().size());
     for (const NameEntry& entry : dir->second->entries())
         if (wanted(kind, entry.is_directory) && wildcard_match(pattern, entry.dos_name))
             names.push_back(entry.dos_name);
+    if (names.size() < names.capacity() / 2) names.shrink_to_fit();
     return names;
 }
 

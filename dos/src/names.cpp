@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <map>
 #include <system_error>
-#include <unordered_set>
 
 #include "zorpel/dos/devices.h"
 
@@ -187,29 +186,94 @@ void sort_entries_by(std::vector<NameEntry>& entries, std::string NameEntry::*ke
         if (a.prefix != b.prefix) return a.prefix < b.prefix;
         return before(entries[a.index], entries[b.index]);
     });
-    std::vector<NameEntry> sorted;
-    sorted.reserve(entries.size());
-    for (const Sortable& s : order) sorted.push_back(std::move(entries[s.index]));
-    entries = std::move(sorted);
+    // In place, one cycle of the permutation at a time: a sorted copy would
+    // hold the table twice at the peak.
+    constexpr std::uint32_t kPlaced = UINT32_MAX;
+    for (std::uint32_t start = 0; start < order.size(); ++start) {
+        if (order[start].index == kPlaced || order[start].index == start) continue;
+        NameEntry held = std::move(entries[start]);
+        std::uint32_t at = start;
+        while (order[at].index != start) {
+            const std::uint32_t from = order[at].index;
+            entries[at] = std::move(entries[from]);
+            order[at].index = kPlaced;
+            at = from;
+        }
+        entries[at] = std::move(held);
+        order[at].index = kPlaced;
+    }
 }
+
+// The DOS names given so far, as the indices of the entries holding them:
+// an open-addressing table sized once for the whole directory. A set of
+// strings allocated a node and a copy per name, which at 100,000 names was
+// a sixth of the start-up.
+class TakenNames {
+  public:
+    explicit TakenNames(const std::vector<NameEntry>& entries)
+        : entries_(entries),
+          slots_(capacity_for(entries.size()), kEmpty),
+          mask_(slots_.size() - 1) {}
+
+    bool contains(std::string_view name) const {
+        for (std::size_t at = std::hash<std::string_view>{}(name)&mask_;; at = (at + 1) & mask_) {
+            const std::uint32_t slot = slots_[at];
+            if (slot == kEmpty) return false;
+            if (entries_[slot].dos_name == name) return true;
+        }
+    }
+    // The entry's dos_name is set and not taken yet.
+    void insert(std::uint32_t index) {
+        std::size_t at = std::hash<std::string_view>{}(entries_[index].dos_name) & mask_;
+        while (slots_[at] != kEmpty) at = (at + 1) & mask_;
+        slots_[at] = index;
+    }
+
+  private:
+    static constexpr std::uint32_t kEmpty = UINT32_MAX;
+    // At most half full: every entry takes one name at most.
+    static std::size_t capacity_for(std::size_t names) {
+        std::size_t capacity = 16;
+        while (capacity < 2 * names + 2) capacity <<= 1;
+        return capacity;
+    }
+    const std::vector<NameEntry>& entries_;
+    std::vector<std::uint32_t> slots_;
+    std::size_t mask_;
+};
+
+// Gives every entry its DOS name (the entries in host byte order).
+void name_entries(std::vector<NameEntry>& host_entries, TakenNames& taken);
 
 }  // namespace
 
 DirectoryNames DirectoryNames::build(std::vector<NameEntry> host_entries) {
     sort_entries_by(host_entries, &NameEntry::host_name);
-    std::unordered_set<std::string> taken;
-    taken.reserve(host_entries.size());
+    {
+        TakenNames taken(host_entries);
+        name_entries(host_entries, taken);
+    }
+    sort_entries_by(host_entries, &NameEntry::dos_name);
+    DirectoryNames names;
+    names.entries_ = std::move(host_entries);
+    return names;
+}
+
+namespace {
+
+void name_entries(std::vector<NameEntry>& host_entries, TakenNames& taken) {
     std::map<std::string, unsigned> next_number;
     std::vector<bool> named(host_entries.size(), false);
-    for (std::size_t i = 0; i < host_entries.size(); ++i) {
+    for (std::uint32_t i = 0; i < host_entries.size(); ++i) {
         NameEntry& entry = host_entries[i];
         if (!is_valid_short_name(entry.host_name)) continue;
         std::string dos = to_upper_ascii(entry.host_name);
-        if (!taken.insert(dos).second) continue;  // the byte-order first keeps the plain name
+        if (taken.contains(dos)) continue;  // the byte-order first keeps the plain name
         entry.dos_name = std::move(dos);
+        taken.insert(i);
         named[i] = true;
     }
-    for (std::size_t i = 0; i < host_entries.size(); ++i) {
+    for (std::uint32_t i = 0; i < host_entries.size(); ++i) {
         if (named[i]) continue;
         NameEntry& entry = host_entries[i];
         // Many long names share a base (LEVELP~1, LEVELP~2...): continue from
@@ -217,18 +281,17 @@ DirectoryNames DirectoryNames::build(std::vector<NameEntry> host_entries) {
         unsigned& next = next_number[short_alias(entry.host_name, 1)];
         for (unsigned n = next + 1;; ++n) {
             std::string candidate = short_alias(entry.host_name, n);
-            if (taken.insert(candidate).second) {
+            if (!taken.contains(candidate)) {
                 next = n;
                 entry.dos_name = std::move(candidate);
+                taken.insert(i);
                 break;
             }
         }
     }
-    sort_entries_by(host_entries, &NameEntry::dos_name);
-    DirectoryNames names;
-    names.entries_ = std::move(host_entries);
-    return names;
 }
+
+}  // namespace
 
 const NameEntry* DirectoryNames::find_dos(std::string_view dos_name) const {
     std::string key = to_upper_ascii(dos_name);
@@ -315,6 +378,41 @@ std::optional<DirectoryNames> read_directory_names(const fs::path& host_dir) {
     return DirectoryNames::build(std::move(entries));
 }
 
+// A directory changed within the last two seconds may change again without
+// its time stamp moving (coarse file system clocks).
+constexpr std::int64_t kRacyWindowNs = 2'000'000'000LL;
+
+std::optional<DirectoryStamp::Seen> DirectoryStamp::look(const fs::path& host_dir) {
+    struct stat st {};
+    if (stat(host_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+    const std::int64_t mtime_ns = mtime_ns_of(st);
+    if (now_ns() - mtime_ns < kRacyWindowNs) return std::nullopt;
+    return Seen{host_dir, static_cast<std::uint64_t>(st.st_dev),
+                static_cast<std::uint64_t>(st.st_ino), mtime_ns};
+}
+
+DirectoryStamp DirectoryStamp::of(const fs::path& host_root, const fs::path& host_dir) {
+    DirectoryStamp stamp;
+    const fs::path root = host_root.lexically_normal();
+    for (fs::path dir = host_dir.lexically_normal();; dir = dir.parent_path()) {
+        auto seen = look(dir);
+        if (!seen) return {};
+        stamp.seen_.push_back(std::move(*seen));
+        if (dir == root) return stamp;
+        // Not below the root after all: nothing to vouch for.
+        if (!dir.has_relative_path() || dir == dir.parent_path()) return {};
+    }
+}
+
+bool DirectoryStamp::unchanged() const {
+    if (seen_.empty()) return false;
+    for (const Seen& seen : seen_) {
+        const auto now = look(seen.host_dir);
+        if (!now || !(*now == seen)) return false;
+    }
+    return true;
+}
+
 const DirectoryNames* NameCache::get(const fs::path& host_dir) {
     struct stat st {};
     if (stat(host_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
@@ -324,13 +422,14 @@ const DirectoryNames* NameCache::get(const fs::path& host_dir) {
     std::int64_t mtime_ns = mtime_ns_of(st);
     auto it = slots_.find(host_dir);
     if (it != slots_.end() && it->second.mtime_ns == mtime_ns) return &it->second.names;
+    // The old listing goes before the new one is read: two listings of a
+    // large directory at once would double the memory it takes.
+    if (it != slots_.end()) it->second.names = {};
     auto names = take_read_ahead(host_dir, mtime_ns);
     if (!names) names = read_directory_names(host_dir);
     if (!names) return nullptr;
-    // A directory changed within the last two seconds may change again without
-    // its time stamp moving (coarse file system clocks); such a listing is
-    // read afresh next time instead of being trusted.
-    constexpr std::int64_t kRacyWindowNs = 2'000'000'000LL;
+    // A listing of a directory that changed within the racy window is read
+    // afresh next time instead of being trusted.
     std::int64_t stamp = (now_ns() - mtime_ns < kRacyWindowNs) ? -1 : mtime_ns;
     Slot& slot = slots_[host_dir];
     slot.mtime_ns = stamp;

@@ -226,5 +226,38 @@ TEST_F(PatchesTest, ThePreviewShowsTheLineOrTheRefusalAndChangesNothing) {
     EXPECT_TRUE(headless_.message_boxes().empty()) << last_message();
 }
 
+// The row's look-up of the game is answered again without the disk only
+// while the directories it read stay as they were: in directories that last
+// changed long ago, a file removed or added and the DOOM directory changed
+// in Configure all show at once.
+TEST_F(PatchesTest, ThePreviewFollowsTheDiskInDirectoriesUnchangedForLong) {
+    start();
+    fs::create_directories(host("GAMES"));
+    const auto long_ago = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    const auto age = [&] {
+        for (const char* dir : {"", "DOOM", "GAMES"}) fs::last_write_time(host(dir), long_ago);
+    };
+    age();
+    EXPECT_EQ(preview(), "DOOM.EXE -skill 3");
+    EXPECT_EQ(preview(), "DOOM.EXE -skill 3");
+    fs::remove(host("DOOM/DOOM.EXE"));
+    EXPECT_EQ(preview(), "Can't Find DOOM.EXE In C:\\DOOM.");
+    age();
+    EXPECT_EQ(preview(), "Can't Find DOOM.EXE In C:\\DOOM.");
+    write_file("DOOM/DOOM.EXE", "#!/bin/sh\nexit 0\n");
+    EXPECT_EQ(preview(), "DOOM.EXE -skill 3");
+    age();
+    program_.values.DoomPath = "C:\\GAMES";
+    EXPECT_EQ(preview(), "Can't Find DOOM.EXE In C:\\GAMES.");
+    write_file("GAMES/DOOM.EXE", "#!/bin/sh\nexit 0\n");
+    EXPECT_EQ(preview(), "DOOM.EXE -skill 3");
+    // The work directory renamed away and another put in its place.
+    age();
+    fs::rename(host("GAMES"), host("OLDGAMES"));
+    fs::create_directories(host("GAMES"));
+    age();
+    EXPECT_EQ(preview(), "Can't Find DOOM.EXE In C:\\GAMES.");
+}
+
 }  // namespace
 }  // namespace zorpel::testing

@@ -235,11 +235,39 @@ void Application::timer_changed(Control& control) {
     timers[&control] = clock_.now() + tick_period(ticks);
 }
 
+namespace {
+
+bool timer_idle(const Control& control) {
+    return control.behaviour() != nullptr && control.behaviour()->timer_idle(control);
+}
+
+int timer_ticks(Control& control) {
+    return control.kind() == ControlKind::Timer
+               ? static_cast<Timer&>(control).ticks()
+               : Timer::ticks_for(static_cast<Spin&>(control).repeat_interval_ms());
+}
+
+}  // namespace
+
 std::optional<std::chrono::steady_clock::time_point> Application::next_timer_due() const {
     std::optional<std::chrono::steady_clock::time_point> best;
     for (const auto& [control, due] : impl_->timers)
-        if (!best || due < *best) best = due;
+        if ((!best || due < *best) && !timer_idle(*control)) best = due;
     return best;
+}
+
+// The ticks an idle timer slept through are passed over on its pace, as if
+// the loop had woken for each and the tick had done nothing: an event that
+// makes it count (a press on a spin) meets it where it would have been.
+void Application::pass_idle_ticks() {
+    const auto now = clock_.now();
+    for (auto& [control, due] : impl_->timers) {
+        if (due > now || !timer_idle(*control)) continue;
+        const int ticks = timer_ticks(*control);
+        if (ticks <= 0) continue;
+        const auto period = tick_period(ticks);
+        due += period * ((now - due) / period + 1);
+    }
 }
 
 namespace {
@@ -252,21 +280,21 @@ struct DispatchScope {
 
 }  // namespace
 
-void Application::fire_due_timers() {
+bool Application::fire_due_timers() {
     auto& impl = *impl_;
     const auto now = clock_.now();
     std::vector<std::pair<Control*, std::chrono::steady_clock::time_point>> due;
     for (const auto& [control, when] : impl.timers)
-        if (when <= now && !impl.running_timers.count(control)) due.emplace_back(control, when);
+        if (when <= now && !impl.running_timers.count(control) && !timer_idle(*control))
+            due.emplace_back(control, when);
+    if (due.empty()) return false;
     std::sort(due.begin(), due.end(),
               [](const auto& a, const auto& b) { return a.second < b.second; });
     for (const auto& [control, when] : due) {
         auto it = impl.timers.find(control);
         if (it == impl.timers.end() || it->second != when)
             continue;  // changed by an earlier handler
-        const int ticks = control->kind() == ControlKind::Timer
-                              ? static_cast<Timer*>(control)->ticks()
-                              : Timer::ticks_for(static_cast<Spin*>(control)->repeat_interval_ms());
+        const int ticks = timer_ticks(*control);
         if (ticks <= 0) {
             impl.timers.erase(it);
             continue;
@@ -286,12 +314,12 @@ void Application::fire_due_timers() {
         else if (control->behaviour())
             control->behaviour()->timer_tick(*control);
     }
+    return true;
 }
 
 bool Application::process_one(std::chrono::milliseconds timeout) {
     if (impl_->dispatch_depth == 0) impl_->free_graveyard();
-    fire_due_timers();
-    repaint_if_dirty();
+    finish_round(fire_due_timers());
     auto wait = timeout;
     if (auto due = next_timer_due()) {
         const auto until = std::chrono::ceil<std::chrono::milliseconds>(*due - clock_.now());
@@ -299,6 +327,7 @@ bool Application::process_one(std::chrono::milliseconds timeout) {
     }
     auto event = driver_.read(wait);
     if (event) {
+        pass_idle_ticks();
         dispatch(*event);
         // Input that is waiting already (keys held down or sent in a burst)
         // is handled before the screen is drawn again: a frame per key would
@@ -311,8 +340,8 @@ bool Application::process_one(std::chrono::milliseconds timeout) {
             dispatch(*waiting);
         }
     }
-    fire_due_timers();
-    repaint_if_dirty();
+    const bool fired = fire_due_timers();
+    finish_round(event.has_value() || fired);
     return event.has_value();
 }
 
@@ -333,13 +362,13 @@ void Application::run() {
     LoopScope scope(loop_depth_);
     while (!quit_) {
         if (main_ ? !main_->loaded() : impl_->zorder.empty()) break;
-        process_one(std::chrono::milliseconds(1000));
+        process_one(terminal::kWaitForever);
     }
 }
 
 void Application::run_until(const std::function<bool()>& done) {
     LoopScope scope(loop_depth_);
-    while (!quit_ && !done()) process_one(std::chrono::milliseconds(1000));
+    while (!quit_ && !done()) process_one(terminal::kWaitForever);
 }
 
 void Application::quit() {
@@ -350,6 +379,10 @@ void Application::quit() {
 
 void Application::repaint() {
     if (before_repaint) before_repaint();
+    draw();
+}
+
+void Application::draw() {
     if (whole_dirty_) {
         render(grid_);
     } else {
@@ -384,9 +417,13 @@ void Application::control_changed(const Control& control) {
 }
 
 void Application::repaint_if_dirty() {
-    // repaint() calls the hook itself: once per round either way.
-    if (!dirty_ && before_repaint) before_repaint();
-    if (dirty_) repaint();
+    finish_round(true);
+}
+
+void Application::finish_round(bool handled) {
+    if (!handled && !dirty_) return;
+    if (before_repaint) before_repaint();
+    if (dirty_) draw();
 }
 
 // --- outside commands

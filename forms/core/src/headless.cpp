@@ -1,5 +1,6 @@
 #include "zorpel/forms/headless.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -58,8 +59,10 @@ void Headless::idle(std::chrono::milliseconds timeout) {
         return;
     }
     if (app.loop_depth() == 0) return;
-    // A loop waits for input: virtual time passes.
-    const auto step = std::max(timeout, std::chrono::milliseconds(1));
+    // A loop waits for input: virtual time passes, a second at a time when
+    // nothing is due.
+    const auto step =
+        std::clamp(timeout, std::chrono::milliseconds(1), std::chrono::milliseconds(1000));
     clock.advance(step);
     waited_ += step;
     if (waited_ > stall_limit)

@@ -117,6 +117,7 @@ class SpinBehaviour final : public ControlBehaviour {
     void timer_tick(Control& c) override {
         if (shared_->active == &c) step(static_cast<Spin&>(c), "TIMER");
     }
+    bool timer_idle(const Control& c) const override { return shared_->active != &c; }
 
   private:
     static int clamped(int v, int min, int max) {

@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -284,6 +285,13 @@ std::string preferred_terminal_type(const char* term) {
     return {};
 }
 
+// A wait as poll(2) takes it: whole milliseconds, rounded up, at most INT_MAX.
+int poll_milliseconds(Steady::duration wait) {
+    const auto ms =
+        std::chrono::ceil<std::chrono::milliseconds>(std::max(wait, Steady::duration{}));
+    return static_cast<int>(std::min<long long>(ms.count(), INT_MAX));
+}
+
 // While the terminal is too small nothing is done blind, but the player can
 // still leave: F10 and Esc get through.
 bool passes_when_too_small(const InputEvent& event) {
@@ -327,7 +335,6 @@ struct CursesDriver::State {
     void place_cursor();
     void mouse(bool on) const;
     void leave_screen();
-    bool wait_for_resize(std::chrono::milliseconds wait) const;
     std::optional<InputEvent> take_wake();
 };
 
@@ -468,6 +475,9 @@ void CursesDriver::State::draw_grid(const cells::CellGrid& grid) {
             if (!scrolled.empty()) shadow.scrolled(lines);
         }
     }
+    // The frame clears the terminal first: the margin around a centred
+    // screen is blank in the default colours already and is not sent.
+    if (writer && writer->clears_first()) shadow.cleared();
     const auto runs = shadow.update(grid);
     cells_sent_last = cell_count(runs);
     if (writer) {
@@ -484,20 +494,6 @@ void CursesDriver::State::draw_grid(const cells::CellGrid& grid) {
     place_cursor();
     wnoutrefresh(stdscr);
     doupdate();
-}
-
-bool CursesDriver::State::wait_for_resize(std::chrono::milliseconds wait) const {
-    const auto deadline = Steady::now() + wait;
-    while (true) {
-        const Size s = query_size();
-        if (s.rows >= cells::kScreenRows && s.cols >= cells::kScreenCols) return true;
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Steady::now());
-        if (left.count() <= 0) return false;
-        pollfd fd{g_signals.wake_read, POLLIN, 0};
-        ::poll(&fd, 1, static_cast<int>(std::min<long>(left.count(), 50)));
-        drain_wake_pipe();
-    }
 }
 
 // Drains the wake-up pipe; a ResizeEvent when the size changed or the
@@ -607,12 +603,11 @@ CursesDriver::CursesDriver(CursesOptions options) : state_(std::make_unique<Stat
         if (have_mode) ::tcsetattr(options.input_fd, TCSANOW, &mode);
     }
     s.mouse(true);
-    Size size = s.query_size();
-    if (size.rows < cells::kScreenRows || size.cols < cells::kScreenCols) {
+    const Size size = s.query_size();
+    // Nothing waits for the answer: a terminal that follows the request
+    // changes size later, and that comes as any resize does.
+    if (size.rows < cells::kScreenRows || size.cols < cells::kScreenCols)
         write_all(options.output_fd, resize_request(cells::kScreenRows, cells::kScreenCols));
-        s.wait_for_resize(options.resize_wait);
-        size = s.query_size();
-    }
     s.apply_size(size);
 }
 
@@ -663,7 +658,9 @@ std::optional<InputEvent> CursesDriver::read(std::chrono::milliseconds timeout) 
     using std::chrono::milliseconds;
     State& s = *state_;
     if (s.closed) return std::nullopt;
-    const auto deadline = Steady::now() + std::max(timeout, milliseconds{0});
+    const bool forever = timeout >= kWaitForever;
+    const auto deadline =
+        forever ? Steady::time_point::max() : Steady::now() + std::max(timeout, milliseconds{0});
     bool polled = false;
     while (true) {
         if (auto event = s.decoder.next()) {
@@ -681,9 +678,9 @@ std::optional<InputEvent> CursesDriver::read(std::chrono::milliseconds timeout) 
         polled = true;
         auto wait = std::max(deadline, now) - now;
         if (s.decoder.incomplete()) wait = std::min<Steady::duration>(wait, escape_end - now);
-        const auto wait_ms = std::chrono::ceil<milliseconds>(wait);
+        const bool blocks = forever && !s.decoder.incomplete();
         pollfd fds[2] = {{s.options.input_fd, POLLIN, 0}, {g_signals.wake_read, POLLIN, 0}};
-        const int ready = ::poll(fds, 2, static_cast<int>(wait_ms.count()));
+        const int ready = ::poll(fds, 2, blocks ? -1 : poll_milliseconds(wait));
         if (ready < 0) {
             if (errno == EINTR) continue;
             return std::nullopt;
@@ -698,9 +695,10 @@ std::optional<InputEvent> CursesDriver::read(std::chrono::milliseconds timeout) 
                 s.decoder.feed(std::string_view(bytes.data(), static_cast<std::size_t>(n)));
                 s.last_byte = Steady::now();
             } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-                // The terminal is gone: wait out the timeout instead of spinning.
-                const auto left = std::chrono::ceil<milliseconds>(deadline - Steady::now());
-                if (left.count() > 0) ::poll(nullptr, 0, static_cast<int>(left.count()));
+                // The terminal is gone: wait out the timeout (a second of
+                // one that never ends) instead of spinning.
+                const int left = forever ? 1000 : poll_milliseconds(deadline - Steady::now());
+                if (left > 0) ::poll(nullptr, 0, left);
                 return std::nullopt;
             }
         }

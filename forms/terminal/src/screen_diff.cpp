@@ -96,6 +96,11 @@ void ShadowScreen::scrolled(int lines) {
     shown_ = std::move(moved);
 }
 
+void ShadowScreen::cleared() {
+    shown_.clear(kDefaultColoursCell);
+    valid_ = true;
+}
+
 void ShadowScreen::resize(int rows, int cols) {
     shown_ = cells::CellGrid(rows, cols);
     valid_ = false;

@@ -147,6 +147,26 @@ TEST_F(SpinTest, OnlyTheSpinLastPressedRepeats) {
     h.release(arow, acol);
 }
 
+// A spin's timer runs all the time, but while no arrow is held its ticks do
+// nothing: they do not wake the loop, and a press meets the timer's pace as
+// it would have been.
+TEST_F(SpinTest, AnIdleSpinDoesNotWakeTheLoopAndKeepsItsPace) {
+    EXPECT_EQ(h.app.next_timer_due(), std::nullopt) << "no spin is held";
+    auto& a = spin("spnA");  // 50 ms: one tick of 54.945 ms since the form loaded
+    a.set_value(5);
+    h.clock.advance(1020ms);  // 18 ticks and 31 ms: the 19th comes in 24 ms
+    const auto [row, col] = h.cell_of(a);
+    h.press(row, col);
+    EXPECT_EQ(a.value(), 6);
+    ASSERT_NE(h.app.next_timer_due(), std::nullopt) << "the held spin repeats";
+    h.advance(23ms);
+    EXPECT_EQ(a.value(), 6);
+    h.advance(2ms);
+    EXPECT_EQ(a.value(), 7) << "the repeat at the timer's next tick";
+    h.release(row, col);
+    EXPECT_EQ(h.app.next_timer_due(), std::nullopt);
+}
+
 TEST_F(SpinTest, AssignmentsClampAndRaiseOnlyOnChange) {
     auto& a = spin("spnA");
     struct Case {

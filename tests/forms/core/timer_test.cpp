@@ -136,5 +136,51 @@ TEST_F(Timers, DoEventsAndModalLoopsFireDueTimers) {
         << "it fired inside the modal loop, once: missed periods are not made up";
 }
 
+// The main loop's wait for input: until something comes while no timer
+// runs, until the next tick while one does.
+TEST(MainLoop, WaitsForInputWithoutEndUnlessATimerIsDue) {
+    terminal::HeadlessDriver driver;
+    terminal::ManualClock clock;
+    Application app(driver, clock);
+    static const std::array rows{timer_row("Timer1", 100, kDisabled)};
+    app.register_form(Layout{FormSpec{"T", FormKind::Main, "T", 0, 0, 10, 30}, rows});
+    Form& form = app.form("T");
+    form.show();
+    std::vector<std::chrono::milliseconds> waits;
+    driver.set_idle_handler([&](std::chrono::milliseconds timeout) { waits.push_back(timeout); });
+    app.run_until([&] { return !waits.empty(); });
+    ASSERT_EQ(waits.size(), 1u);
+    EXPECT_EQ(waits[0], terminal::kWaitForever);
+
+    form.timer("Timer1").set_enabled(true);
+    waits.clear();
+    app.run_until([&] { return !waits.empty(); });
+    ASSERT_EQ(waits.size(), 1u);
+    EXPECT_LE(waits[0], 110ms) << "until Timer1's next tick";
+}
+
+// The hook before drawing follows what a round did: once after a round that
+// handled an event, never in one that found nothing to do.
+TEST(MainLoop, TheHookBeforeDrawingRunsOnceARoundThatHandledSomething) {
+    terminal::HeadlessDriver driver;
+    terminal::ManualClock clock;
+    Application app(driver, clock);
+    static const std::array rows{
+        ctl("txtName", ControlKind::TextBox, 1, 1, 1, 10, "", 0),
+    };
+    app.register_form(Layout{FormSpec{"T", FormKind::Main, "T", 0, 0, 10, 30}, rows});
+    app.form("T").show();
+    int calls = 0;
+    app.before_repaint = [&] { ++calls; };
+    app.process_one(0ms);  // draws the form shown
+    calls = 0;
+    EXPECT_FALSE(app.process_one(0ms));
+    EXPECT_EQ(calls, 0) << "nothing happened";
+    driver.push_text("ab");
+    EXPECT_TRUE(app.process_one(0ms));
+    EXPECT_EQ(calls, 1) << "two keys in one round, one call";
+    EXPECT_EQ(app.form("T").text_box("txtName").text(), "ab");
+}
+
 }  // namespace
 }  // namespace zorpel::forms

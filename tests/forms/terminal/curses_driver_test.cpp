@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "zorpel/terminal/terminal_output.h"
+#include "zorpel/terminal/viewport.h"
 
 namespace zorpel::terminal {
 namespace {
@@ -50,6 +51,9 @@ class Pty {
         ::ioctl(master_, TIOCSWINSZ, &ws);
     }
     void send(std::string_view bytes) { (void)!::write(master_, bytes.data(), bytes.size()); }
+    // Acts as a terminal that follows a resize request: takes the size asked
+    // for and tells the process, as a terminal's size change does.
+    void follow_resize_requests() { follow_ = true; }
     // Everything written since the last call, once the output has been quiet a while.
     std::string settle() {
         std::size_t last = 0;
@@ -73,12 +77,18 @@ class Pty {
             if (n <= 0) continue;
             std::lock_guard lock(mutex_);
             output_.append(buffer.data(), static_cast<std::size_t>(n));
+            if (follow_ && output_.find(resize_request(50, 80)) != std::string::npos) {
+                follow_ = false;
+                resize(50, 80);
+                ::kill(::getpid(), SIGWINCH);
+            }
         }
     }
     int master_ = -1;
     int slave_ = -1;
     std::thread reader_;
     std::atomic<bool> stop_{false};
+    std::atomic<bool> follow_{false};
     std::mutex mutex_;
     std::string output_;
 };
@@ -88,7 +98,6 @@ CursesOptions options_for(const Pty& pty) {
     options.input_fd = pty.slave();
     options.output_fd = pty.slave();
     options.term_type = "xterm-256color";
-    options.resize_wait = 50ms;
     return options;
 }
 
@@ -174,6 +183,42 @@ TEST(CursesDriver, TooSmallTerminalShowsTheMessageAndHoldsThePicture) {
     std::raise(SIGWINCH);
     EXPECT_EQ(driver.read(500ms), (InputEvent{ResizeEvent{11, 100}}));
     EXPECT_TRUE(contains(pty.settle(), "this one is 100 x 11."));
+}
+
+// The first picture does not wait for the terminal to act on the request:
+// the terminal's answer is a resize like any other.
+TEST(CursesDriver, ATerminalFollowingTheResizeRequestLaterIsAResize) {
+    Pty pty(24, 80);
+    pty.follow_resize_requests();
+    CursesDriver driver(options_for(pty));
+    EXPECT_EQ(driver.size().rows, 24);
+    EXPECT_EQ(driver.size().cols, 80);
+    CellGrid grid;
+    grid.put_text(0, 0, "FIRST", 0x1f);
+    driver.present(grid);
+    EXPECT_EQ(driver.cells_sent_last(), 24u * 80u);
+    EXPECT_EQ(driver.read(2000ms), (InputEvent{ResizeEvent{50, 80}}));
+    EXPECT_EQ(driver.size().rows, 50);
+    grid.put_text(49, 0, "LAST", 0x1f);
+    driver.present(grid);
+    EXPECT_TRUE(contains(pty.settle(), "LAST"));
+}
+
+// A frame that starts with a clear leaves the margin around a centred
+// screen to it: the clear blanks the terminal in its default colours.
+TEST(CursesDriver, TheMarginAroundACentredScreenIsLeftToTheClear) {
+    Pty pty(60, 132);
+    CursesDriver driver(options_for(pty));
+    CellGrid grid(60, 132);
+    grid.clear(kDefaultColoursCell);
+    for (int row = 5; row < 55; ++row)
+        for (int col = 26; col < 106; ++col) grid.put(row, col, {'x', 0x1f});
+    driver.present(grid);
+    EXPECT_EQ(driver.cells_sent_last(), 4000u);
+    grid.put(0, 0, {'M', 0x1f});
+    driver.present(grid);
+    EXPECT_EQ(driver.cells_sent_last(), 1u);
+    EXPECT_TRUE(contains(pty.settle(), "M"));
 }
 
 TEST(CursesDriver, GivesTheTerminalBackOnSuspendAndDestruction) {

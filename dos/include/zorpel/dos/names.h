@@ -101,6 +101,30 @@ bool is_temporary_host_name(std::string_view host_name);
 // links and entries of unknown type are looked up one by one.
 std::optional<DirectoryNames> read_directory_names(const std::filesystem::path& host_dir);
 
+// The host directories a lookup read, from a drive's root down to the
+// directory it looked in, as they were: while each still has the identity
+// and time stamp seen (and none of them changed within the last two seconds,
+// as for NameCache), a lookup of the same DOS path answers as it did. Empty
+// (never unchanged) when a directory could not be seen or had just changed.
+class DirectoryStamp {
+  public:
+    DirectoryStamp() = default;
+    static DirectoryStamp of(const std::filesystem::path& host_root,
+                             const std::filesystem::path& host_dir);
+    bool unchanged() const;
+
+  private:
+    struct Seen {
+        std::filesystem::path host_dir;
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::int64_t mtime_ns = 0;
+        bool operator==(const Seen&) const = default;
+    };
+    static std::optional<Seen> look(const std::filesystem::path& host_dir);
+    std::vector<Seen> seen_;
+};
+
 // Per-directory cache of DirectoryNames, checked against the directory's
 // modification time; DOS-layer writes invalidate the directory they touch.
 class NameCache {

@@ -150,11 +150,12 @@ class Application {
 
     // --- drawing
     // Called each time the screen is brought up to date (after every round
-    // of events and timers, and before every repaint), before the forms are
-    // drawn: the place to bring a caption that follows from the whole state,
-    // not from one control's event, up to date; a caption it changes is
-    // drawn at once. It may set controls; it must not open forms or
-    // message boxes.
+    // of the loop that handled an event or a timer or has something to draw,
+    // and before every repaint), before the forms are drawn: the place to
+    // bring a caption that follows from the whole state, not from one
+    // control's event, up to date; a caption it changes is drawn at once. It
+    // may set controls; it must not open forms or message boxes. A round in
+    // which nothing happened does not call it.
     std::function<void()> before_repaint;
     // Renders every visible form into the grid and presents it when anything changed.
     void repaint();
@@ -216,7 +217,12 @@ class Application {
                         std::shared_ptr<void> storage, const std::vector<int>& answers);
     void dispatch_key(const terminal::KeyEvent& key);
     void dispatch_mouse(const terminal::MouseEvent& mouse);
-    void fire_due_timers();
+    bool fire_due_timers();  // true when one fired
+    void pass_idle_ticks();
+    // The end of a round of the loop: the hook and the drawing, when the
+    // round handled anything or left something to draw.
+    void finish_round(bool handled);
+    void draw();
     // window.cpp: the window between the screen and the terminal.
     std::optional<terminal::InputEvent> through_window(const terminal::InputEvent& event);
     void present_screen();

@@ -79,6 +79,9 @@ class ControlBehaviour {
     virtual void lost_focus(Control&) {}
     // The control's own periodic timer (Spin::set_repeat_interval_ms).
     virtual void timer_tick(Control&) {}
+    // True while a tick would do nothing: the loop then does not wake for
+    // it, and the timer keeps its pace for the tick that counts.
+    virtual bool timer_idle(const Control&) const { return false; }
 };
 
 class Control {

@@ -26,9 +26,6 @@ struct CursesOptions {
     // After an ESC, how long the next byte may take to still belong to it
     // (Alt+key, an escape sequence); after that it is the Esc key.
     std::chrono::milliseconds escape_delay{40};
-    // How long a terminal smaller than 80 x 50 gets to follow the resize
-    // request before the "needs a terminal" message is shown.
-    std::chrono::milliseconds resize_wait{400};
     bool mouse = true;
     // Restore the terminal on SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL,
     // SIGTERM, SIGINT, SIGHUP, SIGQUIT and around SIGTSTP.

@@ -10,6 +10,9 @@
 
 namespace zorpel::terminal {
 
+// A read timeout that never ends: read() waits until an event comes.
+inline constexpr std::chrono::milliseconds kWaitForever = std::chrono::milliseconds::max();
+
 struct Size {
     int rows = 0;
     int cols = 0;
@@ -26,7 +29,8 @@ class Driver {
     // Text cursor at a screen cell, or hidden; it goes out with the next
     // present(), in the same update as the cells.
     virtual void set_cursor(std::optional<std::pair<int, int>> row_col) = 0;
-    // Next input event, waiting at most `timeout` (zero: do not wait).
+    // Next input event, waiting at most `timeout` (zero: do not wait;
+    // kWaitForever: until one comes).
     virtual std::optional<InputEvent> read(std::chrono::milliseconds timeout) = 0;
     // An event that has arrived already, if any; never waits.
     virtual std::optional<InputEvent> read_waiting() { return read(std::chrono::milliseconds(0)); }

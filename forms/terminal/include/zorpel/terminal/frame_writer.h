@@ -62,6 +62,7 @@ class FrameWriter {
     void forget_attributes();
     // The next frame clears the screen first (its runs must cover it all).
     void clear_first() { clear_first_ = true; }
+    bool clears_first() const { return clear_first_; }
     // Attributes and colours back to the terminal's own, for leaving.
     std::string reset() const { return codes_.normal + codes_.default_colours; }
     int rows_limit = cells::kScreenRows;  // the terminal's size, for the last cell

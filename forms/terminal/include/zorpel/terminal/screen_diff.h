@@ -46,6 +46,9 @@ class ShadowScreen {
     // the shown rows follow, the rows scrolled in are blanks in the default
     // colours (kDefaultColoursCell).
     void scrolled(int lines);
+    // The terminal cleared its screen to blanks in the default colours:
+    // only cells other than kDefaultColoursCell need sending.
+    void cleared();
     // A new screen size: everything is sent anew.
     void resize(int rows, int cols);
 
