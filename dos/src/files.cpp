@@ -112,12 +112,11 @@ DosError error_from_errno(int error_number) {
     }
 }
 
-Status replace_file_atomically(const fs::path& host_path,
-                               const std::function<Status(int fd)>& fill) {
-    std::error_code error;
-    fs::path target = host_path;
-    // Replace what a symbolic link points at, not the link.
-    if (fs::is_symlink(target, error)) target = fs::weakly_canonical(target, error);
+namespace {
+
+// The safe replace of `target` itself: a symbolic link of that name is
+// replaced like a file, never written through.
+Status replace_name(const fs::path& target, const std::function<Status(int fd)>& fill) {
     fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     // A short fixed prefix, so a target name near the length limit still fits.
     std::string pattern = (dir / ".zorpel-new-XXXXXX").string();
@@ -134,7 +133,7 @@ Status replace_file_atomically(const fs::path& host_path,
         return discard(Failure{written.error(), target.string()});
     struct stat st {};
     mode_t mode;
-    if (::stat(target.c_str(), &st) == 0) {
+    if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
         mode = st.st_mode & 07777;
     } else {
         mode_t mask = ::umask(022);
@@ -148,6 +147,17 @@ Status replace_file_atomically(const fs::path& host_path,
         return discard(host_failure(errno, target.string()));
     forget_on_signal(pattern);
     return {};
+}
+
+}  // namespace
+
+Status replace_file_atomically(const fs::path& host_path,
+                               const std::function<Status(int fd)>& fill) {
+    std::error_code error;
+    fs::path target = host_path;
+    // Replace what a symbolic link points at, not the link.
+    if (fs::is_symlink(target, error)) target = fs::weakly_canonical(target, error);
+    return replace_name(target, fill);
 }
 
 Status replace_file_atomically(const fs::path& host_path, std::span<const std::uint8_t> bytes) {
@@ -223,7 +233,11 @@ Status write_file(const DosState& state, std::string_view dos_path,
     if (!resolved) return resolved.failure();
     if (resolved->device != Device::None) return write_to_device(resolved->device, bytes);
     if (resolved->is_directory) return Failure{DosError::IsADirectory, resolved->dos_path};
-    Status status = replace_file_atomically(resolved->host_path, bytes);
+    // The DOS layer's files are the programs' own (the hand-off batch, the
+    // choices): a link of the name, which DOS never had, is replaced.
+    Status status = replace_name(resolved->host_path, [&](int fd) {
+        return write_whole(fd, bytes, resolved->host_path.string());
+    });
     state.names().invalidate(resolved->host_path.parent_path());
     if (!status) return Failure{status.error(), resolved->dos_path};
     return status;

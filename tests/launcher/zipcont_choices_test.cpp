@@ -383,6 +383,27 @@ TEST_F(ChoicesTest, WhatIsNoChoicesFileStopsNoStart) {
     }
 }
 
+// A symbolic link in the name of the choices or the hand-off batch (left
+// alone at the start) is replaced by the file Launch writes: the file it
+// points at, any file of the player's, stays as it was.
+TEST_F(ChoicesTest, LaunchNeverWritesThroughALinkOfItsFilesNames) {
+    for (const char* name : {"_zorpel_.cho", "_zorpel_.bat"}) {
+        SCOPED_TRACE(name);
+        write_file("precious.txt", "the player's own\n");
+        fs::create_symlink(host("precious.txt"), host(std::string("DOOM/") + name));
+        std::unique_ptr<Sitting> next = start_again();
+        next->headless.clear_message_boxes();
+        next->headless.click(next->launcher().control("cmdLaunch"));
+        EXPECT_EQ(next->games.size(), 1u) << messages_of(next->headless);
+        EXPECT_EQ(read_file("precious.txt"), "the player's own\n");
+        EXPECT_FALSE(fs::is_symlink(host("DOOM/_zorpel_.cho")));
+        EXPECT_FALSE(fs::is_symlink(host("DOOM/_zorpel_.bat")));
+        EXPECT_EQ(read_file("DOOM/_zorpel_.cho").rfind("ZORPEL CHOICES 1\r\n", 0), 0u);
+        run_the_batch();
+        fs::remove(host("DOOM/_zorpel_.cho"));
+    }
+}
+
 // Every game switch of the table: its box sets the game's option, and the
 // choices bring the box back after the game.
 TEST_F(ChoicesTest, EverySwitchOfTheTableReachesTheGameAndComesBack) {
