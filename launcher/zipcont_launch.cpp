@@ -42,7 +42,7 @@ LaunchInputs gather_inputs(forms::Form& form, const ui::Program& program) {
     in.wad_archive = program.single_wad_archive;
     in.lstWadSelection = form.list_box("lstWadSelection").items();
     in.lstZipSelection = form.list_box("lstZipSelection").items();
-    in.wad_levels = ui::chosen_wad_levels(program, form);
+    in.wad_level_kinds = ui::chosen_wad_levels(program, form);
     in.patches = launch_patches(form, program);
 
     in.txtLmpBox = form.text_box("txtLmpBox").text();

@@ -111,7 +111,7 @@ std::string single_wad_archive(forms::Form& form, const ui::Program& program) {
 // that cannot be read asks for no game (its launch tells of the trouble).
 void remember_levels(ui::Program& program, std::string_view archive, std::string_view wad,
                      const std::filesystem::path& copy) {
-    const WadLevelsResult read = read_wad_levels(copy);
+    const WadLevelKindsResult read = read_wad_level_kinds(copy);
     if (read.ok()) ui::remember_wad_levels(program, archive, wad, read.levels);
 }
 
@@ -242,7 +242,7 @@ void save_level_clicked(forms::Form& form, ui::Program& program) {
         return;
     }
     // The marker of the game a launch of this WAD would take.
-    const WadLevelsResult levels = read_wad_levels(copy.host_path());
+    const WadLevelKindsResult levels = read_wad_level_kinds(copy.host_path());
     const int game =
         launch_game({LaunchWad{wad, levels.ok() ? std::optional(levels.levels) : std::nullopt}},
                     program.values.DoomVersion)

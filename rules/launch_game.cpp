@@ -2,8 +2,8 @@
 
 namespace zorpel::launcher {
 
-WadLevelsResult read_wad_levels(const std::filesystem::path& wad_file) {
-    WadLevelsResult result;
+WadLevelKindsResult read_wad_level_kinds(const std::filesystem::path& wad_file) {
+    WadLevelKindsResult result;
     // The DOOM scan finds E?M? only; the DOOM II scan prefers a MAPnn.
     const LevelMarkerResult episode = find_level_marker(wad_file, LevelGame::Doom);
     if (!episode.ok() && episode.error != WadError::NoLevelMarker) {
@@ -17,7 +17,7 @@ WadLevelsResult read_wad_levels(const std::filesystem::path& wad_file) {
     return result;
 }
 
-std::optional<int> wad_game(const WadLevels& levels) {
+std::optional<int> wad_game(const WadLevelKinds& levels) {
     if (levels.maps == levels.episodes) return std::nullopt;
     return levels.maps ? 2 : 1;
 }

@@ -14,31 +14,31 @@
 namespace zorpel::launcher {
 
 // Which kinds of level markers a WAD holds: DOOM's E?M? and DOOM II's MAPnn.
-struct WadLevels {
+struct WadLevelKinds {
     bool episodes = false;
     bool maps = false;
-    bool operator==(const WadLevels&) const = default;
+    bool operator==(const WadLevelKinds&) const = default;
 };
 
-struct WadLevelsResult {
+struct WadLevelKindsResult {
     WadError error = WadError::None;
-    std::string message;  // for the player; empty when ok
-    WadLevels levels;     // valid when ok; a WAD of no level is ok with neither kind
+    std::string message;   // for the player; empty when ok
+    WadLevelKinds levels;  // valid when ok; a WAD of no level is ok with neither kind
     bool ok() const { return error == WadError::None; }
 };
 
 // Scans the WAD's directory (as find_level_marker does) for both kinds.
-WadLevelsResult read_wad_levels(const std::filesystem::path& wad_file);
+WadLevelKindsResult read_wad_level_kinds(const std::filesystem::path& wad_file);
 
 // The game one WAD asks for: DOOM II (2) for MAPnn levels only, DOOM (1)
 // for E?M? levels only; none for no level or both kinds.
-std::optional<int> wad_game(const WadLevels& levels);
+std::optional<int> wad_game(const WadLevelKinds& levels);
 
 // A WAD of the launch: its name as the player sees it and, when read, its
 // level kinds (nullopt: not read, which asks for no game).
 struct LaunchWad {
     std::string name;
-    std::optional<WadLevels> levels;
+    std::optional<WadLevelKinds> levels;
 };
 
 struct LaunchGame {

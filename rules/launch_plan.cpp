@@ -25,7 +25,7 @@ std::string before_first_dot(std::string_view text) {
 std::vector<LaunchWad> launch_wads(const LaunchInputs& in) {
     std::vector<LaunchWad> wads;
     auto levels_of = [&in](std::size_t i) {
-        return i < in.wad_levels.size() ? in.wad_levels[i] : std::nullopt;
+        return i < in.wad_level_kinds.size() ? in.wad_level_kinds[i] : std::nullopt;
     };
     if (in.MultiWad) {
         for (std::size_t i = 0; i < in.lstWadSelection.size(); ++i)

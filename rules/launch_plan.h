@@ -52,7 +52,7 @@ struct LaunchInputs : GameSwitches {
     // The level kinds of the launch's WADs as read when each was chosen: the
     // single WAD's first, or parallel to lstWadSelection; a WAD beyond the
     // end or nullopt was not read and asks for no game.
-    std::vector<std::optional<WadLevels>> wad_levels;
+    std::vector<std::optional<WadLevelKinds>> wad_level_kinds;
     // DeHackEd patches going with the WADs, in WAD order: archive and member.
     // Passed as one "-deh" after the -file list; one that is listed twice
     // (several WADs of one archive) is passed and extracted once.

@@ -16,22 +16,22 @@ std::string key_of(std::string_view archive, std::string_view member) {
 
 }  // namespace
 
-std::optional<launcher::WadLevels> known_wad_levels(const Program& program,
-                                                    std::string_view archive,
-                                                    std::string_view member) {
-    const auto found = program.wad_levels.find(key_of(archive, member));
-    if (found == program.wad_levels.end()) return std::nullopt;
+std::optional<launcher::WadLevelKinds> known_wad_levels(const Program& program,
+                                                        std::string_view archive,
+                                                        std::string_view member) {
+    const auto found = program.wad_level_kinds.find(key_of(archive, member));
+    if (found == program.wad_level_kinds.end()) return std::nullopt;
     return found->second;
 }
 
 void remember_wad_levels(Program& program, std::string_view archive, std::string_view member,
-                         const launcher::WadLevels& levels) {
-    program.wad_levels[key_of(archive, member)] = levels;
+                         const launcher::WadLevelKinds& levels) {
+    program.wad_level_kinds[key_of(archive, member)] = levels;
 }
 
-std::vector<std::optional<launcher::WadLevels>> chosen_wad_levels(const Program& program,
-                                                                  forms::Form& launcher) {
-    std::vector<std::optional<launcher::WadLevels>> levels;
+std::vector<std::optional<launcher::WadLevelKinds>> chosen_wad_levels(const Program& program,
+                                                                      forms::Form& launcher) {
+    std::vector<std::optional<launcher::WadLevelKinds>> levels;
     forms::Form* z = &launcher;
     if (program.flags.MultiWad) {
         const auto& wads = z->list_box("lstWadSelection").items();
@@ -56,7 +56,7 @@ int launch_doom_version(Program& program) {
     if (forms::Form* z = program.app.find_form(kLauncherForm)) {
         in.lblWadBox = z->label("lblWadBox").caption();
         in.lstWadSelection = z->list_box("lstWadSelection").items();
-        in.wad_levels = chosen_wad_levels(program, *z);
+        in.wad_level_kinds = chosen_wad_levels(program, *z);
     }
     return launcher::launch_game_of(in).doom_version;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The launch's game as the launcher's choices stand now: the level kinds read
-// for its WADs (Program::wad_levels) and Configure's game, through
+// for its WADs (Program::wad_level_kinds) and Configure's game, through
 // launcher::launch_game. Forms other than the launcher (Edit Game,
 // Configure) ask here.
 
@@ -19,16 +19,16 @@ namespace zorpel::ui {
 class Program;
 
 // What was read for `member` of `archive` (names as shown; case ignored).
-std::optional<launcher::WadLevels> known_wad_levels(const Program& program,
-                                                    std::string_view archive,
-                                                    std::string_view member);
+std::optional<launcher::WadLevelKinds> known_wad_levels(const Program& program,
+                                                        std::string_view archive,
+                                                        std::string_view member);
 void remember_wad_levels(Program& program, std::string_view archive, std::string_view member,
-                         const launcher::WadLevels& levels);
+                         const launcher::WadLevelKinds& levels);
 
-// The level kinds of the launcher's WADs, as LaunchInputs::wad_levels takes
+// The level kinds of the launcher's WADs, as LaunchInputs::wad_level_kinds takes
 // them: the single WAD's, or one for each entry of the multi-WAD list.
-std::vector<std::optional<launcher::WadLevels>> chosen_wad_levels(const Program& program,
-                                                                  forms::Form& launcher);
+std::vector<std::optional<launcher::WadLevelKinds>> chosen_wad_levels(const Program& program,
+                                                                      forms::Form& launcher);
 
 // 1 DOOM or 2 DOOM II: the game Launch would start now (Configure's game
 // while WADs of both games are chosen, which Launch refuses).

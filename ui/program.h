@@ -86,7 +86,7 @@ class Program {
     PatchChoices patches;
     // The level kinds of the WADs read in this run (when each was chosen),
     // by "ARCHIVE\MEMBER" upper-cased: the launch's game follows them.
-    std::map<std::string, launcher::WadLevels> wad_levels;
+    std::map<std::string, launcher::WadLevelKinds> wad_level_kinds;
     // Set by Configure's OK, cleared by its Save and by the configuration
     // loader: the record in memory holds values no file holds.
     bool configure_unsaved = false;

@@ -299,12 +299,12 @@ TEST(Launch, AGameVersionNotSetYetPlaysDoom) {
 // The game a launch takes: one game's levels in its WADs decide, anything
 // else leaves Configure's game; the program and the warp follow it.
 TEST(Launch, TheGameFollowsTheWadsLevels) {
-    const WadLevels maps{false, true}, episodes{true, false}, both{true, true}, none{};
+    const WadLevelKinds maps{false, true}, episodes{true, false}, both{true, true}, none{};
     struct Case {
         const char* what;
         bool multi;
-        std::vector<std::optional<WadLevels>> levels;  // one per WAD; empty: no WAD
-        std::string under_doom, under_doom2;           // the command started
+        std::vector<std::optional<WadLevelKinds>> levels;  // one per WAD; empty: no WAD
+        std::string under_doom, under_doom2;               // the command started
     };
     // clang-format off
     const Case cases[] = {
@@ -337,7 +337,7 @@ TEST(Launch, TheGameFollowsTheWadsLevels) {
             } else if (!c.levels.empty()) {
                 in.lblWadBox = "A.WAD";
             }
-            in.wad_levels = c.levels;
+            in.wad_level_kinds = c.levels;
             const LaunchPlan plan = plan_of(in);
             const std::string& expected = configured == 2 ? c.under_doom2 : c.under_doom;
             EXPECT_EQ(plan.game_command, expected);
@@ -353,8 +353,9 @@ TEST(Launch, MultiWadsOfBothGamesAreRefusedNamingTheFirstOfEach) {
     in.lblWadBox = " Multi Wads";
     in.lstWadSelection = {"BOTH.WAD", "MAPS.WAD", "EPI.WAD", "MORE.WAD", "EPI2.WAD"};
     in.lstZipSelection.assign(5, "ONE.ZIP");
-    in.wad_levels = {WadLevels{true, true}, WadLevels{false, true}, WadLevels{true, false},
-                     WadLevels{false, true}, WadLevels{true, false}};
+    in.wad_level_kinds = {WadLevelKinds{true, true}, WadLevelKinds{false, true},
+                          WadLevelKinds{true, false}, WadLevelKinds{false, true},
+                          WadLevelKinds{true, false}};
     for (int configured : {1, 2}) {
         in.values.DoomVersion = static_cast<std::int16_t>(configured);
         const LaunchPlanResult result = plan_launch(in);

@@ -130,12 +130,12 @@ TEST(WadLevel, BadFilesGiveClearErrors) {
     EXPECT_EQ(weird.message, "Weird Wad!! No Level Info Found.");
 }
 
-TEST(WadLevels, BothKindsAreSeenWhereverTheyStand) {
+TEST(WadLevelKinds, BothKindsAreSeenWhereverTheyStand) {
     struct Case {
         const char* what;
         std::string bytes;
         WadError error;
-        WadLevels levels;
+        WadLevelKinds levels;
         std::optional<int> game;
     };
     const Case cases[] = {
@@ -154,7 +154,7 @@ TEST(WadLevels, BothKindsAreSeenWhereverTheyStand) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         write_bytes(dir / "K.WAD", c.bytes);
-        const WadLevelsResult read = read_wad_levels(dir / "K.WAD");
+        const WadLevelKindsResult read = read_wad_level_kinds(dir / "K.WAD");
         EXPECT_EQ(read.error, c.error);
         EXPECT_EQ(read.ok(), read.message.empty());
         EXPECT_EQ(read.levels, c.levels);
