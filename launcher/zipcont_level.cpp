@@ -1,11 +1,13 @@
 #include "launcher/zipcont_level.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "rules/launch_plan.h"
 #include "rules/listing.h"
 #include "rules/wad.h"
+#include "rules/wad_levels.h"
 #include "ui/archive_members.h"
 #include "ui/program.h"
 #include "zorpel/dos/files.h"
@@ -97,10 +99,40 @@ bool detection_wanted(const ui::Program& program, std::string_view caption) {
     return caption != kMultiWadsCaption && wad_label_names_a_wad(caption);
 }
 
+// Takes `wad` into the current directory with `extract`, reads its first
+// level marker and every level (kept as the program's level list, from
+// `source`), and deletes the copy. Nothing when it could not be taken out
+// (the player has been told).
+std::optional<LevelMarkerResult> read_levels(ui::Program& program, const std::string& wad,
+                                             const std::string& source,
+                                             const std::function<bool()>& extract) {
+    ScratchCopy copy(program, wad);
+    if (!copy.problem().empty()) {
+        show(program, copy.problem());
+        return std::nullopt;
+    }
+    if (!extract()) {
+        program.app.bell();
+        show(program, kExtractionTroubleMessage, kExtractionTroubleTitle);
+        return std::nullopt;
+    }
+    const LevelGame game = level_game(program.values.DoomVersion);
+    LevelMarkerResult found = find_level_marker(copy.host_path(), game);
+    program.wad_levels = read_wad_levels(copy.host_path(), game);
+    program.wad_levels_source = source;
+    copy.remove();
+    return found;
+}
+
 // Change of lblWadBox: extract the WAD, read its first level marker and,
 // with Auto Warp on, make it the warp target.
 void detect_level(forms::Form& form, ui::Program& program) {
     const std::string wad = form.label("lblWadBox").caption();
+    if (!program.flags.MultiWad) {
+        // The list shows the label's WAD or, while it names none, nothing.
+        program.wad_levels = {};
+        program.wad_levels_source.clear();
+    }
     if (!detection_wanted(program, wad)) return;
     // The game's own WADs never come out of an archive (nor are set aside).
     if (is_id_file(wad)) {
@@ -109,19 +141,11 @@ void detect_level(forms::Form& form, ui::Program& program) {
         return;
     }
 
-    ScratchCopy copy(program, wad);
-    if (!copy.problem().empty()) {
-        show(program, copy.problem());
-        return;
-    }
-    if (!ExtractMember(program, wad)) {
-        program.app.bell();
-        show(program, kExtractionTroubleMessage, kExtractionTroubleTitle);
-        return;
-    }
-    const LevelMarkerResult found =
-        find_level_marker(copy.host_path(), level_game(program.values.DoomVersion));
-    copy.remove();
+    const std::optional<LevelMarkerResult> read =
+        read_levels(program, wad, program.single_wad_archive + " " + wad,
+                    [&program, &wad] { return ExtractMember(program, wad); });
+    if (!read) return;
+    const LevelMarkerResult& found = *read;
 
     if (found.error == WadError::NoLevelMarker) {
         // DOOM II levels carry no such marker: only the warp asks for one.
@@ -134,22 +158,10 @@ void detect_level(forms::Form& form, ui::Program& program) {
         return;
     }
     if (!program.values.AutoWarp) return;
-    const LevelMarker& marker = found.marker;
-    if (marker.map) {
-        // DOOM II warps by map number; the episode box keeps its "N/A".
-        form.combo_box("cmboMission").set_text(warp_target(marker).mission);
-        form.check_box("chkWarp").set_value(kChecked);
-        return;
-    }
-    if (!is_level_character(marker.episode) || !is_level_character(marker.mission)) {
+    if (!set_warp_target(form, found.marker)) {
         // Nothing the warp could pass to the game.
         show_wad_problem(program, WadError::NoLevelMarker, kNoLevelInfoMessage);
-        return;
     }
-    const WarpTarget target = warp_target(marker);
-    form.combo_box("cmboEpisode").set_text(target.episode);
-    form.combo_box("cmboMission").set_text(target.mission);
-    form.check_box("chkWarp").set_value(kChecked);
 }
 
 void edit_level_clicked(forms::Form& form, ui::Program& program) {
@@ -213,6 +225,71 @@ void save_level_clicked(forms::Form& form, ui::Program& program) {
 }
 
 }  // namespace
+
+bool set_warp_target(forms::Form& form, const LevelMarker& marker) {
+    if (marker.map) {
+        // DOOM II warps by map number; the episode box keeps its "N/A".
+        form.combo_box("cmboMission").set_text(warp_target(marker).mission);
+        form.check_box("chkWarp").set_value(kChecked);
+        return true;
+    }
+    if (!is_level_character(marker.episode) || !is_level_character(marker.mission)) return false;
+    const WarpTarget target = warp_target(marker);
+    form.combo_box("cmboEpisode").set_text(target.episode);
+    form.combo_box("cmboMission").set_text(target.mission);
+    form.check_box("chkWarp").set_value(kChecked);
+    return true;
+}
+
+namespace {
+
+// "ARCHIVE.ZIP MEMBER.WAD" of the multi-WAD list's first WAD; "" when empty.
+std::string first_collected(forms::Form& form) {
+    const std::vector<std::string>& wads = form.list_box("lstWadSelection").items();
+    const std::vector<std::string>& archives = form.list_box("lstZipSelection").items();
+    if (wads.empty() || archives.empty()) return {};
+    return archives.front() + " " + wads.front();
+}
+
+// Reads the multi-WAD list's first WAD into the program's level list.
+std::optional<LevelMarkerResult> read_first_collected(forms::Form& form, ui::Program& program) {
+    program.wad_levels = {};
+    program.wad_levels_source = first_collected(form);
+    if (program.wad_levels_source.empty()) return std::nullopt;
+    const std::string archive = form.list_box("lstZipSelection").items().front();
+    const std::string wad = form.list_box("lstWadSelection").items().front();
+    const auto command = extract_member_command(form.dir_list("DirectoryBox").path(), archive, wad);
+    if (!command) return std::nullopt;
+    return read_levels(program, wad, program.wad_levels_source, [&program, &command, &wad] {
+        return run_extraction(program, *command, wad);
+    });
+}
+
+}  // namespace
+
+void collected_wads_changed(forms::Form& form, ui::Program& program) {
+    if (!program.flags.MultiWad || program.restoring_choices) return;
+    if (first_collected(form) == program.wad_levels_source) return;
+    if (!program.values.AutoWarp) {
+        // Read when the level list is asked for, not on every pick.
+        program.wad_levels = {};
+        program.wad_levels_source.clear();
+        return;
+    }
+    const std::optional<LevelMarkerResult> found = read_first_collected(form, program);
+    // The warp follows the first WAD; a warp set for a WAD no longer first
+    // (or no longer chosen) does not stay.
+    if (!found || !found->ok() || !set_warp_target(form, found->marker)) {
+        form.check_box("chkWarp").set_value(0);
+    }
+}
+
+void read_shown_levels(forms::Form& form, ui::Program& program) {
+    if (!program.flags.MultiWad) return;  // the detection keeps the label's WAD read
+    if (first_collected(form) == program.wad_levels_source && !program.wad_levels_source.empty())
+        return;
+    (void)read_first_collected(form, program);
+}
 
 void install_zipcont_level(forms::Form& form, ui::Program& program) {
     form.label("lblWadBox").on_change = [&form, &program] { detect_level(form, program); };

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "rules/wad_writer.h"
 #include "support/temp_dir.h"
+#include "support/wad_writer.h"
 
 namespace zorpel::launcher {
 namespace {
