@@ -1,9 +1,10 @@
-// The WAD scan for the first level marker and the list of every level, on
-// any file.
+// The WAD scan for the first level marker, the list of every level and
+// each level's picture, on any file.
 #include <cstddef>
 #include <cstdint>
 
 #include "memory_file.h"
+#include "rules/level_picture.h"
 #include "rules/wad.h"
 #include "rules/wad_levels.h"
 
@@ -20,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     line.to >= level.geometry.vertexes.size())
                     __builtin_trap();  // a line names only vertexes of its level
             }
+            (void)draw_level(level.geometry, 15, 39);
         }
     }
     return 0;

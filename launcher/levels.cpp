@@ -1,6 +1,7 @@
 #include "launcher/levels.h"
 
 #include "launcher/zipcont_level.h"
+#include "rules/level_picture.h"
 #include "rules/wad.h"
 #include "rules/wad_levels.h"
 #include "ui/form_names.h"
@@ -18,6 +19,8 @@ const forms::Layout& levels_layout() {
         {"lstLevels", ListBox,    "",     0,  1, 17, 30, "",        0, 0,        None,   kInherit, kInherit},
         {"cmdWarp",   Button,     "",    17,  1,  3, 10, "&Warp",   1, kDefault, None,   kInherit, kInherit},
         {"cmdClose",  Button,     "",    17, 12,  3, 10, "&Close",  2, kCancel,  None,   kInherit, kInherit},
+        {"picLevel",  PictureBox, "",     0, 32, 17, 41, "",    kNoTab, 0,        Single,        0,        8},  // the chosen level's map
+        {"lblLevel",  Label,      "",    18, 32,  1, 41, "",    kNoTab, kNoAccessKey, None,  kInherit, kInherit},  // its whole entry
     };
     // clang-format on
     static constexpr forms::Layout kLayout{
@@ -51,6 +54,47 @@ const WadLevel* chosen_level(forms::Form& form, const ui::Program& program) {
     return &levels[static_cast<std::size_t>(index)];
 }
 
+// The map's colours: walls bright white, two-sided lines dark grey, on black.
+int ink_colour(MapInk ink) {
+    switch (ink) {
+        case MapInk::Bright: return 15;
+        case MapInk::Dim: return 8;
+        case MapInk::None: break;
+    }
+    return 0;
+}
+
+// Draws `level` inside the picture box's border: a cell whose halves have
+// different inks shows the upper in the character's colour, the lower in
+// the background's.
+void draw_picture(forms::PictureBox& box, const LevelGeometry& level) {
+    const int back = box.back_color(), fore = box.fore_color();
+    box.cls();
+    const MapPicture picture = draw_level(level, box.height() - 2, box.width() - 2);
+    for (int row = 0; row < picture.rows; ++row) {
+        for (int col = 0; col < picture.cols; ++col) {
+            const MapCell& cell = picture.at(row, col);
+            if (cell.ch() == ' ') continue;
+            const bool split =
+                cell.top != MapInk::None && cell.bottom != MapInk::None && cell.top != cell.bottom;
+            box.set_fore_color(ink_colour(split ? cell.top : std::max(cell.top, cell.bottom)));
+            box.set_back_color(split ? ink_colour(cell.bottom) : back);
+            box.set_current_y(row);
+            box.set_current_x(col);
+            const char ch = static_cast<char>(split ? kUpperHalf : cell.ch());
+            box.print(std::string_view(&ch, 1), false);
+        }
+    }
+    box.set_back_color(back);
+    box.set_fore_color(fore);
+}
+
+void show_chosen(forms::Form& form, const ui::Program& program) {
+    const WadLevel* level = chosen_level(form, program);
+    form.label("lblLevel").set_caption(level ? level->entry() : std::string());
+    draw_picture(form.picture_box("picLevel"), level ? level->geometry : LevelGeometry{});
+}
+
 void warp_to_chosen(forms::Form& form, ui::Program& program) {
     const WadLevel* level = chosen_level(form, program);
     if (!level) return;
@@ -64,6 +108,7 @@ void install_levels(forms::Form& form, ui::Program& program) {
     form.button("cmdWarp").on_click = [&form, &program] { warp_to_chosen(form, program); };
     form.list_box("lstLevels").on_dbl_click = [&form, &program] { warp_to_chosen(form, program); };
     form.button("cmdClose").on_click = [&form] { form.hide(); };
+    form.list_box("lstLevels").on_click = [&form, &program] { show_chosen(form, program); };
 }
 
 void show_levels(ui::Program& program) {
@@ -84,6 +129,7 @@ void show_levels(ui::Program& program) {
     list.clear();
     for (const WadLevel& level : levels.levels) list.add_item(level.entry());
     list.set_list_index(0);
+    show_chosen(form, program);  // also when the index was 0 already
     form.show(forms::ShowMode::Modal);
 }
 

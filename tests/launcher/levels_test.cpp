@@ -56,6 +56,73 @@ TEST_F(LevelsTest, F2ListsEveryMapWithItsNameAndWarpsToTheChosenOne) {
     EXPECT_EQ(launcher().combo_box("cmboMission").text(), "12");
 }
 
+// The chosen level's map beside the list: the room's walls bright, the
+// step across it dim, fitted into the box inside its border.
+TEST_F(LevelsTest, TheChosenLevelsMapIsDrawnBesideTheList) {
+    const std::vector<std::pair<int, int>> room = {{0, 0},   {512, 0}, {512, 512},
+                                                   {0, 512}, {0, 64},  {512, 64}};
+    WadWriter wad;
+    wad.level("MAP01", {}, {});
+    wad.level("MAP02", room,
+              {{0, 1, false}, {1, 2, false}, {2, 3, false}, {3, 0, false}, {4, 5, true}});
+    make_zip("ROOM.ZIP", {{"ROOM.WAD", wad.bytes()}});
+    open_launcher(2);
+    choose_archive_by_keys("ROOM.ZIP");
+
+    std::vector<std::string> first, second, attrs;
+    std::string caption;
+    // Keys typed in an idle action are taken once it returns: one step each.
+    headless_.on_idle([&] {
+        first = headless_.text_lines();
+        headless_.down();
+    });
+    headless_.on_idle([&] {
+        second = headless_.text_lines();
+        attrs = headless_.attr_lines();
+        caption = levels().label("lblLevel").caption();
+        headless_.esc();
+    });
+    headless_.key(terminal::Key::F2);
+    const forms::PictureBox& box = levels().picture_box("picLevel");
+    const auto [top, left] = headless_.cell_of(box, 1, 1);  // inside the border
+    const int rows = box.height() - 2, cols = box.width() - 2;
+    auto cells = [&](const std::vector<std::string>& lines, int row) {
+        std::string out;
+        std::size_t at = 0;
+        const std::string& line = lines[static_cast<std::size_t>(row)];
+        for (int col = 0; col < left + cols; ++col) {
+            std::size_t next = at + 1;
+            while (next < line.size() && (line[next] & 0xC0) == 0x80) ++next;
+            if (col >= left) out += line.substr(at, next - at);
+            at = next;
+        }
+        return out;
+    };
+    EXPECT_EQ(caption, "MAP02");
+    for (int row = 0; row < rows; ++row)
+        EXPECT_EQ(cells(first, top + row).find_first_not_of(' '), std::string::npos)
+            << "MAP01 has no lines: a blank box, row " << row;
+    // 15 rows of 30 pixels: the room is 30 x 30 pixels, centred in 39 columns.
+    ASSERT_EQ(rows, 15);
+    ASSERT_EQ(cols, 39);
+    EXPECT_EQ(cells(second, top), "     █▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀█    ");
+    EXPECT_EQ(cells(second, top + 7), "     █                            █    ");
+    EXPECT_EQ(cells(second, top + 14), "     █▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄█    ");
+    auto attr = [&](int row, int col) {
+        return attrs[static_cast<std::size_t>(top + row)].substr(
+            static_cast<std::size_t>(2 * (left + col)), 2);
+    };
+    EXPECT_EQ(attr(0, 5), "0f") << "a wall: bright white on black";
+    EXPECT_EQ(attr(14, 10), "0f");
+    EXPECT_EQ(attr(0, 0), "08") << "the box's own colours";
+    int step_row = -1;
+    for (int row = 1; row < rows - 1; ++row) {
+        if (cells(second, top + row).find("▄▄▄") != std::string::npos) step_row = row;
+    }
+    ASSERT_GT(step_row, 0) << "the step's line is drawn";
+    EXPECT_EQ(attr(step_row, 10), "08") << "a two-sided line: dark grey";
+}
+
 TEST_F(LevelsTest, F2WithoutAWadOrWithoutLevelsSaysSo) {
     make_zip("SOUNDS.ZIP", {{"SOUNDS.WAD", WadWriter().lump("DSPISTOL", "x").bytes()}});
     open_launcher(1);
