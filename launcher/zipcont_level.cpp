@@ -251,18 +251,26 @@ std::string first_collected(forms::Form& form) {
     return archives.front() + " " + wads.front();
 }
 
-// Reads the multi-WAD list's first WAD into the program's level list.
-std::optional<LevelMarkerResult> read_first_collected(forms::Form& form, ui::Program& program) {
+// Reads `wad` of `archive` (in the directory box's directory) into the
+// program's level list.
+std::optional<LevelMarkerResult> read_wad_of(forms::Form& form, ui::Program& program,
+                                             const std::string& archive, const std::string& wad) {
     program.wad_levels = {};
-    program.wad_levels_source = first_collected(form);
-    if (program.wad_levels_source.empty()) return std::nullopt;
-    const std::string archive = form.list_box("lstZipSelection").items().front();
-    const std::string wad = form.list_box("lstWadSelection").items().front();
+    program.wad_levels_source = archive + " " + wad;
     const auto command = extract_member_command(form.dir_list("DirectoryBox").path(), archive, wad);
     if (!command) return std::nullopt;
     return read_levels(program, wad, program.wad_levels_source, [&program, &command, &wad] {
         return run_extraction(program, *command, wad);
     });
+}
+
+// Reads the multi-WAD list's first WAD into the program's level list.
+std::optional<LevelMarkerResult> read_first_collected(forms::Form& form, ui::Program& program) {
+    program.wad_levels = {};
+    program.wad_levels_source.clear();
+    if (first_collected(form).empty()) return std::nullopt;
+    return read_wad_of(form, program, form.list_box("lstZipSelection").items().front(),
+                       form.list_box("lstWadSelection").items().front());
 }
 
 }  // namespace
@@ -285,10 +293,17 @@ void collected_wads_changed(forms::Form& form, ui::Program& program) {
 }
 
 void read_shown_levels(forms::Form& form, ui::Program& program) {
-    if (!program.flags.MultiWad) return;  // the detection keeps the label's WAD read
-    if (first_collected(form) == program.wad_levels_source && !program.wad_levels_source.empty())
+    if (program.flags.MultiWad) {
+        if (first_collected(form).empty() || first_collected(form) != program.wad_levels_source)
+            (void)read_first_collected(form, program);
         return;
-    (void)read_first_collected(form, program);
+    }
+    // The detection has read the label's WAD, unless the label was put back
+    // from the choices of the last game.
+    const std::string wad = form.label("lblWadBox").caption();
+    if (!detection_wanted(program, wad) || is_id_file(wad)) return;
+    if (program.single_wad_archive + " " + wad == program.wad_levels_source) return;
+    (void)read_wad_of(form, program, program.single_wad_archive, wad);
 }
 
 void install_zipcont_level(forms::Form& form, ui::Program& program) {

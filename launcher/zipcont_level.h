@@ -39,9 +39,10 @@ bool set_warp_target(forms::Form& form, const LevelMarker& marker);
 // forgotten, and read_shown_levels reads it when it is asked for.
 void collected_wads_changed(forms::Form& form, ui::Program& program);
 
-// Makes the program's level list that of the WAD the launcher shows: in
-// multi-WAD mode the first collected WAD is read when the list does not
-// hold it yet; in single-WAD mode the detection has read the label's WAD.
+// Makes the program's level list that of the WAD the launcher shows, read
+// when the list does not hold it yet: the first collected WAD in multi-WAD
+// mode; in single-WAD mode the label's WAD (which the detection has read,
+// unless the label was put back from the choices of the last game).
 void read_shown_levels(forms::Form& form, ui::Program& program);
 
 // The player's words of the level tools.

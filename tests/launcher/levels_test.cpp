@@ -138,6 +138,29 @@ TEST_F(LevelsTest, F2WithoutAWadOrWithoutLevelsSaysSo) {
               std::vector<std::string>{"Weirdness Abounds!|Weird Wad!! No Level Info Found."});
 }
 
+// A WAD label put back from the choices of the last game was never read
+// by the detection: F2 reads it from its own archive.
+TEST_F(LevelsTest, F2ReadsAWadLabelPutBackFromTheLastGame) {
+    make_zip("BACK.ZIP", {{"BACK.WAD", WadWriter().level("MAP07", {}, {}).bytes()}});
+    make_zip("OTHER.ZIP", {{"README.TXT", "x"}});
+    open_launcher(2);
+    choose_archive_by_keys("OTHER.ZIP");
+    program_.restoring_choices = true;
+    program_.single_wad_archive = "BACK.ZIP";
+    launcher().label("lblWadBox").set_caption("BACK.WAD");
+    program_.restoring_choices = false;
+    EXPECT_TRUE(commands_starting("pkunzip -e").empty());
+
+    std::vector<std::string> shown;
+    press_f2([&] {
+        shown = levels().list_box("lstLevels").items();
+        headless_.esc();
+    });
+    EXPECT_EQ(shown, std::vector<std::string>{"MAP07"});
+    EXPECT_EQ(commands_starting("pkunzip -e"),
+              std::vector<std::string>{"pkunzip -e -o C:\\WADS\\BACK.ZIP BACK.WAD>NUL"});
+}
+
 // Multi-WAD mode without Auto Warp: the first collected WAD is read when
 // the list is asked for, and once.
 TEST_F(LevelsTest, F2InMultiWadModeListsTheFirstCollectedWad) {
