@@ -150,7 +150,7 @@ LevelGeometry geometry_of(std::string_view vertex_bytes, std::string_view line_b
 }
 
 LevelGeometry read_geometry(const WadReader& read, const std::vector<Entry>& entries,
-                            std::size_t marker) {
+                            std::size_t marker, std::uint64_t& budget) {
     const Entry* vertexes = nullptr;
     const Entry* lines = nullptr;
     bool hexen = false;
@@ -163,6 +163,10 @@ LevelGeometry read_geometry(const WadReader& read, const std::vector<Entry>& ent
         if (name == "BEHAVIOR") hexen = true;
     }
     if (!vertexes || !lines) return {};
+    if (vertexes->size > kMaxGeometryBytes || lines->size > kMaxGeometryBytes) return {};
+    const std::uint64_t cost = std::uint64_t{vertexes->size} + lines->size;
+    if (cost > budget) return {};
+    budget -= cost;
     const auto vertex_bytes = lump(read, *vertexes, kMaxGeometryBytes);
     const auto line_bytes = lump(read, *lines, kMaxGeometryBytes);
     if (!vertex_bytes || !line_bytes) return {};
@@ -331,10 +335,11 @@ WadLevels read_wad_levels(const WadReader& read, std::uint64_t file_size, LevelG
     }
     const bool want_maps = game == LevelGame::Doom2 && any_map;
     std::map<std::string, std::size_t> place;  // marker -> index in result.levels
+    std::uint64_t budget = kMaxWadGeometryBytes;
     for (std::size_t i = 0; i < entries->size(); ++i) {
         const std::string marker = level_marker_of((*entries)[i].name);
         if (marker.empty() || marker.starts_with("MAP") != want_maps) continue;
-        WadLevel level{marker, {}, read_geometry(read, *entries, i)};
+        WadLevel level{marker, {}, read_geometry(read, *entries, i, budget)};
         if (auto found = place.find(marker); found != place.end()) {
             result.levels[found->second] = std::move(level);
         } else {

@@ -24,6 +24,9 @@ inline constexpr std::uint64_t kMaxLevelInfoBytes = 256 * 1024;
 // VERTEXES and LINEDEFS lumps longer than this are not read (a level then
 // has no picture); vanilla's limit of 65535 lines is 917,490 bytes.
 inline constexpr std::uint64_t kMaxGeometryBytes = 1024 * 1024;
+// VERTEXES and LINEDEFS read for one WAD in all: the levels after that have
+// no picture (a megawad of 32 large maps stays well inside).
+inline constexpr std::uint64_t kMaxWadGeometryBytes = 32 * 1024 * 1024;
 
 struct MapVertex {
     int x = 0;

@@ -167,6 +167,46 @@ TEST(WadLevels, OddBytesGiveAResultAndLumpsOverTheBoundAreSkipped) {
     EXPECT_EQ(entries(levels_of(wild)), (std::vector<std::string>{"MAP01"}));
 }
 
+// 40 levels of nearly 1 MB of LINEDEFS each, served by a reader that makes
+// the bytes up: the levels past kMaxWadGeometryBytes in all have no lines.
+TEST(WadLevels, TheGeometryOfOneWadIsBoundedAsAWhole) {
+    constexpr int kLevels = 40;
+    constexpr std::uint32_t kLineBytes = 1000000, kVertexBytes = 4;
+    std::string directory;
+    for (int n = 1; n <= kLevels; ++n) {
+        const std::string names[] = {"MAP" + two_digits(n), "LINEDEFS", "VERTEXES"};
+        const std::uint32_t sizes[] = {0, kLineBytes, kVertexBytes};
+        for (int i = 0; i < 3; ++i) {
+            WadWriter::put32(directory, 1u << 30);  // data: made up below
+            WadWriter::put32(directory, sizes[i]);
+            std::string name = names[i];
+            name.resize(8, '\0');
+            directory += name;
+        }
+    }
+    std::string header = "PWAD";
+    WadWriter::put32(header, kLevels * 3);
+    WadWriter::put32(header, 12);
+    const std::uint64_t file_size = std::uint64_t{1} << 32;
+    const WadReader read = [&](std::uint64_t offset,
+                               std::uint64_t size) -> std::optional<std::string> {
+        if (offset == 0) return header;
+        if (offset == 12) return directory.substr(0, static_cast<std::size_t>(size));
+        if (size == kVertexBytes) return std::string(4, '\0');      // one vertex at 0, 0
+        std::string lines(static_cast<std::size_t>(size), '\xff');  // lines of no vertex ...
+        lines.replace(0, 14, std::string(14, '\0'));                // ... but the first
+        return lines;
+    };
+    const WadLevels levels = read_wad_levels(read, file_size, LevelGame::Doom2);
+    ASSERT_EQ(levels.levels.size(), static_cast<std::size_t>(kLevels));
+    const std::size_t within = kMaxWadGeometryBytes / (kLineBytes + kVertexBytes);
+    ASSERT_LT(within, static_cast<std::size_t>(kLevels));
+    for (std::size_t i = 0; i < levels.levels.size(); ++i) {
+        SCOPED_TRACE(levels.levels[i].marker);
+        EXPECT_EQ(levels.levels[i].geometry.lines.size(), i < within ? 1u : 0u);
+    }
+}
+
 TEST(WadLevels, ReadsAFile) {
     TempDir dir;
     dir.write("LEVELS.WAD", WadWriter().level("MAP01", {}, {}).level("MAP02", {}, {}).bytes());
