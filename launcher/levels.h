@@ -1,7 +1,8 @@
 #pragma once
 // Form Levels: every level of the WAD the launcher shows, in a list of
-// "MAP05 The Courtyard" entries, opened from the launcher with F2. Warp (or
-// Enter, or a double-click) makes the chosen level the warp target.
+// "MAP05 The Courtyard" entries, and the chosen level's map beside it;
+// opened from the launcher with F2. Warp (or Enter, or a double-click)
+// makes the chosen level the warp target.
 
 #include <string_view>
 

@@ -82,7 +82,7 @@ using WadReader =
 // ExMy; DOOM II's MAPnn, or ExMy when the WAD holds no MAPnn), in
 // directory order; a marker met again keeps its first place and takes the
 // later level's contents (the one the game plays). Names come from
-// UMAPINFO, else MAPINFO, else DEHACKED, marker by marker.
+// UMAPINFO, else MAPINFO or ZMAPINFO, else DEHACKED, marker by marker.
 WadLevels read_wad_levels(const WadReader& read, std::uint64_t file_size, LevelGame game);
 WadLevels read_wad_levels(const std::filesystem::path& wad_file, LevelGame game);
 
