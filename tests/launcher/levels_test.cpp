@@ -138,6 +138,20 @@ TEST_F(LevelsTest, F2WithoutAWadOrWithoutLevelsSaysSo) {
               std::vector<std::string>{"Weirdness Abounds!|Weird Wad!! No Level Info Found."});
 }
 
+// F2 belongs to the launcher: with the launcher closed (and over a dialog,
+// where the program's keys do not reach) it opens nothing.
+TEST_F(LevelsTest, F2DoesNothingWhileTheLauncherIsNotInFront) {
+    open_launcher(1);
+    launcher().hide();
+    headless_.run_until_idle();
+    headless_.key(terminal::Key::F2);
+    form("Editgame").show(forms::ShowMode::Modeless);
+    headless_.run_until_idle();
+    headless_.key(terminal::Key::F2);
+    EXPECT_TRUE(headless_.message_boxes().empty()) << titles_and_texts().front();
+    EXPECT_FALSE(levels().visible());
+}
+
 // A WAD label put back from the choices of the last game was never read
 // by the detection: F2 reads it from its own archive.
 TEST_F(LevelsTest, F2ReadsAWadLabelPutBackFromTheLastGame) {
