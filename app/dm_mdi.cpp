@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "config/config_form.h"
+#include "launcher/levels.h"
 #include "launcher/zipcont_choices.h"
 #include "rules/listing.h"
 #include "ui/config_loader.h"
@@ -200,6 +201,15 @@ void help(ui::Program& program) {
     ++count;
 }
 
+// F2: the level list, while the launcher is the window in front (not over
+// a dialog or a message box).
+bool levels_key(ui::Program& program) {
+    forms::Form* launcher = program.app.find_form(kLauncherForm);
+    if (!launcher || program.app.active_form() != launcher) return false;
+    launcher::show_levels(program);
+    return true;
+}
+
 }  // namespace
 
 // --- start-up and exit
@@ -343,7 +353,9 @@ void install_dm_mdi(forms::Form& form, ui::Program& program) {
 
     form.menu("mnuHelp").on_click = [&program] { help(program); };
     app.program_keys = [&program](const terminal::KeyEvent& key) {
-        if (key.key != terminal::Key::F1 || key.alt || key.ctrl || key.shift) return false;
+        if (key.alt || key.ctrl || key.shift) return false;
+        if (key.key == terminal::Key::F2) return levels_key(program);
+        if (key.key != terminal::Key::F1) return false;
         dialogs::ViewManual(program);
         return true;
     };

@@ -8,6 +8,7 @@
 #include "dialogs/secret.h"
 #include "dialogs/viewwndo.h"
 #include "dialogs/wadabout.h"
+#include "launcher/levels.h"
 #include "launcher/zipcont.h"
 #include "savedit/editgame.h"
 #include "ui/infobox.h"
@@ -27,6 +28,7 @@ std::span<const forms::Layout* const> all_layouts() {
         &dialogs::wadabout_layout(),
         &dialogs::secret_layout(),
         &dialogs::infobox_layout(),
+        &launcher::levels_layout(),
     });
     return layouts;
 }

@@ -11,6 +11,7 @@
 #include "dialogs/secret.h"
 #include "dialogs/viewwndo.h"
 #include "dialogs/wadabout.h"
+#include "launcher/levels.h"
 #include "launcher/zipcont.h"
 #include "savedit/editgame.h"
 #include "ui/form_names.h"
@@ -29,6 +30,7 @@ const std::map<std::string_view, Installer>& installers() {
     static const std::map<std::string_view, Installer> table = {
         {ui::kMainForm, &install_dm_mdi},
         {ui::kLauncherForm, &launcher::install_zipcont},
+        {launcher::kLevelsForm, &launcher::install_levels},
         {ui::kConfigForm, &config::install_config},
         {ui::kProgramsForm, &config::install_external_pgms},
         {ui::kEditGameForm, &savedit::install_editgame},

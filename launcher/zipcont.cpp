@@ -182,6 +182,7 @@ void take_wad(forms::Form& form, ui::Program& program, const std::string& member
     } else if (program.flags.MultiWad) {
         form.list_box("lstWadSelection").add_item(member);
         form.list_box("lstZipSelection").add_item(archive);
+        collected_wads_changed(form, program);
         read_multi_wad_levels(form, program, archive, member);
     } else {
         program.single_wad_archive = archive;
@@ -223,12 +224,13 @@ void show_just_doom(forms::Form& form, ui::Program& program) {
 }
 
 // Removes entry `index` of the multi-WAD list and its archive entry.
-void remove_wad_entry(forms::Form& form, int index) {
+void remove_wad_entry(forms::Form& form, ui::Program& program, int index) {
     forms::ListBox& wads = form.list_box("lstWadSelection");
     forms::ListBox& archives = form.list_box("lstZipSelection");
     if (index < 0 || index >= wads.list_count()) return;
     wads.remove_item(index);
     if (index < archives.list_count()) archives.remove_item(index);
+    collected_wads_changed(form, program);
 }
 
 void install_wad_modes(forms::Form& form, ui::Program& program) {
@@ -242,6 +244,7 @@ void install_wad_modes(forms::Form& form, ui::Program& program) {
         program.flags.MultiWad = true;
         program.single_wad_archive.clear();
         form.label("lblWadBox").set_caption(kMultiWadsCaption);
+        collected_wads_changed(form, program);
     };
     form.button("cmdRemoveWad").on_click = [&form, &program] {
         forms::ListBox& wads = form.list_box("lstWadSelection");
@@ -249,10 +252,10 @@ void install_wad_modes(forms::Form& form, ui::Program& program) {
             program.app.msg_box(kNothingToRemove);
             return;
         }
-        remove_wad_entry(form, wads.list_index());
+        remove_wad_entry(form, program, wads.list_index());
     };
-    form.list_box("lstWadSelection").on_dbl_click = [&form] {
-        remove_wad_entry(form, form.list_box("lstWadSelection").list_index());
+    form.list_box("lstWadSelection").on_dbl_click = [&form, &program] {
+        remove_wad_entry(form, program, form.list_box("lstWadSelection").list_index());
     };
     form.button("cmdClearLaunch").on_click = [&form, &program] {
         drop_chosen_patches(program);

@@ -1,5 +1,6 @@
 #include "launcher/zipcont_level.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "rules/launch_plan.h"
 #include "rules/listing.h"
 #include "rules/wad.h"
+#include "rules/wad_levels.h"
 #include "ui/archive_members.h"
 #include "ui/launch_game_view.h"
 #include "ui/program.h"
@@ -116,19 +118,54 @@ void remember_levels(ui::Program& program, std::string_view archive, std::string
 }
 
 // Extracts `wad` of `archive` (ExtractMember takes it from the archive the
-// file-name label names) and keeps its level kinds, saying nothing.
+// file-name label names) and keeps its level kinds, saying nothing; for the
+// WAD whose levels the launcher lists (`listed`) also its level list, so
+// that F2 need not take it out again.
 void read_levels_quietly(forms::Form& form, ui::Program& program, const std::string& archive,
-                         const std::string& wad) {
+                         const std::string& wad, bool listed) {
     if (is_id_file(wad)) return;
     forms::Label& shown = form.label("lblFileName");
     const std::string shown_before = shown.caption();
     if (!archive.empty()) shown.set_caption(archive);
     {
         ScratchCopy copy(program, wad);
-        if (copy.problem().empty() && ExtractMember(program, wad))
+        if (copy.problem().empty() && ExtractMember(program, wad)) {
             remember_levels(program, archive, wad, copy.host_path());
+            if (listed) {
+                program.wad_levels =
+                    read_wad_levels(copy.host_path(), level_game(ui::launch_doom_version(program)));
+                program.wad_levels_source = archive + " " + wad;
+            }
+        }
     }
     shown.set_caption(shown_before);
+}
+
+// Takes `wad` of `archive` into the current directory with `extract`, keeps
+// its level kinds (the launch's game follows them), reads its first level
+// marker of the launch's game and every level (kept as the program's level
+// list), and deletes the copy. Nothing when it could not be taken out (the
+// player has been told).
+std::optional<LevelMarkerResult> read_levels(ui::Program& program, const std::string& archive,
+                                             const std::string& wad,
+                                             const std::function<bool()>& extract) {
+    ScratchCopy copy(program, wad);
+    if (!copy.problem().empty()) {
+        show(program, copy.problem());
+        return std::nullopt;
+    }
+    if (!extract()) {
+        program.app.bell();
+        show(program, kExtractionTroubleMessage, kExtractionTroubleTitle);
+        return std::nullopt;
+    }
+    remember_levels(program, archive, wad, copy.host_path());
+    const LevelGame game = level_game(ui::launch_doom_version(program));
+    LevelMarkerResult found = find_level_marker(copy.host_path(), game);
+    program.wad_levels = read_wad_levels(copy.host_path(), game);
+    program.wad_levels_source = archive + " " + wad;
+    copy.remove();
+    return found;
 }
 
 // Change of lblWadBox: extract the WAD, read its level kinds (the launch's
@@ -137,13 +174,18 @@ void read_levels_quietly(forms::Form& form, ui::Program& program, const std::str
 // put back only the kinds are read.
 void detect_level(forms::Form& form, ui::Program& program) {
     const std::string wad = form.label("lblWadBox").caption();
+    if (!program.flags.MultiWad) {
+        // The level list shows the label's WAD or, while it names none, nothing.
+        program.wad_levels = {};
+        program.wad_levels_source.clear();
+    }
     if (!names_single_wad(program, wad)) {
         show_level_lists_of_launch(form, program);
         return;
     }
     const std::string archive = single_wad_archive(form, program);
     if (program.restoring_choices) {
-        read_levels_quietly(form, program, archive, wad);
+        read_levels_quietly(form, program, archive, wad, true);
         show_level_lists_of_launch(form, program);
         return;
     }
@@ -154,21 +196,11 @@ void detect_level(forms::Form& form, ui::Program& program) {
         return;
     }
 
-    ScratchCopy copy(program, wad);
-    if (!copy.problem().empty()) {
-        show(program, copy.problem());
-        return;
-    }
-    if (!ExtractMember(program, wad)) {
-        program.app.bell();
-        show(program, kExtractionTroubleMessage, kExtractionTroubleTitle);
-        return;
-    }
-    remember_levels(program, archive, wad, copy.host_path());
+    const std::optional<LevelMarkerResult> read = read_levels(
+        program, archive, wad, [&program, &wad] { return ExtractMember(program, wad); });
+    if (!read) return;
     show_level_lists_of_launch(form, program);
-    const LevelMarkerResult found =
-        find_level_marker(copy.host_path(), level_game(ui::launch_doom_version(program)));
-    copy.remove();
+    const LevelMarkerResult& found = *read;
 
     if (found.error == WadError::NoLevelMarker) {
         // A WAD of no level at all (sounds, graphics): only the warp asks for one.
@@ -181,22 +213,10 @@ void detect_level(forms::Form& form, ui::Program& program) {
         return;
     }
     if (!program.values.AutoWarp) return;
-    const LevelMarker& marker = found.marker;
-    if (marker.map) {
-        // DOOM II warps by map number; the episode box keeps its "N/A".
-        form.combo_box("cmboMission").set_text(warp_target(marker).mission);
-        form.check_box("chkWarp").set_value(kChecked);
-        return;
-    }
-    if (!is_level_character(marker.episode) || !is_level_character(marker.mission)) {
+    if (!set_warp_target(form, found.marker)) {
         // Nothing the warp could pass to the game.
         show_wad_problem(program, WadError::NoLevelMarker, kNoLevelInfoMessage);
-        return;
     }
-    const WarpTarget target = warp_target(marker);
-    form.combo_box("cmboEpisode").set_text(target.episode);
-    form.combo_box("cmboMission").set_text(target.mission);
-    form.check_box("chkWarp").set_value(kChecked);
 }
 
 void edit_level_clicked(forms::Form& form, ui::Program& program) {
@@ -269,8 +289,97 @@ void save_level_clicked(forms::Form& form, ui::Program& program) {
 
 void read_multi_wad_levels(forms::Form& form, ui::Program& program, const std::string& archive,
                            const std::string& wad) {
-    read_levels_quietly(form, program, archive, wad);
+    // The first collected WAD may have been read for the warp already.
+    const std::vector<std::string>& wads = form.list_box("lstWadSelection").items();
+    const std::vector<std::string>& archives = form.list_box("lstZipSelection").items();
+    const bool first =
+        !wads.empty() && !archives.empty() && wads.front() == wad && archives.front() == archive;
+    if (!ui::known_wad_levels(program, archive, wad))
+        read_levels_quietly(form, program, archive, wad, first);
     show_level_lists_of_launch(form, program);
+}
+
+bool set_warp_target(forms::Form& form, const LevelMarker& marker) {
+    if (marker.map) {
+        // DOOM II warps by map number; the episode box keeps its "N/A".
+        form.combo_box("cmboMission").set_text(warp_target(marker).mission);
+        form.check_box("chkWarp").set_value(kChecked);
+        return true;
+    }
+    if (!is_level_character(marker.episode) || !is_level_character(marker.mission)) return false;
+    const WarpTarget target = warp_target(marker);
+    form.combo_box("cmboEpisode").set_text(target.episode);
+    form.combo_box("cmboMission").set_text(target.mission);
+    form.check_box("chkWarp").set_value(kChecked);
+    return true;
+}
+
+namespace {
+
+// "ARCHIVE.ZIP MEMBER.WAD" of the multi-WAD list's first WAD; "" when empty.
+std::string first_collected(forms::Form& form) {
+    const std::vector<std::string>& wads = form.list_box("lstWadSelection").items();
+    const std::vector<std::string>& archives = form.list_box("lstZipSelection").items();
+    if (wads.empty() || archives.empty()) return {};
+    return archives.front() + " " + wads.front();
+}
+
+// Reads `wad` of `archive` (in the directory box's directory) into the
+// program's level list.
+std::optional<LevelMarkerResult> read_wad_of(forms::Form& form, ui::Program& program,
+                                             const std::string& archive, const std::string& wad) {
+    program.wad_levels = {};
+    program.wad_levels_source = archive + " " + wad;
+    const auto command = extract_member_command(form.dir_list("DirectoryBox").path(), archive, wad);
+    if (!command) return std::nullopt;
+    return read_levels(program, archive, wad, [&program, &command, &wad] {
+        return run_extraction(program, *command, wad);
+    });
+}
+
+// Reads the multi-WAD list's first WAD into the program's level list.
+std::optional<LevelMarkerResult> read_first_collected(forms::Form& form, ui::Program& program) {
+    program.wad_levels = {};
+    program.wad_levels_source.clear();
+    if (first_collected(form).empty()) return std::nullopt;
+    return read_wad_of(form, program, form.list_box("lstZipSelection").items().front(),
+                       form.list_box("lstWadSelection").items().front());
+}
+
+}  // namespace
+
+void collected_wads_changed(forms::Form& form, ui::Program& program) {
+    if (!program.flags.MultiWad || program.restoring_choices) return;
+    if (first_collected(form) == program.wad_levels_source) return;
+    if (!program.values.AutoWarp) {
+        // Read when the level list is asked for, not on every pick.
+        program.wad_levels = {};
+        program.wad_levels_source.clear();
+        return;
+    }
+    const std::optional<LevelMarkerResult> found = read_first_collected(form, program);
+    // The lists of the launch's game first: the warp goes into them.
+    show_level_lists_of_launch(form, program);
+    // The warp follows the first WAD; a warp set for a WAD no longer first
+    // (or no longer chosen) does not stay.
+    if (!found || !found->ok() || !set_warp_target(form, found->marker)) {
+        form.check_box("chkWarp").set_value(0);
+    }
+}
+
+void read_shown_levels(forms::Form& form, ui::Program& program) {
+    if (program.flags.MultiWad) {
+        if (first_collected(form).empty() || first_collected(form) != program.wad_levels_source)
+            (void)read_first_collected(form, program);
+        return;
+    }
+    // The detection has read the label's WAD, unless the label was put back
+    // from the choices of the last game.
+    const std::string wad = form.label("lblWadBox").caption();
+    if (!names_single_wad(program, wad) || program.restoring_choices || is_id_file(wad)) return;
+    const std::string archive = single_wad_archive(form, program);
+    if (archive + " " + wad == program.wad_levels_source) return;
+    (void)read_wad_of(form, program, archive, wad);
 }
 
 void install_zipcont_level(forms::Form& form, ui::Program& program) {

@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "rules/wad.h"
+
 namespace zorpel::forms {
 class Form;
 }
@@ -33,6 +35,24 @@ void install_zipcont_level(forms::Form& form, ui::Program& program);
 // follow the launch's game.
 void read_multi_wad_levels(forms::Form& form, ui::Program& program, const std::string& archive,
                            const std::string& wad);
+
+// Makes `marker` the warp target as the detection does: the episode and
+// mission boxes (only the mission for MAPnn) and Warp checked. False, with
+// nothing set, for a marker whose characters the game could not be given.
+bool set_warp_target(forms::Form& form, const LevelMarker& marker);
+
+// After the multi-WAD list changed: with Auto Warp on and another first
+// WAD, that WAD is extracted and read (the program's level list) and its
+// first level becomes the warp target; Warp is unchecked when the list is
+// empty or its first WAD has no level. With Auto Warp off the list is only
+// forgotten, and read_shown_levels reads it when it is asked for.
+void collected_wads_changed(forms::Form& form, ui::Program& program);
+
+// Makes the program's level list that of the WAD the launcher shows, read
+// when the list does not hold it yet: the first collected WAD in multi-WAD
+// mode; in single-WAD mode the label's WAD (which the detection has read,
+// unless the label was put back from the choices of the last game).
+void read_shown_levels(forms::Form& form, ui::Program& program);
 
 // The player's words of the level tools.
 inline constexpr std::string_view kExtractionTroubleMessage = "Big Time Trouble Extracting File";

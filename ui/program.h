@@ -18,6 +18,7 @@
 #include "rules/game_switches.h"
 #include "rules/launch_game.h"
 #include "rules/program_values.h"
+#include "rules/wad_levels.h"
 #include "zorpel/dos/exec.h"
 #include "zorpel/dos/state.h"
 #include "zorpel/forms/application.h"
@@ -83,6 +84,11 @@ class Program {
     // The archive the single-WAD label's WAD was taken from (set wherever
     // lblWadBox takes a member); the label survives choosing another archive.
     std::string single_wad_archive;
+    // The levels of the WAD the launcher's level list shows (the WAD label's
+    // in single-WAD mode, the first collected WAD's in multi-WAD mode), read
+    // by the level detection; and that WAD as "ARCHIVE.ZIP MEMBER.WAD".
+    launcher::WadLevels wad_levels;
+    std::string wad_levels_source;
     PatchChoices patches;
     // The level kinds of the WADs read in this run (when each was chosen),
     // by "ARCHIVE\MEMBER" upper-cased: the launch's game follows them.

@@ -300,10 +300,9 @@ TEST_F(LevelToolsTest, DoomTwoAutoWarpsToTheMapOfTheGame) {
 
 // A collected WAD is extracted only to read its level kinds (the launch's
 // game follows them): no warp, no message.
-TEST_F(LevelToolsTest, NoDetectionForMultiWadsOrJustDoom) {
+TEST_F(LevelToolsTest, NoDetectionForMultiWadsWithoutAutoWarpOrJustDoom) {
     make_zip("TWO.ZIP", {{"A.WAD", make_wad({"E1M2"})}, {"B.WAD", make_wad({"E1M3"})}});
     open_launcher();
-    auto_warp_on();
     headless_.click(launcher().option_button("optMultiLaunch"));
 
     choose_archive_by_keys("TWO.ZIP");
@@ -313,6 +312,7 @@ TEST_F(LevelToolsTest, NoDetectionForMultiWadsOrJustDoom) {
 
     headless_.click(launcher().option_button("optSingleWad"));
     EXPECT_EQ(launcher().label("lblWadBox").caption(), "Just DOOM");
+    auto_warp_on();
     headless_.click(launcher().button("cmdClearLaunch"));
 
     const std::vector<std::string> collected = {"pkunzip -e -o C:\\WADS\\TWO.ZIP B.WAD>NUL"};
@@ -325,6 +325,47 @@ TEST_F(LevelToolsTest, NoDetectionForMultiWadsOrJustDoom) {
     dbl_click_entry(launcher().list_box("ZipList"), "B.WAD");
     EXPECT_EQ(warp(), (Warp{"1", "3", 1, true, "1", "3"}));
     EXPECT_EQ(commands_starting("pkunzip -e").size(), 2u);
+}
+
+// Multi-WAD mode: the warp follows the first collected WAD, never a level
+// of a WAD that left the list or stopped being first.
+TEST_F(LevelToolsTest, MultiWadAutoWarpTakesTheFirstCollectedWadsFirstLevel) {
+    make_zip("ONE.ZIP", {{"A.WAD", make_wad({"PLAYPAL", "E1M2", "THINGS", "E1M5"})},
+                         {"SOUNDS.WAD", make_wad({"DSPISTOL"})}});
+    make_zip("TWO.ZIP", {{"C.WAD", make_wad({"E2M5"})}});
+    open_launcher();
+    auto_warp_on();
+    headless_.click(launcher().option_button("optMultiLaunch"));
+    forms::ListBox& collected = launcher().list_box("lstWadSelection");
+
+    choose_archive_by_keys("TWO.ZIP");
+    dbl_click_entry(launcher().list_box("ZipList"), "C.WAD");
+    EXPECT_EQ(warp(), (Warp{"2", "5", 1, true, "2", "5"}));
+    choose_archive_by_keys("ONE.ZIP");
+    dbl_click_entry(launcher().list_box("ZipList"), "A.WAD");
+    EXPECT_EQ(warp(), (Warp{"2", "5", 1, true, "2", "5"})) << "C.WAD is still first";
+    // C.WAD read once for the warp and its game; A.WAD only for its game.
+    EXPECT_EQ(commands_starting("pkunzip -e"),
+              (std::vector<std::string>{"pkunzip -e -o C:\\WADS\\TWO.ZIP C.WAD>NUL",
+                                        "pkunzip -e -o C:\\WADS\\ONE.ZIP A.WAD>NUL"}));
+
+    click_entry(collected, "C.WAD");
+    headless_.click(launcher().button("cmdRemoveWad"));
+    ASSERT_EQ(collected.items(), std::vector<std::string>{"A.WAD"});
+    EXPECT_EQ(warp(), (Warp{"1", "2", 1, true, "1", "2"})) << "A.WAD's first level, not E2M5";
+    EXPECT_EQ(commands_starting("pkunzip -e").back(), "pkunzip -e -o C:\\WADS\\ONE.ZIP A.WAD>NUL");
+
+    dbl_click_entry(collected, "A.WAD");  // a double-click removes it
+    ASSERT_TRUE(collected.items().empty());
+    EXPECT_EQ(warp().warp_checked, 0) << "no WAD chosen keeps no warp";
+
+    dbl_click_entry(launcher().list_box("ZipList"), "SOUNDS.WAD");
+    dbl_click_entry(launcher().list_box("ZipList"), "A.WAD");
+    ASSERT_EQ(collected.items(), (std::vector<std::string>{"SOUNDS.WAD", "A.WAD"}));
+    EXPECT_EQ(warp().warp_checked, 0) << "the first WAD holds no level";
+    EXPECT_TRUE(headless_.message_boxes().empty()) << titles_and_texts().front();
+    for (const char* name : {"A.WAD", "C.WAD", "SOUNDS.WAD"})
+        EXPECT_FALSE(in_doom_directory(name)) << name << " copies are deleted";
 }
 
 TEST_F(LevelToolsTest, AFailedExtractionRingsAndSaysSo) {

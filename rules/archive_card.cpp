@@ -1,0 +1,162 @@
+#include "rules/archive_card.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <fstream>
+#include <optional>
+
+namespace zorpel::launcher {
+namespace {
+
+// Code page 437's shades, blocks and box-drawing characters.
+bool is_box_art(unsigned char c) {
+    return c >= 0xB0 && c <= 0xDF;
+}
+
+bool is_blank(unsigned char c) {
+    return c == ' ' || c == '\t';
+}
+
+// A line with its frame taken off: box art, "|" and blanks at either end;
+// control characters become blanks.
+std::string unframed(std::string_view line) {
+    std::string out(line);
+    for (char& c : out) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < ' ' || u == 0x7f) c = ' ';
+    }
+    const auto frame = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return is_blank(u) || is_box_art(u) || c == '|';
+    };
+    std::size_t first = 0, last = out.size();
+    while (first < last && frame(out[first])) ++first;
+    while (last > first && frame(out[last - 1])) --last;
+    return out.substr(first, last - first);
+}
+
+std::string trimmed(std::string_view text) {
+    std::size_t first = 0, last = text.size();
+    while (first < last && is_blank(static_cast<unsigned char>(text[first]))) ++first;
+    while (last > first && is_blank(static_cast<unsigned char>(text[last - 1]))) --last;
+    return std::string(text.substr(first, last - first));
+}
+
+enum class Field { Title, Author, Game, Maps, Engine, Description };
+
+// The field a name stands for: compared in lower case without blanks and dots.
+std::optional<Field> field_named(std::string_view name) {
+    std::string key;
+    for (const char c : name) {
+        if (is_blank(static_cast<unsigned char>(c)) || c == '.') continue;
+        key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    struct Name {
+        std::string_view key;
+        Field field;
+    };
+    static constexpr std::array kNames{
+        Name{"title", Field::Title},
+        Name{"author", Field::Author},
+        Name{"authors", Field::Author},
+        Name{"game", Field::Game},
+        Name{"map#", Field::Maps},
+        Name{"maps", Field::Maps},
+        Name{"advancedengineneeded", Field::Engine},
+        Name{"engineneeded", Field::Engine},
+        Name{"description", Field::Description},
+    };
+    for (const Name& n : kNames) {
+        if (n.key == key) return n.field;
+    }
+    return std::nullopt;
+}
+
+// A rule between the template's parts: "=====", "-----", "* Play Information *".
+bool is_rule(std::string_view line) {
+    if (line.size() >= 3 && std::all_of(line.begin(), line.end(), [](char c) {
+            return c == '=' || c == '-' || c == '*' || c == '_' || c == '~';
+        }))
+        return true;
+    return line.size() >= 2 && line.front() == '*' && line.back() == '*';
+}
+
+struct Line {
+    std::string name;  // before the colon, when the line is a field
+    std::string value;
+    bool field = false;
+};
+
+// "Name : value"; names are short, so a colon far into the line is text.
+Line split(const std::string& line) {
+    constexpr std::size_t kLongestName = 40;
+    const std::size_t colon = line.find(':');
+    if (colon == std::string::npos || colon > kLongestName) return {{}, line, false};
+    return {line.substr(0, colon), trimmed(std::string_view(line).substr(colon + 1)), true};
+}
+
+std::string* slot(ArchiveCard& card, Field field) {
+    switch (field) {
+        case Field::Title: return &card.title;
+        case Field::Author: return &card.author;
+        case Field::Game: return &card.game;
+        case Field::Maps: return &card.maps;
+        case Field::Engine: return &card.advanced_engine;
+        case Field::Description: break;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+ArchiveCard read_archive_card(std::string_view text) {
+    text = text.substr(0, std::min(text.size(), kMaxCardTextBytes));
+    ArchiveCard card;
+    std::array<bool, 6> seen{};
+    bool in_description = false;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string line = unframed(text.substr(at, end - at));
+        at = end + 1;
+
+        const Line parts = split(line);
+        std::optional<Field> field;
+        if (parts.field) field = field_named(parts.name);
+        if (in_description) {
+            if (line.empty() || is_rule(line) || field) {
+                in_description = false;
+            } else {
+                if (card.description.size() < kMaxDescriptionLines)
+                    card.description.push_back(line);
+                continue;
+            }
+        }
+        if (!field) continue;
+        const Field which = field.value();
+        card.found = true;
+        bool& was_seen = seen[static_cast<std::size_t>(which)];
+        if (was_seen) continue;
+        was_seen = true;
+        if (which == Field::Description) {
+            if (!parts.value.empty()) card.description.push_back(parts.value);
+            in_description = true;
+        } else {
+            *slot(card, which) = parts.value;
+        }
+    }
+    return card;
+}
+
+ArchiveCard read_archive_card_file(const std::filesystem::path& text_file) {
+    std::ifstream in(text_file, std::ios::binary);
+    if (!in) return {};
+    std::string text(kMaxCardTextBytes, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return read_archive_card(text);
+}
+
+}  // namespace zorpel::launcher

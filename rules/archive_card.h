@@ -1,0 +1,41 @@
+#pragma once
+// An archive's card: what the text file of an idgames-style archive says
+// about it in the usual template ("Title : ...", "Author : ...", "Game :
+// ...", "Map # : ...", "Advanced engine needed : ...", "Description : ...").
+// The text is code page 437 as stored; only its first kMaxCardTextBytes
+// are read.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zorpel::launcher {
+
+inline constexpr std::size_t kMaxCardTextBytes = 64 * 1024;
+inline constexpr std::size_t kMaxDescriptionLines = 8;
+
+struct ArchiveCard {
+    std::string title;
+    std::string author;
+    std::string game;
+    std::string maps;                      // the "Map #" field as written ("MAP01-MAP32")
+    std::string advanced_engine;           // "Advanced engine needed"
+    std::vector<std::string> description;  // its first lines, at most kMaxDescriptionLines
+    // True when the text holds at least one field of the template.
+    bool found = false;
+    friend bool operator==(const ArchiveCard&, const ArchiveCard&) = default;
+};
+
+// Fields in any order and case, with any blanks, tabs or dots between name
+// and colon, on lines framed in code page 437 box art or ASCII "|"; the
+// first of each field counts. Description goes on over the lines after it
+// until a blank line, another field or a rule ("====", "* Play *").
+// Control characters become blanks.
+ArchiveCard read_archive_card(std::string_view text);
+// The same for a file, of which at most kMaxCardTextBytes are read; an
+// unreadable file gives an empty card.
+ArchiveCard read_archive_card_file(const std::filesystem::path& text_file);
+
+}  // namespace zorpel::launcher
