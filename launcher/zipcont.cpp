@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "launcher/zipcont_files.h"
 #include "launcher/zipcont_launch.h"
 #include "launcher/zipcont_level.h"
 #include "launcher/zipcont_options.h"
@@ -298,6 +299,7 @@ void install_view(forms::Form& form, ui::Program& program) {
 void install_zipcont(forms::Form& form, ui::Program& program) {
     install_load(form, program);
     install_browsing(form, program);
+    install_file_search(form, program);
     form.list_box("ZipList").on_dbl_click = [&form, &program] { choose_member(form, program); };
     install_wad_modes(form, program);
     install_switches(form, program);

@@ -119,11 +119,13 @@ void Application::dispatch(const terminal::InputEvent& event) {
     const auto passed = through_window(event);
     if (!passed) return;
     if (const auto* key = std::get_if<terminal::KeyEvent>(&*passed)) {
+        if (before_input) before_input();
         dispatch_key(*key);
     } else if (const auto* mouse = std::get_if<terminal::MouseEvent>(&*passed)) {
         // Terminals report Shift with mouse events only, never alone: a held
         // mouse button keeps the state of its last report.
         shift_down_ = mouse->shift;
+        if (before_input && mouse->action == terminal::MouseAction::Press) before_input();
         dispatch_mouse(*mouse);
     } else {
         mark_dirty();

@@ -497,12 +497,20 @@ void FileList::reload() {
     // One pattern's names come sorted from a DOS listing already.
     if (!std::is_sorted(names.begin(), names.end())) std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
+    if (on_arrange) on_arrange(names);
     replace_items(std::move(names));
 }
 
 void FileList::refresh() {
     const std::string selected = file_name();
     reload();
+    for (int i = 0; i < list_count() && !selected.empty(); ++i)
+        if (items_[static_cast<std::size_t>(i)] == selected) select_quietly(i);
+}
+
+void FileList::show_names(std::vector<std::string> names) {
+    const std::string selected = file_name();
+    replace_items(std::move(names));
     for (int i = 0; i < list_count() && !selected.empty(); ++i)
         if (items_[static_cast<std::size_t>(i)] == selected) select_quietly(i);
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -124,6 +126,44 @@ TEST_F(Lists, RefreshReadsTheDirectoryAgainAndKeepsTheSelection) {
     files().refresh();
     EXPECT_EQ(files().items(), (std::vector<std::string>{"BETA.ZIP", "MAPS.ZIP"}));
     EXPECT_EQ(files().file_name(), "MAPS.ZIP");
+}
+
+TEST_F(Lists, ArrangeOrdersEveryReloadAndShowNamesKeepsTheSelection) {
+    // Z to A, as an order of the program's own would.
+    files().on_arrange = [](std::vector<std::string>& names) {
+        std::reverse(names.begin(), names.end());
+    };
+    files().set_path("C:\\GAMES\\DOOM");
+    EXPECT_EQ(files().items(), (std::vector<std::string>{"MAPS.ZIP", "EXTRA.ZIP"}));
+    files().set_file_name("EXTRA.ZIP");
+    touch(root / "c" / "GAMES" / "DOOM" / "BETA.ZIP");
+    files().refresh();
+    EXPECT_EQ(files().items(), (std::vector<std::string>{"MAPS.ZIP", "EXTRA.ZIP", "BETA.ZIP"}));
+    EXPECT_EQ(files().file_name(), "EXTRA.ZIP");
+    // Another arrangement without a reload: the new file is not read.
+    touch(root / "c" / "GAMES" / "DOOM" / "ZED.ZIP");
+    files().show_names({"BETA.ZIP", "EXTRA.ZIP"});
+    EXPECT_EQ(files().items(), (std::vector<std::string>{"BETA.ZIP", "EXTRA.ZIP"}));
+    EXPECT_EQ(files().file_name(), "EXTRA.ZIP");
+    files().show_names({"BETA.ZIP"});
+    EXPECT_EQ(files().file_name(), "");
+}
+
+TEST_F(Lists, BeforeInputRunsForKeysAndPressesOnly) {
+    form->show();
+    h.run_until_idle();
+    int calls = 0;
+    h.app.before_input = [&calls] { ++calls; };
+    h.down();
+    EXPECT_EQ(calls, 1);
+    h.press(5, 40);
+    EXPECT_EQ(calls, 2);
+    h.move(6, 40);
+    h.release(6, 40);
+    h.driver.push(
+        terminal::MouseEvent{terminal::MouseAction::WheelDown, terminal::MouseButton::None, 5, 40});
+    h.advance(std::chrono::seconds(5));
+    EXPECT_EQ(calls, 2) << "moves, releases, the wheel and idle time are no act";
 }
 
 TEST_F(Lists, DirectoryListShowsTheChainAndTheSubdirectories) {

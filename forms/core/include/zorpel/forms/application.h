@@ -178,6 +178,10 @@ class Application {
     // be reached (F1 for the manual), before menu shortcuts and forms; true
     // when the key was taken.
     std::function<bool(const terminal::KeyEvent&)> program_keys;
+    // Called before each key and each mouse press (not moves, releases or
+    // the wheel) is handled: the place to bring a view of the disk up to
+    // date when the player acts, with nothing polled while the program idles.
+    std::function<void()> before_input;
 
     // --- state of the last input
     bool shift_down() const { return shift_down_; }

@@ -153,6 +153,12 @@ class FileList final : public ListBox {
     void refresh() override;
     std::function<void()> on_path_change;
     std::function<void()> on_pattern_change;
+    // Orders or thins out what a reload listed (a sort by date, a filter):
+    // the list shows the names it leaves, in its order.
+    std::function<void(std::vector<std::string>& names)> on_arrange;
+    // Shows `names` in place of the entries, keeping the selected name
+    // selected when it is among them; no directory is read.
+    void show_names(std::vector<std::string> names);
 
   private:
     std::string path_;

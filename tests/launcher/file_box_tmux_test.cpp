@@ -1,0 +1,97 @@
+// The file box in a real terminal: `zorpel` in tmux at 80 x 50 on a drive
+// C: made for the test, its WAD directory full of long host names. A search
+// typed into the box shows in its frame and finds an archive past its 8.3
+// alias; archives copied in or deleted from outside show at the player's
+// next key, not before. Skipped where tmux or the programs are missing.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "support/config_records.h"
+#include "support/host_command.h"
+#include "support/temp_dir.h"
+#include "support/tmux_session.h"
+
+namespace {
+
+using zorpel::testing::CommandOutcome;
+using zorpel::testing::shell_quote;
+using zorpel::testing::TempDir;
+using zorpel::testing::TmuxSession;
+
+namespace fs = std::filesystem;
+
+fs::path binary_dir() {
+    return fs::read_symlink("/proc/self/exe").parent_path();
+}
+
+bool has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+class FileBoxInTmux : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+        for (const char* program : {"zorpel", "zorpel-shell", "zorpel-command", "ZORPEL.BAT"}) {
+            if (!fs::exists(binary_dir() / program)) GTEST_SKIP() << program << " is not built";
+        }
+        dir_.dir("c/DOOM");
+        dir_.dir("c/WADS");
+        std::ofstream(dir_ / "c/DOOM/zorpel3.cfg", std::ios::binary)
+            << zorpel::testing::record_file_bytes(zorpel::testing::player_configuration());
+        for (const char* name : {"alpha.zip", "FreeDoom Phase 1.zip", "FreeDoom Phase 2.zip"})
+            std::ofstream(wads() / name) << name;
+    }
+
+    fs::path wads() const { return dir_ / "c/WADS"; }
+
+    void start() {
+        const std::string command = "cd " + shell_quote((dir_ / "c/DOOM").string()) +
+                                    " && exec env -u " +
+                                    "ZORPEL_DOS_STATE -u ZORPEL_DOS_STATE_FILE ZORPEL_DRIVES=" +
+                                    shell_quote("C=" + (dir_ / "c").string()) + " " +
+                                    shell_quote((binary_dir() / "zorpel").string());
+        const CommandOutcome started = tmux_.start("sh -c " + shell_quote(command));
+        ASSERT_EQ(started.status, 0) << started.output;
+        wait_for("Launch>");
+    }
+
+    void wait_for(const std::string& text) {
+        const CommandOutcome seen = tmux_.wait_for(text, 15);
+        ASSERT_EQ(seen.status, 0) << seen.output;
+    }
+    void wait_gone(const std::string& text) {
+        const CommandOutcome gone = tmux_.wait_gone(text, 15);
+        ASSERT_EQ(gone.status, 0) << gone.output;
+    }
+
+    TempDir dir_;
+    TmuxSession tmux_{"filebox"};
+};
+
+TEST_F(FileBoxInTmux, SearchFindsALongNameAndNewArchivesShowAtTheNextKey) {
+    start();
+    ASSERT_EQ(tmux_.click_on("ALPHA.ZIP").status, 0);  // the file box takes the focus
+    ASSERT_EQ(tmux_.text("/phase 2").status, 0);
+    wait_for("Find:phase 2");
+    ASSERT_EQ(tmux_.keys("Escape").status, 0);
+    wait_gone("Find:");
+    // The player copies an archive in and deletes another, then waits.
+    std::ofstream(wads() / "Beta Levels.zip") << "beta";
+    fs::remove(wads() / "alpha.zip");
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    const std::string idle = tmux_.screen();
+    EXPECT_FALSE(has(idle, "BETALE~1.ZIP")) << idle;
+    EXPECT_TRUE(has(idle, "ALPHA.ZIP")) << idle;
+    // The next key shows the directory as it is now.
+    ASSERT_EQ(tmux_.keys("Down").status, 0);
+    wait_for("BETALE~1.ZIP");
+    wait_gone("ALPHA.ZIP");
+}
+
+}  // namespace
