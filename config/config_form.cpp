@@ -9,6 +9,7 @@
 #include "rules/config_record.h"
 #include "rules/launch_plan.h"
 #include "ui/form_names.h"
+#include "ui/launch_game_view.h"
 #include "ui/program.h"
 #include "zorpel/dos/files.h"
 #include "zorpel/dos/names.h"
@@ -286,13 +287,14 @@ void apply_config(ui::Program& program, Apply how) {
     record.doom_path.store(config.text_box("txtDoomPath").text());
     record.wad_path.store(config.text_box("txtWadPath").text());
 
-    // The game version: the launcher's WAD label shows the game, whatever WAD it showed.
+    // The game version: the default game of launches their WADs leave open.
+    // A chosen WAD stays chosen; the label of the plain game names the game.
     const bool doom = selected(config, "optDoomVersion1");
     record.game_version = doom ? 1 : 2;
     values.DoomVersion = record.game_version;
-    program.single_wad_archive.clear();
-    launcher.label("lblWadBox").set_caption(launcher::just_doom_caption(record.game_version));
-    app.form(ui::kEditGameForm).check_box("chkSuperShotgun").set_enabled(!doom);
+    if (!launcher::wad_label_names_a_wad(launcher.label("lblWadBox").caption()))
+        launcher.label("lblWadBox").set_caption(launcher::just_doom_caption(record.game_version));
+    ui::show_launch_game(program);
 
     // The sound switches: the dialog holds the reverse of the stored ones.
     record.music = !checked(config, "chkNoMusic");

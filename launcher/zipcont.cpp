@@ -182,6 +182,7 @@ void take_wad(forms::Form& form, ui::Program& program, const std::string& member
     } else if (program.flags.MultiWad) {
         form.list_box("lstWadSelection").add_item(member);
         form.list_box("lstZipSelection").add_item(archive);
+        read_multi_wad_levels(form, program, archive, member);
     } else {
         program.single_wad_archive = archive;
         form.label("lblWadBox").set_caption(member);  // starts the level detection

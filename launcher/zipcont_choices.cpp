@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "launcher/zipcont_level.h"
 #include "launcher/zipcont_options.h"
 #include "launcher/zipcont_patches.h"
 #include "rules/game_switches.h"
@@ -13,6 +14,7 @@
 #include "rules/patches.h"
 #include "ui/archive_members.h"
 #include "ui/form_names.h"
+#include "ui/launch_game_view.h"
 #include "ui/program.h"
 #include "zorpel/dos/files.h"
 #include "zorpel/dos/names.h"
@@ -121,8 +123,10 @@ bool show_archive(forms::Form& form, ui::Program& program, const std::string& ar
     return true;
 }
 
+// `refused` gets the kept texts the boxes' own checks refuse, under the game
+// of the launch put back (its WADs decide it, so they come first).
 void restore_launcher(forms::Form& z, ui::Program& program, const Choices& c,
-                      const std::vector<KeptText>& refused, std::vector<std::string>& gone) {
+                      std::vector<KeptText>& refused, std::vector<std::string>& gone) {
     auto lawful = [&refused](KeptText text) {
         return std::find(refused.begin(), refused.end(), text) == refused.end();
     };
@@ -144,6 +148,7 @@ void restore_launcher(forms::Form& z, ui::Program& program, const Choices& c,
             if (!still_there(wad)) continue;
             z.list_box("lstWadSelection").add_item(wad.member);
             z.list_box("lstZipSelection").add_item(wad.archive);
+            read_multi_wad_levels(z, program, wad.archive, wad.member);
         }
         for (const ChosenMember& patch : c.multi_patches) {
             if (still_there(patch))
@@ -165,6 +170,7 @@ void restore_launcher(forms::Form& z, ui::Program& program, const Choices& c,
     }
     if (!c.view_member.empty() && members.has(c.archive, c.view_member))
         z.label("lblViewBox").set_caption(c.view_member);
+    refused = unlawful_texts(c, ui::launch_doom_version(program));
 
     // The Demo frame: Run after Record, as the player may have left them.
     z.text_box("txtLmpBox").set_text(c.demo);
@@ -313,8 +319,7 @@ void restore_choices(ui::Program& program,
     // at this start, as a saved one would.
     if (program.values.DoomVersion != version_loaded) fill_option_lists(z, program);
 
-    // The boxes' own checks, under the version now in force.
-    const std::vector<KeptText> refused = unlawful_texts(c, program.values.DoomVersion);
+    std::vector<KeptText> refused;
     std::vector<std::string> gone;
     program.restoring_choices = true;
     restore_launcher(z, program, c, refused, gone);

@@ -12,6 +12,7 @@
 #include "rules/launch_plan.h"
 #include "rules/listing.h"
 #include "ui/archive_members.h"
+#include "ui/launch_game_view.h"
 #include "ui/program.h"
 #include "zorpel/dos/display.h"
 #include "zorpel/dos/exec.h"
@@ -41,6 +42,7 @@ LaunchInputs gather_inputs(forms::Form& form, const ui::Program& program) {
     in.wad_archive = program.single_wad_archive;
     in.lstWadSelection = form.list_box("lstWadSelection").items();
     in.lstZipSelection = form.list_box("lstZipSelection").items();
+    in.wad_levels = ui::chosen_wad_levels(program, form);
     in.patches = launch_patches(form, program);
 
     in.txtLmpBox = form.text_box("txtLmpBox").text();
@@ -377,7 +379,10 @@ void install_zipcont_launch(forms::Form& form, ui::Program& program) {
     program.app.before_repaint = [&form, &program] {
         if (!form.loaded()) return;
         follow_addon(form, program);
+        // The level lists first: the preview reads the warp they hold.
+        show_level_lists_of_launch(form, program);
         update_command_preview(form, program);
+        ui::show_launch_game(program);
     };
 }
 

@@ -3,10 +3,13 @@
 #include <optional>
 #include <string>
 
+#include "launcher/zipcont_options.h"
+#include "rules/launch_game.h"
 #include "rules/launch_plan.h"
 #include "rules/listing.h"
 #include "rules/wad.h"
 #include "ui/archive_members.h"
+#include "ui/launch_game_view.h"
 #include "ui/program.h"
 #include "zorpel/dos/files.h"
 #include "zorpel/dos/names.h"
@@ -92,16 +95,58 @@ void set_level_boxes_enabled(forms::Form& form, bool enabled) {
     }
 }
 
-bool detection_wanted(const ui::Program& program, std::string_view caption) {
-    if (program.flags.MultiWad || program.restoring_choices) return false;
+// The WAD label names one WAD of single-WAD mode.
+bool names_single_wad(const ui::Program& program, std::string_view caption) {
+    if (program.flags.MultiWad) return false;
     return caption != kMultiWadsCaption && wad_label_names_a_wad(caption);
 }
 
-// Change of lblWadBox: extract the WAD, read its first level marker and,
-// with Auto Warp on, make it the warp target.
+// The archive the single WAD came from.
+std::string single_wad_archive(forms::Form& form, const ui::Program& program) {
+    return program.single_wad_archive.empty() ? form.label("lblFileName").caption()
+                                              : program.single_wad_archive;
+}
+
+// Keeps the level kinds of the extracted copy for the launch's game; a WAD
+// that cannot be read asks for no game (its launch tells of the trouble).
+void remember_levels(ui::Program& program, std::string_view archive, std::string_view wad,
+                     const std::filesystem::path& copy) {
+    const WadLevelsResult read = read_wad_levels(copy);
+    if (read.ok()) ui::remember_wad_levels(program, archive, wad, read.levels);
+}
+
+// Extracts `wad` of `archive` (ExtractMember takes it from the archive the
+// file-name label names) and keeps its level kinds, saying nothing.
+void read_levels_quietly(forms::Form& form, ui::Program& program, const std::string& archive,
+                         const std::string& wad) {
+    if (is_id_file(wad)) return;
+    forms::Label& shown = form.label("lblFileName");
+    const std::string shown_before = shown.caption();
+    if (!archive.empty()) shown.set_caption(archive);
+    {
+        ScratchCopy copy(program, wad);
+        if (copy.problem().empty() && ExtractMember(program, wad))
+            remember_levels(program, archive, wad, copy.host_path());
+    }
+    shown.set_caption(shown_before);
+}
+
+// Change of lblWadBox: extract the WAD, read its level kinds (the launch's
+// game follows them), then its first level marker of that game and, with
+// Auto Warp on, make it the warp target. While the last game's choices are
+// put back only the kinds are read.
 void detect_level(forms::Form& form, ui::Program& program) {
     const std::string wad = form.label("lblWadBox").caption();
-    if (!detection_wanted(program, wad)) return;
+    if (!names_single_wad(program, wad)) {
+        show_level_lists_of_launch(form, program);
+        return;
+    }
+    const std::string archive = single_wad_archive(form, program);
+    if (program.restoring_choices) {
+        read_levels_quietly(form, program, archive, wad);
+        show_level_lists_of_launch(form, program);
+        return;
+    }
     // The game's own WADs never come out of an archive (nor are set aside).
     if (is_id_file(wad)) {
         program.app.bell();
@@ -119,12 +164,14 @@ void detect_level(forms::Form& form, ui::Program& program) {
         show(program, kExtractionTroubleMessage, kExtractionTroubleTitle);
         return;
     }
+    remember_levels(program, archive, wad, copy.host_path());
+    show_level_lists_of_launch(form, program);
     const LevelMarkerResult found =
-        find_level_marker(copy.host_path(), level_game(program.values.DoomVersion));
+        find_level_marker(copy.host_path(), level_game(ui::launch_doom_version(program)));
     copy.remove();
 
     if (found.error == WadError::NoLevelMarker) {
-        // DOOM II levels carry no such marker: only the warp asks for one.
+        // A WAD of no level at all (sounds, graphics): only the warp asks for one.
         if (program.values.AutoWarp) show_wad_problem(program, found.error, kNoLevelInfoMessage);
         return;
     }
@@ -194,9 +241,15 @@ void save_level_clicked(forms::Form& form, ui::Program& program) {
         show(program, std::string(kSaveExtractionPrefix) + wad);
         return;
     }
-    const SaveResult saved = save_level_marker(
-        copy.host_path(), form.combo_box("cmboEpisode").text(),
-        form.combo_box("cmboMission").text(), level_game(program.values.DoomVersion));
+    // The marker of the game a launch of this WAD would take.
+    const WadLevelsResult levels = read_wad_levels(copy.host_path());
+    const int game =
+        launch_game({LaunchWad{wad, levels.ok() ? std::optional(levels.levels) : std::nullopt}},
+                    program.values.DoomVersion)
+            .doom_version;
+    const SaveResult saved =
+        save_level_marker(copy.host_path(), form.combo_box("cmboEpisode").text(),
+                          form.combo_box("cmboMission").text(), level_game(game));
     if (!saved.ok()) {
         // Nothing was written: the archive keeps its WAD as it was.
         show_wad_problem(program, saved.error, saved.message);
@@ -213,6 +266,12 @@ void save_level_clicked(forms::Form& form, ui::Program& program) {
 }
 
 }  // namespace
+
+void read_multi_wad_levels(forms::Form& form, ui::Program& program, const std::string& archive,
+                           const std::string& wad) {
+    read_levels_quietly(form, program, archive, wad);
+    show_level_lists_of_launch(form, program);
+}
 
 void install_zipcont_level(forms::Form& form, ui::Program& program) {
     form.label("lblWadBox").on_change = [&form, &program] { detect_level(form, program); };

@@ -6,6 +6,7 @@
 
 #include "rules/listing.h"
 #include "rules/savegame.h"
+#include "ui/launch_game_view.h"
 #include "ui/program.h"
 #include "zorpel/dos/names.h"
 #include "zorpel/forms/application.h"
@@ -201,12 +202,12 @@ void install_load_game_frame(forms::Form& form, ui::Program& program) {
 
 void install_level_frame(forms::Form& form, ui::Program& program) {
     auto& flags = program.flags;
-    auto& values = program.values;
 
-    form.check_box("chkWarp").on_click = [&form, &flags, &values] {
+    form.check_box("chkWarp").on_click = [&form, &flags, &program] {
         if (checked(form, "chkWarp")) {
-            // DOOM II has no episodes; the lists are DOOM's while no version is known.
-            if (values.DoomVersion != 2) set_enabled(form, {"lblEpisode", "cmboEpisode"}, true);
+            // DOOM II has no episodes.
+            if (ui::launch_doom_version(program) != 2)
+                set_enabled(form, {"lblEpisode", "cmboEpisode"}, true);
             set_enabled(form, {"lblMission", "cmboMission"}, true);
             flags.WarpOn = true;
             uncheck(form, "chkEditLevel");
@@ -240,7 +241,7 @@ void install_level_frame(forms::Form& form, ui::Program& program) {
         box.on_lost_focus = [&form, &program, &box, text_ok, refusal] {
             const std::string text = dos::trim_blanks(box.text());
             if (text.empty() ||
-                text_ok(text, program.values.DoomVersion, checked(form, "chkEditLevel")))
+                text_ok(text, ui::launch_doom_version(program), checked(form, "chkEditLevel")))
                 return;
             program.app.msg_box(refusal);
             box.set_text("");
@@ -281,24 +282,45 @@ void install_zipcont_options(forms::Form& form, ui::Program& program) {
     install_level_frame(form, program);
 }
 
-void fill_option_lists(forms::Form& form, ui::Program& program) {
+namespace {
+
+// DOOM II's mission list holds its 32 maps, DOOM's 9 missions.
+constexpr int kDoom2Missions = 32;
+
+void fill_level_lists(forms::Form& form, ui::Program& program, int doom_version) {
     auto& episode = form.combo_box("cmboEpisode");
     auto& mission = form.combo_box("cmboMission");
-    if (program.values.DoomVersion == 2) {
+    if (doom_version == 2) {
         episode.clear();
         episode.set_text(kNoEpisodeText);
         episode.set_enabled(false);
         fill_combo(mission, 1, 32);
     } else {
-        // DOOM, and also while no version is known yet.
+        // DOOM, and also while no version is known yet. Coming from DOOM
+        // II's lists, the episode box is as usable as the mission box.
         fill_combo(episode, 1, 3);
         episode.set_text("1");
+        episode.set_enabled(form.control("cmboMission").enabled());
         fill_combo(mission, 1, 9);
     }
     mission.set_text("1");
     // The change handlers copy the texts; a text already in place raised none.
     program.flags.Episode = episode.text();
     program.flags.Mission = mission.text();
+}
+
+}  // namespace
+
+void show_level_lists_of_launch(forms::Form& form, ui::Program& program) {
+    // The launcher's load fills them for the game of that moment.
+    if (!form.loaded()) return;
+    const int game = ui::launch_doom_version(program);
+    const bool shows_doom2 = form.combo_box("cmboMission").list_count() == kDoom2Missions;
+    if (shows_doom2 != (game == 2)) fill_level_lists(form, program, game);
+}
+
+void fill_option_lists(forms::Form& form, ui::Program& program) {
+    fill_level_lists(form, program, ui::launch_doom_version(program));
 
     fill_combo(form.combo_box("cmboSkillLevel"), 1, 5);
     form.control("cmboSkillLevel").set_enabled(true);

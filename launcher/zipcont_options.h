@@ -22,8 +22,11 @@ namespace zorpel::launcher {
 void install_zipcont_options(forms::Form& form, ui::Program& program);
 
 // Load of the launcher: the episode, mission and skill lists and texts by
-// game version (DOOM's while no version is known), with Skill checked.
+// the launch's game (ui::launch_doom_version), with Skill checked.
 void fill_option_lists(forms::Form& form, ui::Program& program);
+// The episode and mission lists of the launch's game: refilled (texts "1",
+// DOOM II's episode "N/A") when they show the other game's, else left alone.
+void show_level_lists_of_launch(forms::Form& form, ui::Program& program);
 // Load of the launcher: one entry per slot 0-5 from the saved games of the
 // chosen add-on (ui::Program::saves_directory), entry 0 selected.
 void fill_saved_game_list(forms::Form& form, ui::Program& program);

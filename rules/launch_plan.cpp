@@ -22,10 +22,19 @@ std::string before_first_dot(std::string_view text) {
     return std::string(text.substr(0, text.find('.')));
 }
 
-// DOOM II only when it is chosen: a version not set yet (no configuration)
-// plays DOOM, which Configure shows chosen and whose lists the launcher holds.
-bool plays_doom2(const LaunchInputs& in) {
-    return in.values.DoomVersion == 2;
+// The WADs the launch passes, with their level kinds, in WAD order.
+std::vector<LaunchWad> launch_wads(const LaunchInputs& in) {
+    std::vector<LaunchWad> wads;
+    auto levels_of = [&in](std::size_t i) {
+        return i < in.wad_levels.size() ? in.wad_levels[i] : std::nullopt;
+    };
+    if (in.MultiWad) {
+        for (std::size_t i = 0; i < in.lstWadSelection.size(); ++i)
+            wads.push_back({dos::trim_blanks(in.lstWadSelection[i]), levels_of(i)});
+    } else if (wad_label_names_a_wad(in.lblWadBox)) {
+        wads.push_back({dos::trim_blanks(in.lblWadBox), levels_of(0)});
+    }
+    return wads;
 }
 
 bool is_digits(std::string_view text) {
@@ -72,6 +81,7 @@ std::optional<LaunchRefusal> check_member(const std::string& member, const std::
 
 struct PlanBuilder {
     const LaunchInputs& in;
+    bool doom2 = false;  // the launch's game is DOOM II
     LaunchPlan plan;
     std::optional<LaunchRefusal> refusal;
     std::optional<int> slot_taken;  // slot 0, taken for recording with no slot chosen
@@ -212,7 +222,7 @@ struct PlanBuilder {
     void level_values() {
         if (refusal) return;
         if (in.WarpOn) {
-            const bool episode_ok = plays_doom2(in) || is_digits(dos::trim_blanks(in.Episode));
+            const bool episode_ok = doom2 || is_digits(dos::trim_blanks(in.Episode));
             if (!episode_ok || !is_digits(dos::trim_blanks(in.Mission))) {
                 refusal = LaunchRefusal{LaunchRefusalKind::BadOption,
                                         "Can't Launch: The Warp Needs A Number For Episode And "
@@ -236,7 +246,7 @@ struct PlanBuilder {
             // DOOM II levels are numbered by map only: "-warp N/A 5" would
             // start MAP01.
             plan.options += " -warp ";
-            if (!plays_doom2(in)) plan.options += dos::trim_blanks(in.Episode) + " ";
+            if (!doom2) plan.options += dos::trim_blanks(in.Episode) + " ";
             plan.options += dos::trim_blanks(in.Mission);
         }
         const std::string skill = dos::trim_blanks(in.cmboSkillLevel);
@@ -258,15 +268,21 @@ bool wad_label_names_a_wad(std::string_view caption) {
     return !caption.starts_with(kJustDoom) && !dos::trim_blanks(caption).empty();
 }
 
+LaunchGame launch_game_of(const LaunchInputs& inputs) {
+    return launch_game(launch_wads(inputs), inputs.values.DoomVersion);
+}
+
 LaunchPlanResult plan_launch(const LaunchInputs& inputs, const LaunchChecks& checks) {
-    PlanBuilder builder{inputs, {}, {}, {}};
+    const LaunchGame game = launch_game_of(inputs);
+    if (game.mixed()) return refuse(LaunchRefusalKind::MixedGames, mixed_games_message(game));
+    PlanBuilder builder{inputs, game.doom_version == 2, {}, {}, {}};
     LaunchPlan& plan = builder.plan;
     plan.work_directory = inputs.values.doom_directory();
     plan.archive_directory = dos::trim_blanks(inputs.DirectoryBox);
     plan.screen_lines = dos::trim_blanks(inputs.values.ScreenLines);
     // The value goes into a batch line: only a number may stand there.
     if (!is_digits(plan.screen_lines)) plan.screen_lines.clear();
-    plan.program = plays_doom2(inputs) ? "doom2" : "doom";
+    plan.program = builder.doom2 ? "doom2" : "doom";
     plan.executable = dos::to_upper_ascii(plan.program) + ".EXE";
     plan.save_directory = addon_directory(launch_addon(inputs)).value_or("");
 

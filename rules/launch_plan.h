@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "rules/game_switches.h"
+#include "rules/launch_game.h"
 #include "rules/program_values.h"
 
 namespace zorpel::launcher {
@@ -33,9 +34,9 @@ bool wad_label_names_a_wad(std::string_view caption);
 // Texts are taken as the controls hold them (blanks included). The game
 // switches are the launch flags' own (rules/game_switches.h).
 struct LaunchInputs : GameSwitches {
-    // Read: DoomVersion (1 DOOM, 2 DOOM II, 0 not set: plays DOOM),
-    // ScreenLines and the DOOM directory (none configured: the game starts
-    // where we are).
+    // Read: DoomVersion (Configure's game: 1 DOOM, 2 DOOM II, 0 not set;
+    // the WADs' levels may decide otherwise, see launch_game), ScreenLines
+    // and the DOOM directory (none configured: the game starts where we are).
     config::ProgramValues values;
 
     std::string DirectoryBox;  // path of the directory box: where the archives are
@@ -48,6 +49,10 @@ struct LaunchInputs : GameSwitches {
     std::string wad_archive;
     std::vector<std::string> lstWadSelection;
     std::vector<std::string> lstZipSelection;  // parallel: archive of each WAD
+    // The level kinds of the launch's WADs as read when each was chosen: the
+    // single WAD's first, or parallel to lstWadSelection; a WAD beyond the
+    // end or nullopt was not read and asks for no game.
+    std::vector<std::optional<WadLevels>> wad_levels;
     // DeHackEd patches going with the WADs, in WAD order: archive and member.
     // Passed as one "-deh" after the -file list; one that is listed twice
     // (several WADs of one archive) is passed and extracted once.
@@ -119,6 +124,7 @@ enum class LaunchRefusalKind {
     NeedDemoFilename,       // Record on with no name
     GameExecutableMissing,  // the hook found no DOOM.EXE / DOOM2.EXE
     CommandTooLong,         // 127 characters of arguments would cut a file name
+    MixedGames,             // WADs of DOOM and of DOOM II chosen together
 };
 
 struct LaunchRefusal {
@@ -144,6 +150,10 @@ struct LaunchChecks {
     // directory. Left empty, the check is skipped.
     std::function<bool(const std::string& executable)> game_executable_present;
 };
+
+// The game the launch takes (launch_game over the chosen WADs and
+// Configure's game); the plan's program, warp and refusal follow it.
+LaunchGame launch_game_of(const LaunchInputs& inputs);
 
 // Everything that can refuse a launch is decided here, before anything is
 // extracted or written. Arguments beyond 127 characters are dropped, unless

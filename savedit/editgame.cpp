@@ -13,6 +13,7 @@
 #include "rules/savegame.h"
 #include "ui/form_names.h"
 #include "ui/infobox.h"
+#include "ui/launch_game_view.h"
 #include "ui/program.h"
 #include "zorpel/dos/names.h"
 #include "zorpel/forms/application.h"
@@ -426,7 +427,7 @@ void go_crazy(Form& form, ui::Program& program) {
             form.text_box(field.control).set_text(field.crazy);
             continue;
         }
-        if (field.doom2_only && program.values.DoomVersion != 2) continue;
+        if (field.doom2_only && ui::launch_doom_version(program) != 2) continue;
         set_check(form, field.control, true);
         if (field.kind == FieldKind::Key) colour_key(form, field);
     }
@@ -514,7 +515,11 @@ void install_editgame(forms::Form& form, ui::Program& program) {
     auto state = std::make_shared<EditState>();
     forms::Application& app = program.app;
 
-    form.on_load = [&form, &program, state] { list_saved_games_into(form, program, *state); };
+    form.on_load = [&form, &program, state] {
+        // The Super Shotgun follows the game of the add-on chosen.
+        ui::show_launch_game(program);
+        list_saved_games_into(form, program, *state);
+    };
     // Shown again with another add-on chosen, the dialog lists that one's
     // saves; while it is open it keeps those it shows.
     program.show_edit_game = [&form, &program, state] {

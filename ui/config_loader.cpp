@@ -4,7 +4,9 @@
 #include <string_view>
 #include <utility>
 
+#include "rules/launch_plan.h"
 #include "ui/form_names.h"
+#include "ui/launch_game_view.h"
 #include "ui/program.h"
 #include "ui/program_menu.h"
 #include "zorpel/dos/names.h"
@@ -67,6 +69,10 @@ void apply_configuration(ui::Program& program, const ConfigRecord& record) {
     values.DoomVersion = loaded.DoomVersion;
     select(form(program, kConfigForm),
            values.DoomVersion == 2 ? "optDoomVersion2" : "optDoomVersion1");
+    // The label of the plain game names the configured game from the start.
+    forms::Label& wad_label = form(program, kLauncherForm).label("lblWadBox");
+    if (!launcher::wad_label_names_a_wad(wad_label.caption()))
+        wad_label.set_caption(launcher::just_doom_caption(values.DoomVersion));
 
     // The skill character goes into the launcher's box whatever it is;
     // only "1" to "5" select an option.
@@ -111,7 +117,7 @@ void apply_configuration(ui::Program& program, const ConfigRecord& record) {
     }
 
     // The Super Shotgun exists in DOOM II only.
-    form(program, kEditGameForm).check_box("chkSuperShotgun").set_enabled(values.DoomVersion == 2);
+    ui::show_launch_game(program);
 }
 
 void apply_defaults(ui::Program& program) {

@@ -16,6 +16,7 @@
 
 #include "rules/config_record.h"
 #include "rules/game_switches.h"
+#include "rules/launch_game.h"
 #include "rules/program_values.h"
 #include "zorpel/dos/exec.h"
 #include "zorpel/dos/state.h"
@@ -90,6 +91,9 @@ class Program {
     // installer (savedit::show_editgame calls it).
     std::function<void()> show_edit_game;
     PatchChoices patches;
+    // The level kinds of the WADs read in this run (when each was chosen),
+    // by "ARCHIVE\MEMBER" upper-cased: the launch's game follows them.
+    std::map<std::string, launcher::WadLevels> wad_levels;
     // Set by Configure's OK, cleared by its Save and by the configuration
     // loader: the record in memory holds values no file holds.
     bool configure_unsaved = false;

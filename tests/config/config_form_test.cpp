@@ -279,7 +279,7 @@ TEST_F(ConfigureTest, OkAppliesTheDialogToTheRecordValuesAndLauncherWithoutWriti
         },
     });
     const auto& v = program_.values;
-    EXPECT_EQ(launcher().label("lblWadBox").caption(), "Just DOOM II");
+    EXPECT_EQ(launcher().label("lblWadBox").caption(), "HELL.WAD") << "the chosen WAD stays";
     EXPECT_TRUE(form("Editgame").check_box("chkSuperShotgun").enabled());
     EXPECT_EQ(v.DoomVersion, 2);
     EXPECT_EQ(launcher().combo_box("cmboSkillLevel").text(), "5");
@@ -309,13 +309,18 @@ TEST_F(ConfigureTest, OkAppliesTheDialogToTheRecordValuesAndLauncherWithoutWriti
     EXPECT_EQ(read_file("DOOM/zorpel3.cfg"), file_before);
 }
 
-TEST_F(ConfigureTest, OkWithDoomSetsJustDoomAndDisablesTheSuperShotgun) {
+// The chosen WAD stays; the label of the plain game names the game chosen.
+TEST_F(ConfigureTest, OkWithDoomKeepsTheWadAndDisablesTheSuperShotgun) {
     launcher().label("lblWadBox").set_caption("HELL.WAD");
     form("Editgame").check_box("chkSuperShotgun").set_enabled(true);
     in_dialog({[&] { headless_.click(config().control("cmdOKConfig")); }});
-    EXPECT_EQ(launcher().label("lblWadBox").caption(), "Just DOOM");
+    EXPECT_EQ(launcher().label("lblWadBox").caption(), "HELL.WAD");
     EXPECT_FALSE(form("Editgame").check_box("chkSuperShotgun").enabled());
     EXPECT_EQ(program_.values.DoomVersion, 1);
+
+    launcher().label("lblWadBox").set_caption("Just DOOM II");
+    in_dialog({[&] { headless_.click(config().control("cmdOKConfig")); }});
+    EXPECT_EQ(launcher().label("lblWadBox").caption(), "Just DOOM");
 }
 
 // Save keeps the dialog open; the player's Esc, typed while the notice is

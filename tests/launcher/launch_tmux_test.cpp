@@ -322,6 +322,40 @@ TEST_F(LaunchInTmux, DoomTwoMapLevelWithAutoWarp) {
     expect_back_in_zorpel_without({"FD2MAP07.WAD"});
 }
 
+// Under the DOOM setting a DOOM II add-on starts DOOM2.EXE at its map, and
+// after the game a DOOM add-on starts DOOM.EXE at its episode's level.
+TEST_F(LaunchInTmux, ADoomTwoThenADoomAddOnEachStartTheirOwnGame) {
+    auto record = zorpel::testing::player_configuration();
+    record.auto_warp = true;
+    std::ofstream(doom() / "zorpel3.cfg", std::ios::binary)
+        << zorpel::testing::record_file_bytes(record);
+    write_stand_in("DOOM2.EXE");
+    make_zip("HELLMAP.ZIP", {{"HELLMAP.WAD", tiny_wad("MAP05")}});
+    make_zip("EPISODE.ZIP", {{"EPISODE.WAD", tiny_wad("E2M4")}});
+    start();
+    choose_archive_by_keys("HELLMAP.ZIP", "HELLMAP.WAD");
+    wait_for("DOOM2.EXE -file HELLMAP.WAD -warp 5 -skill 3");
+    keys("M-l");
+    ASSERT_EQ(wait_for_games(1).size(), 1u);
+    expect_back_in_zorpel_without({"HELLMAP.WAD"});
+    // The choices put back: still the DOOM II add-on's launch.
+    wait_for("DOOM2.EXE -file HELLMAP.WAD -warp 5 -skill 3");
+
+    choose_archive_by_keys("EPISODE.ZIP", "EPISODE.WAD");
+    wait_for("DOOM.EXE -file EPISODE.WAD -warp 2 4 -skill 3");
+    keys("M-l");
+
+    const auto games = wait_for_games(2);
+    ASSERT_EQ(games.size(), 2u);
+    EXPECT_EQ(games[0].exe, "DOOM2.EXE");
+    EXPECT_EQ(games[0].args,
+              (std::vector<std::string>{"-file", "HELLMAP.WAD", "-warp", "5", "-skill", "3"}));
+    EXPECT_EQ(games[1].exe, "DOOM.EXE");
+    EXPECT_EQ(games[1].args,
+              (std::vector<std::string>{"-file", "EPISODE.WAD", "-warp", "2", "4", "-skill", "3"}));
+    expect_back_in_zorpel_without({"EPISODE.WAD"});
+}
+
 TEST_F(LaunchInTmux, LevelWithItsDehackedPatch) {
     make_zip("FDLEVEL.ZIP", {{"FDLEVEL.WAD", tiny_wad("E2M2")},
                              {"FDLEVEL.DEH", "Patch File for DeHackEd v3.0\r\n"},

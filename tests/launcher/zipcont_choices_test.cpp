@@ -59,6 +59,9 @@ class ChoicesTest : public ZipcontFixture {
             {{"FDLEVEL.WAD", tiny_wad("E2M4")}, {"FDLEVEL.DEH", "patch"}, {"README.TXT", "x"}});
         make_zip("ONE.ZIP", {{"A.WAD", tiny_wad("E1M2")}, {"X.DEH", "x"}, {"Y.DEH", "y"}});
         make_zip("TWO.ZIP", {{"B.WAD", tiny_wad("E1M3")}, {"DEMO2.LMP", "demo"}});
+        // DOOM II add-ons, launched under the DOOM setting.
+        make_zip("MAPS.ZIP", {{"M1.WAD", tiny_wad("MAP05")}});
+        make_zip("NEXT.ZIP", {{"M2.WAD", tiny_wad("MAP02")}});
         std::string saved = "BEFORE THE BOSS";
         saved.resize(24, '\0');
         write_file("DOOM/doomsav2.dsg", saved + std::string(100, '\0'));
@@ -150,6 +153,23 @@ const Scenario kScenarios[] = {
          t.launcher().check_box("chkSkillLevel").set_value(0);  // on the folded Level frame
      },
      {"-playdemo", "DEMO2", "-loadgame", "2"}},
+    {"ADoomTwoWadUnderTheDoomSettingStaysADoomTwoLaunch",
+     [](ChoicesTest& t) {
+         t.click("chkAutoWarp");
+         t.choose_archive_by_keys("MAPS.ZIP");
+     },
+     {"-file", "M1.WAD", "-warp", "5", "-skill", "3"}},
+    {"DoomTwoWadsOfTwoArchivesStayADoomTwoLaunch",
+     [](ChoicesTest& t) {
+         t.click("optMultiLaunch");
+         t.choose_archive_by_keys("MAPS.ZIP");
+         t.take_member("M1.WAD");
+         t.choose_archive_by_keys("NEXT.ZIP");
+         t.take_member("M2.WAD");
+         t.click("chkWarp");
+         t.launcher().combo_box("cmboMission").set_text("20");
+     },
+     {"-file", "M1.WAD", "M2.WAD", "-warp", "20", "-skill", "3"}},
     {"ConfiguresOkWithoutSave",
      [](ChoicesTest& t) {
          // The dialog as the player leaves it, then its OK.
@@ -179,6 +199,9 @@ TEST_P(ChoicesAcrossAGame, LaunchAgainAtOnceStartsTheSameGameWithTheSameBatch) {
     ASSERT_EQ(arguments(games_started_), GetParam().arguments) << messages_of(headless_);
     const std::string batch = read_file("DOOM/_zorpel_.bat");
     const std::string program = games_started_.front().program.filename().string();
+    if (std::string_view(GetParam().name).find("DoomTwo") != std::string_view::npos) {
+        EXPECT_EQ(program, "DOOM2.EXE");
+    }
     ASSERT_TRUE(fs::exists(host("DOOM/_zorpel_.cho")));
     run_the_batch();
 

@@ -67,6 +67,13 @@ class LaunchTest : public ZipcontFixture {
         headless_.type(text);
     }
 
+    // The member extractions run after the first `skipped` of them.
+    std::vector<std::string> extractions_since(std::size_t skipped) {
+        const std::vector<std::string> all = commands_starting("pkunzip -e");
+        return {all.begin() + static_cast<std::ptrdiff_t>(std::min(skipped, all.size())),
+                all.end()};
+    }
+
     const dos::PreparedExec& only_game() {
         EXPECT_EQ(games_started_.size(), 1u);
         static const dos::PreparedExec none;
@@ -537,11 +544,14 @@ TEST_F(LaunchTest, FailedExtractionRemovesWhatItExtractedAndKeepsTheProgramRunni
     take_member("B.WAD");
     fs::remove(host("WADS/TWO.ZIP"));  // gone before Launch
     const int bells_before = headless_.driver.bell_count();
+    // Each WAD was extracted once already when it was collected, to read its levels.
+    const std::size_t collected = commands_starting("pkunzip -e").size();
+    ASSERT_EQ(collected, 2u);
     press_launch();
 
     EXPECT_EQ(last_message(), "Extraction Error|Big Time Trouble Extracting File");
     EXPECT_EQ(headless_.driver.bell_count(), bells_before + 1);
-    EXPECT_EQ(commands_starting("pkunzip -e"),
+    EXPECT_EQ(extractions_since(collected),
               (std::vector<std::string>{"pkunzip -e -o C:\\WADS\\ONE.ZIP A.WAD>NUL",
                                         "pkunzip -e -o C:\\WADS\\TWO.ZIP B.WAD>NUL"}));
     EXPECT_FALSE(in_doom("A.WAD"));  // extracted, then removed again
@@ -733,10 +743,11 @@ TEST_F(LaunchTest, ArgumentsPast127CharactersAreDroppedUnlessAWadNameWouldBeCut)
 
     // One more WAD would be cut: refused, nothing extracted.
     take_member("LONGNAME.WAD");
+    const std::size_t collected = commands_starting("pkunzip -e").size();
     press_launch();
     EXPECT_EQ(last_message(),
               "|Too Much To Launch: The Game Takes At Most 127 Characters Of Options.");
-    EXPECT_TRUE(commands_starting("pkunzip -e").empty());
+    EXPECT_TRUE(extractions_since(collected).empty());
     expect_nothing_launched();
 
     // Without it, only the switches after the WADs are dropped.
@@ -748,7 +759,7 @@ TEST_F(LaunchTest, ArgumentsPast127CharactersAreDroppedUnlessAWadNameWouldBeCut)
     std::vector<std::string> expected = {"-file"};
     for (int i = 10; i < 22; ++i) expected.push_back("LVL" + std::to_string(i) + ".WAD");
     EXPECT_EQ(game_arguments(), expected);
-    EXPECT_EQ(commands_starting("pkunzip -e").size(), 12u);
+    EXPECT_EQ(extractions_since(collected).size(), 12u);
 }
 
 TEST_F(LaunchTest, AGameThatCannotBeStartedLeavesACleanUpBatchThatSaysWhy) {

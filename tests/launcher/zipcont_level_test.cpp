@@ -181,9 +181,13 @@ TEST_F(LevelToolsTest, DetectionOutcomesByWadAndAutoWarp) {
         std::vector<std::string> messages;
     };
     const Case cases[] = {
-        {"DOOM II maps are no markers", make_wad({"MAP01", "THINGS"}), true, unchanged, {weird}},
+        {"a DOOM II WAD takes DOOM II's map",
+         make_wad({"MAP01", "THINGS"}),
+         true,
+         Warp{"N/A", "1", 1, true, "N/A", "1"},
+         {}},
         {"a WAD of lumps only", make_wad({"DSPISTOL", "DSSHOTGN"}), true, unchanged, {weird}},
-        {"no marker and Auto Warp off: silent", make_wad({"MAP01"}), false, unchanged, {}},
+        {"no marker and Auto Warp off: silent", make_wad({"DSPISTOL"}), false, unchanged, {}},
         {"Auto Warp off leaves the warp alone", make_wad({"E3M3"}), false, unchanged, {}},
         {"E first and M third is enough",
          make_wad({"PNAMES", "EXMAP"}),
@@ -294,6 +298,8 @@ TEST_F(LevelToolsTest, DoomTwoAutoWarpsToTheMapOfTheGame) {
               (std::vector<std::string>{"-file", "LEVEL.WAD", "-warp", "7", "-skill", "3"}));
 }
 
+// A collected WAD is extracted only to read its level kinds (the launch's
+// game follows them): no warp, no message.
 TEST_F(LevelToolsTest, NoDetectionForMultiWadsOrJustDoom) {
     make_zip("TWO.ZIP", {{"A.WAD", make_wad({"E1M2"})}, {"B.WAD", make_wad({"E1M3"})}});
     open_launcher();
@@ -309,15 +315,16 @@ TEST_F(LevelToolsTest, NoDetectionForMultiWadsOrJustDoom) {
     EXPECT_EQ(launcher().label("lblWadBox").caption(), "Just DOOM");
     headless_.click(launcher().button("cmdClearLaunch"));
 
-    EXPECT_TRUE(commands_starting("pkunzip -e").empty());
+    const std::vector<std::string> collected = {"pkunzip -e -o C:\\WADS\\TWO.ZIP B.WAD>NUL"};
+    EXPECT_EQ(commands_starting("pkunzip -e"), collected);
+    EXPECT_FALSE(in_doom_directory("B.WAD"));
     EXPECT_TRUE(headless_.message_boxes().empty());
     EXPECT_EQ(warp(), (Warp{"1", "1", 0, false, "1", "1"}));
 
     // Back in single-WAD mode a double-click picks and detects at once.
     dbl_click_entry(launcher().list_box("ZipList"), "B.WAD");
     EXPECT_EQ(warp(), (Warp{"1", "3", 1, true, "1", "3"}));
-    EXPECT_EQ(commands_starting("pkunzip -e"),
-              std::vector<std::string>{"pkunzip -e -o C:\\WADS\\TWO.ZIP B.WAD>NUL"});
+    EXPECT_EQ(commands_starting("pkunzip -e").size(), 2u);
 }
 
 TEST_F(LevelToolsTest, AFailedExtractionRingsAndSaysSo) {
@@ -500,6 +507,23 @@ TEST_F(LevelToolsTest, SaveOnADoomTwoMapWritesAMapNumberOrNothing) {
     EXPECT_FALSE(in_doom_directory("MAPS.WAD"));
 }
 
+// A WAD of DOOM II maps is a DOOM II WAD under either setting: Save
+// renames its map, never an E?M? marker.
+TEST_F(LevelToolsTest, SaveOnADoomTwoWadUnderTheDoomSettingRenamesItsMap) {
+    const std::string wad = make_wad({"DSPISTOL", "MAP03", "THINGS"});
+    make_zip("MAPS.ZIP", {{"MAPS.WAD", wad}});
+    open_launcher(1);
+    choose_archive_by_keys("MAPS.ZIP");
+    choose_wad_to_edit("MAPS.WAD");
+    type_into(launcher().combo_box("cmboMission"), "9");
+    headless_.clear_message_boxes();
+    press_save();
+    EXPECT_EQ(titles_and_texts(), std::vector<std::string>{});
+    std::string expected = wad;
+    expected.replace(name_offset(wad, 1), 5, "MAP09");
+    EXPECT_EQ(member_bytes("MAPS.ZIP", "MAPS.WAD"), expected);
+}
+
 TEST_F(LevelToolsTest, SaveGoesBackToAMemberWithALongName) {
     const std::string wad = make_wad({"E1M1"});
     make_zip("LONG.ZIP", {{"Long Level Name.wad", wad}});
@@ -519,7 +543,7 @@ TEST_F(LevelToolsTest, SaveGoesBackToAMemberWithALongName) {
 TEST_F(LevelToolsTest, SaveRefusalsWriteNothing) {
     std::string outside = make_wad({"E1M1"});
     put_le32(outside, 8, 0x7fffffff);
-    make_zip("BAD.ZIP", {{"NOLEVEL.WAD", make_wad({"DSPISTOL", "MAP01"})},
+    make_zip("BAD.ZIP", {{"NOLEVEL.WAD", make_wad({"DSPISTOL", "PLAYPAL"})},
                          {"SHORT.WAD", "PWAD"},
                          {"OUTSIDE.WAD", outside},
                          {"GOOD.WAD", make_wad({"E1M1"})}});

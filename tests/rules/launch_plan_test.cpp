@@ -296,6 +296,79 @@ TEST(Launch, AGameVersionNotSetYetPlaysDoom) {
     EXPECT_EQ(plan.game_command, "doom -warp 2 7 -skill 3");
 }
 
+// The game a launch takes: one game's levels in its WADs decide, anything
+// else leaves Configure's game; the program and the warp follow it.
+TEST(Launch, TheGameFollowsTheWadsLevels) {
+    const WadLevels maps{false, true}, episodes{true, false}, both{true, true}, none{};
+    struct Case {
+        const char* what;
+        bool multi;
+        std::vector<std::optional<WadLevels>> levels;  // one per WAD; empty: no WAD
+        std::string under_doom, under_doom2;           // the command started
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"MAPnn only",     false, {maps},         "doom2 -file A.WAD -warp 5",   "doom2 -file A.WAD -warp 5"},
+        {"ExMy only",      false, {episodes},     "doom -file A.WAD -warp 2 5",  "doom -file A.WAD -warp 2 5"},
+        {"both kinds",     false, {both},         "doom -file A.WAD -warp 2 5",  "doom2 -file A.WAD -warp 5"},
+        {"no level",       false, {none},         "doom -file A.WAD -warp 2 5",  "doom2 -file A.WAD -warp 5"},
+        {"not read",       false, {std::nullopt}, "doom -file A.WAD -warp 2 5",  "doom2 -file A.WAD -warp 5"},
+        {"the plain game", false, {},             "doom -warp 2 5",              "doom2 -warp 5"},
+        // The multi-WAD option string keeps its blank after the last WAD.
+        {"multi: maps and both",         true, {both, maps},     "doom2 -file A.WAD B.WAD  -warp 5",  "doom2 -file A.WAD B.WAD  -warp 5"},
+        {"multi: episodes and no level", true, {none, episodes}, "doom -file A.WAD B.WAD  -warp 2 5", "doom -file A.WAD B.WAD  -warp 2 5"},
+        {"multi: neither asks",          true, {none, both},     "doom -file A.WAD B.WAD  -warp 2 5", "doom2 -file A.WAD B.WAD  -warp 5"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        for (int configured : {1, 2}) {
+            SCOPED_TRACE(std::string(c.what) + " under " + std::to_string(configured));
+            LaunchInputs in = defaults();
+            in.values.DoomVersion = static_cast<std::int16_t>(configured);
+            in.SkillOn = false;
+            in.WarpOn = true;
+            in.Episode = "2";
+            in.Mission = "5";
+            in.MultiWad = c.multi;
+            if (c.multi) {
+                in.lblWadBox = " Multi Wads";
+                in.lstWadSelection = {"A.WAD", "B.WAD"};
+                in.lstZipSelection = {"ONE.ZIP", "TWO.ZIP"};
+            } else if (!c.levels.empty()) {
+                in.lblWadBox = "A.WAD";
+            }
+            in.wad_levels = c.levels;
+            const LaunchPlan plan = plan_of(in);
+            const std::string& expected = configured == 2 ? c.under_doom2 : c.under_doom;
+            EXPECT_EQ(plan.game_command, expected);
+            EXPECT_EQ(plan.executable, expected.starts_with("doom2") ? "DOOM2.EXE" : "DOOM.EXE");
+            EXPECT_EQ(launch_game_of(in).doom_version, expected.starts_with("doom2") ? 2 : 1);
+        }
+    }
+}
+
+TEST(Launch, MultiWadsOfBothGamesAreRefusedNamingTheFirstOfEach) {
+    LaunchInputs in = defaults();
+    in.MultiWad = true;
+    in.lblWadBox = " Multi Wads";
+    in.lstWadSelection = {"BOTH.WAD", "MAPS.WAD", "EPI.WAD", "MORE.WAD", "EPI2.WAD"};
+    in.lstZipSelection.assign(5, "ONE.ZIP");
+    in.wad_levels = {WadLevels{true, true}, WadLevels{false, true}, WadLevels{true, false},
+                     WadLevels{false, true}, WadLevels{true, false}};
+    for (int configured : {1, 2}) {
+        in.values.DoomVersion = static_cast<std::int16_t>(configured);
+        const LaunchPlanResult result = plan_launch(in);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.refusal->kind, LaunchRefusalKind::MixedGames);
+        EXPECT_EQ(result.refusal->message,
+                  "Can't Mix DOOM And DOOM II: EPI.WAD Is DOOM's, MAPS.WAD DOOM II's.");
+    }
+    // A single WAD can hold both kinds: that is no mix.
+    in.MultiWad = false;
+    in.lblWadBox = "BOTH.WAD";
+    EXPECT_TRUE(plan_launch(in).ok());
+}
+
 TEST(Launch, Refusals) {
     struct Case {
         const char* what;

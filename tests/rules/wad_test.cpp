@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "rules/launch_game.h"
 #include "support/temp_dir.h"
 
 namespace zorpel::launcher {
@@ -125,6 +128,38 @@ TEST(WadLevel, BadFilesGiveClearErrors) {
     write_bytes(dir / "D2.WAD", make_wad({"MAP01"}));
     const LevelMarkerResult weird = find_level_marker(dir / "D2.WAD");
     EXPECT_EQ(weird.message, "Weird Wad!! No Level Info Found.");
+}
+
+TEST(WadLevels, BothKindsAreSeenWhereverTheyStand) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        WadError error;
+        WadLevels levels;
+        std::optional<int> game;
+    };
+    const Case cases[] = {
+        {"maps only", make_wad({"DSPISTOL", "MAP05", "THINGS"}), WadError::None, {false, true}, 2},
+        {"episodes only", make_wad({"E2M4", "THINGS"}), WadError::None, {true, false}, 1},
+        {"a map after an episode",
+         make_wad({"E1M1", "THINGS", "MAP01"}),
+         WadError::None,
+         {true, true},
+         std::nullopt},
+        {"no level at all", make_wad({"DSPISTOL", "PLAYPAL"}), WadError::None, {}, std::nullopt},
+        {"MAP33 is no map", make_wad({"MAP33", "MAP00"}), WadError::None, {}, std::nullopt},
+        {"damaged", "PWAD", WadError::TooShortForHeader, {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        write_bytes(dir / "K.WAD", c.bytes);
+        const WadLevelsResult read = read_wad_levels(dir / "K.WAD");
+        EXPECT_EQ(read.error, c.error);
+        EXPECT_EQ(read.ok(), read.message.empty());
+        EXPECT_EQ(read.levels, c.levels);
+        EXPECT_EQ(wad_game(read.levels), c.game);
+    }
 }
 
 TEST(WadLevel, DoomTwoTakesItsMapMarkerAndDoomItsEpisodeMarker) {

@@ -212,6 +212,7 @@ TEST_F(LoaderTest, RaisesEachControlsEventInTheOrderOfTheSteps) {
         "Config.txtDoomPath Change",      // 3
         "Config.txtWadPath Change",       // 4
         "Config.optDoomVersion2 Click",   // 5
+        "Zipcont.cmboEpisode Change",     // "Just DOOM II": DOOM II's level lists, "N/A"
         "Zipcont.cmboSkillLevel Change",  // 6
         "Config.optSkill_4 Click",
         "Zipcont.chkMusic Click",  // 7
