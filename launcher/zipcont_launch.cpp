@@ -316,8 +316,11 @@ void launch(forms::Form& form, ui::Program& program) {
         remove_created(program, plan, report);
         const std::string here = program.dos.current_directory();
         where.restore();
-        program.app.msg_box("Can't Launch: The Save Directory " + plan.save_directory + " In " +
-                            here + " Can't Be Made Ready: " + kept.message() + ".");
+        const std::string what =
+            plan.save_directory.empty()
+                ? std::string(kHostOptionsFileName) + " Can't Be Removed"
+                : "The Save Directory " + plan.save_directory + " Can't Be Made";
+        program.app.msg_box("Can't Launch: " + what + " In " + here + ": " + kept.message() + ".");
         return;
     }
     if (dos::Status written = dos::write_text_lines(program.dos, kHandoffBatchName,

@@ -329,6 +329,23 @@ TEST_F(AddonSavesTest, ALaunchOfAnAddonMakesItsDirectoryAndNamesItBesideTheDosLi
     EXPECT_EQ(read_file("DOOM/_zorpel_.eng"), "savedir=ADDONS/TWO\r\n");
 }
 
+TEST_F(AddonSavesTest, ASaveDirectoryThatCannotBeMadeStopsTheLaunchWithNothingLeft) {
+    write_file("DOOM/ADDONS/TWO", "a file in the way");
+    start();
+    choose_wad("TWO.ZIP", "TWO.WAD");
+    press_launch();
+
+    EXPECT_EQ(last_message().rfind("|Can't Launch: The Save Directory ADDONS\\TWO Can't Be Made "
+                                   "In C:\\DOOM: ",
+                                   0),
+              0u)
+        << last_message();
+    expect_nothing_launched();
+    EXPECT_FALSE(in_doom("TWO.WAD"));
+    EXPECT_FALSE(in_doom("_zorpel_.eng"));
+    EXPECT_EQ(read_file("DOOM/ADDONS/TWO"), "a file in the way");
+}
+
 TEST_F(AddonSavesTest, ThePlainGamesLaunchLeavesNoHostOptionsAndTheStartRemovesALeftOne) {
     write_file("DOOM/_zorpel_.eng", "savedir=ADDONS/ONE\r\n");  // a game started earlier
     start();
