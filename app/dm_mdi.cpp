@@ -6,7 +6,9 @@
 #include "config/config_form.h"
 #include "launcher/levels.h"
 #include "launcher/zipcont_choices.h"
+#include "launcher/zipcont_launch.h"
 #include "rules/listing.h"
+#include "savedit/editgame.h"
 #include "ui/config_loader.h"
 #include "ui/form_names.h"
 #include "ui/program.h"
@@ -260,6 +262,7 @@ void start_up(ui::Program& program) {
     if (dos::hand_off_held(program.dos, doom.empty() ? std::string(kHandOffFile)
                                                      : launcher::join_dos_path(doom, kHandOffFile)))
         return;
+    launcher::forget_host_options(program);
     launcher::restore_choices(program, [&program](const launcher::ConfigureChoices& choices) {
         config::apply_configure_choices(program, choices);
     });
@@ -343,9 +346,7 @@ void install_dm_mdi(forms::Form& form, ui::Program& program) {
     form.menu("mnuUtilConfig").on_click = [&app] {
         app.form(kConfigForm).show(forms::ShowMode::Modal);
     };
-    form.menu("mnuUtilEditGame").on_click = [&app] {
-        app.form(kEditGameForm).show(forms::ShowMode::Modeless);
-    };
+    form.menu("mnuUtilEditGame").on_click = [&program] { savedit::show_editgame(program); };
     form.menu("mnuUtilEditMap").on_click = [&program] { map_editor(program); };
     form.menu("mnuUtilZipFiles").on_click = [&program] { zip_files(program); };
     // Elements 1 and 2, created by the configuration loader, share it.

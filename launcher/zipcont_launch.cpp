@@ -9,6 +9,7 @@
 #include "launcher/zipcont_choices.h"
 #include "launcher/zipcont_options.h"
 #include "launcher/zipcont_patches.h"
+#include "rules/addon_saves.h"
 #include "rules/launch_plan.h"
 #include "rules/listing.h"
 #include "ui/archive_members.h"
@@ -195,6 +196,45 @@ bool may_record_over(forms::Form& form, ui::Program& program, const LaunchPlan& 
     return false;
 }
 
+// The add-on's own directory, made on its first launch, as a host path
+// relative to the work directory (current): each part a DOS name, so that
+// the game scripts take it as it stands.
+dos::Result<std::string> make_save_directory(ui::Program& program, const std::string& directory) {
+    for (std::size_t at = 0; at != std::string::npos;) {
+        at = directory.find('\\', at + 1);
+        const std::string made = directory.substr(0, at);
+        if (dos::directory_exists(program.dos, made)) continue;
+        if (dos::Status status = dos::make_directory(program.dos, made); !status)
+            return status.failure();
+    }
+    const auto resolved = program.dos.resolve(directory, dos::Lookup::Existing);
+    if (!resolved) return resolved.failure();
+    const std::filesystem::path relative =
+        resolved->host_path.lexically_relative(program.current_host_directory());
+    std::string host;
+    for (const std::filesystem::path& part : relative) {
+        if (!dos::is_valid_short_name(part.string()))
+            return dos::Failure{dos::DosError::PathNotFound, directory};
+        host += (host.empty() ? "" : "/") + part.string();
+    }
+    if (host.empty()) return dos::Failure{dos::DosError::PathNotFound, directory};
+    return host;
+}
+
+// What only the host engine needs, beside the DOS command line: the game
+// scripts read the save directory from the host options file in the work
+// directory (current). The plain game writes none, and one left by an
+// earlier launch goes, so that its saves stay in the work directory.
+dos::Status keep_host_options(ui::Program& program, const LaunchPlan& plan) {
+    if (plan.save_directory.empty()) {
+        if (!dos::file_exists(program.dos, kHostOptionsFileName)) return {};
+        return dos::remove_file(program.dos, kHostOptionsFileName);
+    }
+    const dos::Result<std::string> host = make_save_directory(program, plan.save_directory);
+    if (!host) return host.failure();
+    return dos::write_text_lines(program.dos, kHostOptionsFileName, host_options_lines(*host));
+}
+
 // The game could not be started after the terminal was given up: the batch
 // is rewritten to clean up and to say why, without starting the program
 // again, so that the message stays on the screen.
@@ -211,8 +251,15 @@ void hand_off_failure(ui::Program& program, const LaunchPlan& plan, const Extrac
     std::fprintf(stderr, "%s\n", dos::shown_safely(text).c_str());
 }
 
+// The Load Game list and Edit Game follow the add-on a launch would play.
+void follow_addon(forms::Form& form, ui::Program& program) {
+    follow_chosen_addon(form, program, launch_addon(gather_inputs(form, program)));
+}
+
 void launch(forms::Form& form, ui::Program& program) {
     const bool multi_wad = program.flags.MultiWad;
+    // The slot checks read the chosen add-on's saves.
+    follow_addon(form, program);
     const LaunchPlanResult planned = plan_launch(gather_inputs(form, program));
     // The slot a recording from a saved game took stays chosen, so that the
     // next launch checks the same slot whether this one goes on or not.
@@ -266,10 +313,23 @@ void launch(forms::Form& form, ui::Program& program) {
         show_extraction_error(program);
         return;
     }
+    if (dos::Status kept = keep_host_options(program, plan); !kept) {
+        remove_created(program, plan, report);
+        const std::string here = program.dos.current_directory();
+        where.restore();
+        const std::string what =
+            plan.save_directory.empty()
+                ? std::string(kHostOptionsFileName) + " Can't Be Removed"
+                : "The Save Directory " + plan.save_directory + " Can't Be Made";
+        program.app.msg_box("Can't Launch: " + what + " In " + here + ": " + kept.message() + ".");
+        return;
+    }
     if (dos::Status written = dos::write_text_lines(program.dos, kHandoffBatchName,
                                                     handoff_batch_lines(plan, report.created));
         !written) {
         remove_created(program, plan, report);
+        if (dos::file_exists(program.dos, kHostOptionsFileName))
+            (void)dos::remove_file(program.dos, kHostOptionsFileName);
         const std::string here = program.dos.current_directory();
         where.restore();
         program.app.msg_box("Can't Write " + std::string(kHandoffBatchName) + " In " + here + ": " +
@@ -366,11 +426,19 @@ void install_zipcont_launch(forms::Form& form, ui::Program& program) {
     // Every repaint brings the row up to date, whatever changed the launch.
     program.app.before_repaint = [&form, &program, lookup = std::make_shared<ExecutableLookup>()] {
         if (!form.loaded()) return;
+        follow_addon(form, program);
         // The level lists first: the preview reads the warp they hold.
         show_level_lists_of_launch(form, program);
         update_command_preview(form, program, *lookup);
         ui::show_launch_game(program);
     };
+}
+
+void forget_host_options(ui::Program& program) {
+    const std::string doom = program.values.doom_directory();
+    const std::string path = doom.empty() ? std::string(kHostOptionsFileName)
+                                          : join_dos_path(doom, kHostOptionsFileName);
+    if (dos::file_exists(program.dos, path)) (void)dos::remove_file(program.dos, path);
 }
 
 }  // namespace zorpel::launcher

@@ -13,4 +13,9 @@ namespace zorpel::launcher {
 
 void install_zipcont_launch(forms::Form& form, ui::Program& program);
 
+// The start: a host options file a launch left in the DOOM directory
+// (rules/addon_saves.h) has served its game and goes, so that a game
+// script run later without a launch keeps the DOOM directory's saves.
+void forget_host_options(ui::Program& program);
+
 }  // namespace zorpel::launcher

@@ -328,20 +328,41 @@ void fill_option_lists(forms::Form& form, ui::Program& program) {
     program.flags.SkillOn = true;
 }
 
-void fill_saved_game_list(forms::Form& form, ui::Program& program) {
-    auto& saved = form.combo_box("cmboSavedGame");
+namespace {
+
+void list_saved_games_of_addon(forms::ComboBox& saved, const ui::Program& program) {
     saved.clear();
     for (int slot = 0; slot < savedit::kSlotCount; ++slot) saved.add_item(kEmptySlotText);
-    const auto directory = program.current_host_directory();
-    if (!directory.empty()) {
-        // Later files of the same slot stand for it; slots above 5 name no
-        // entry and are left out; a file that cannot be read leaves its slot empty.
-        for (const auto& file : savedit::list_saved_games(directory).files) {
-            if (file.slot >= savedit::kSlotCount || !file.error.empty()) continue;
-            saved.set_list(file.slot, file.description);
-        }
+    const auto directory = program.saves_directory();
+    if (directory.empty()) return;
+    // Later files of the same slot stand for it; slots above 5 name no
+    // entry and are left out; a file that cannot be read leaves its slot empty.
+    for (const auto& file : savedit::list_saved_games(directory).files) {
+        if (file.slot >= savedit::kSlotCount || !file.error.empty()) continue;
+        saved.set_list(file.slot, file.description);
     }
+}
+
+}  // namespace
+
+void fill_saved_game_list(forms::Form& form, ui::Program& program) {
+    auto& saved = form.combo_box("cmboSavedGame");
+    list_saved_games_of_addon(saved, program);
     saved.set_list_index(0);
+}
+
+void follow_chosen_addon(forms::Form& form, ui::Program& program, const std::string& addon) {
+    if (addon == program.addon_archive) return;
+    program.addon_archive = addon;
+    auto& saved = form.combo_box("cmboSavedGame");
+    const int slot = saved.list_index();
+    const std::string text = saved.text();
+    list_saved_games_of_addon(saved, program);
+    if (slot >= 0) {
+        saved.set_list_index(slot);
+    } else {
+        saved.set_text(text);
+    }
 }
 
 }  // namespace zorpel::launcher

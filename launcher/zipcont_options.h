@@ -28,8 +28,13 @@ void fill_option_lists(forms::Form& form, ui::Program& program);
 // DOOM II's episode "N/A") when they show the other game's, else left alone.
 void show_level_lists_of_launch(forms::Form& form, ui::Program& program);
 // Load of the launcher: one entry per slot 0-5 from the saved games of the
-// current directory, entry 0 selected.
+// chosen add-on (ui::Program::saves_directory), entry 0 selected.
 void fill_saved_game_list(forms::Form& form, ui::Program& program);
+// The Load Game list follows the add-on a launch would play: when `addon`
+// (rules/addon_saves.h, launch_addon) is another archive than the one
+// listed, it becomes ui::Program::addon_archive and the list is filled from
+// its saves, the chosen slot (or no slot) kept.
+void follow_chosen_addon(forms::Form& form, ui::Program& program, const std::string& addon);
 
 // Heights of the frames that fold. An expanded frame is drawn over the
 // frames below it.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "rules/addon_saves.h"
 #include "rules/listing.h"
 #include "zorpel/dos/names.h"
 
@@ -283,6 +284,7 @@ LaunchPlanResult plan_launch(const LaunchInputs& inputs, const LaunchChecks& che
     if (!is_digits(plan.screen_lines)) plan.screen_lines.clear();
     plan.program = builder.doom2 ? "doom2" : "doom";
     plan.executable = dos::to_upper_ascii(plan.program) + ".EXE";
+    plan.save_directory = addon_directory(launch_addon(inputs)).value_or("");
 
     builder.wads();
     builder.patches();

@@ -110,6 +110,10 @@ struct LaunchPlan {
     std::optional<int> saved_game_slot;  // the slot loaded or recorded from
     std::string record_name;             // the demo to record (without ".LMP"), "" when none
     std::string screen_lines;            // ScreenLines when it is a number, else ""
+    // The add-on's own directory (rules/addon_saves.h), relative to the work
+    // directory: where the engine keeps this launch's saved games. "" for the
+    // plain game, whose saves stay in the work directory itself.
+    std::string save_directory;
 };
 
 enum class LaunchRefusalKind {

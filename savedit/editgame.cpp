@@ -108,7 +108,7 @@ const forms::Layout& editgame_layout() {
     };
     // clang-format on
     static constexpr forms::Layout kLayout{
-        .form = {"Editgame", forms::FormKind::Dialog, "Edit Game", 2, 3, 44, 72, 3, 0, Single},
+        .form = {"Editgame", forms::FormKind::Dialog, kEditGameCaption, 2, 3, 44, 72, 3, 0, Single},
         .controls = kControls,
     };
     return kLayout;
@@ -186,6 +186,7 @@ struct EditState {
     // Where the start-up listing found them: LOAD and SAVE go there even
     // when another dialog has made some other directory current since.
     std::filesystem::path directory;
+    std::string addon;  // the archive whose saves they are ("" for the plain game)
     bool NoGameLoaded = false;
     SavedGame loaded;      // the block of the last LOAD (Layout::None before any)
     int loaded_slot = -1;  // the slot that block came from
@@ -252,7 +253,10 @@ void list_saved_games_into(Form& form, ui::Program& program, EditState& state) {
     list.clear();
     for (int slot = 0; slot < kSlotCount; ++slot) list.add_item(kEmptySlot);
     program.app.set_display_setting(forms::display::kShadow, 1);
-    state.directory = program.current_host_directory();
+    // The saves of the add-on the launcher has chosen, and the title says whose.
+    state.directory = program.saves_directory();
+    state.addon = program.addon_archive;
+    form.set_caption(editgame_caption(state.addon));
     bool found = false;
     if (!state.directory.empty()) {
         // Slots 6-9 have no entry; a file that cannot be read is left out,
@@ -267,6 +271,16 @@ void list_saved_games_into(Form& form, ui::Program& program, EditState& state) {
     }
     if (found) state.NoGameLoaded = true;
     list.set_list_index(0);
+}
+
+// Another add-on's saves: the slots of the one listed before are
+// forgotten, with any game loaded from them.
+void list_afresh(Form& form, ui::Program& program, EditState& state) {
+    const int god_colour = state.god_colour;
+    state = EditState{};
+    state.god_colour = god_colour;
+    form.label("lblGameToEdit").set_caption(kCaptionIdle);
+    list_saved_games_into(form, program, state);
 }
 
 // The selected slot, or -1 when none is selected or it holds no file.
@@ -480,6 +494,22 @@ void install_spin_events(Form& form, forms::Application& app) {
 
 }  // namespace
 
+std::string editgame_caption(std::string_view addon) {
+    const std::string archive = dos::trim_blanks(addon);
+    return archive.empty() ? std::string(kEditGameCaption)
+                           : std::string(kEditGameCaption) + " - " + archive;
+}
+
+void show_editgame(ui::Program& program) {
+    forms::Form& form = program.app.form(ui::kEditGameForm);
+    form.load();
+    if (program.show_edit_game) {
+        program.show_edit_game();
+    } else {
+        form.show(forms::ShowMode::Modeless);
+    }
+}
+
 void install_editgame(forms::Form& form, ui::Program& program) {
     forms::attach_spin_controls(form);
     auto state = std::make_shared<EditState>();
@@ -489,6 +519,13 @@ void install_editgame(forms::Form& form, ui::Program& program) {
         // The Super Shotgun follows the game of the add-on chosen.
         ui::show_launch_game(program);
         list_saved_games_into(form, program, *state);
+    };
+    // Shown again with another add-on chosen, the dialog lists that one's
+    // saves; while it is open it keeps those it shows.
+    program.show_edit_game = [&form, &program, state] {
+        if (!form.visible() && state->addon != program.addon_archive)
+            list_afresh(form, program, *state);
+        form.show(forms::ShowMode::Modeless);
     };
     form.button("cmdLoadGame").on_click = [&form, &program, state] {
         load_game(form, program, *state);

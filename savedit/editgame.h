@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "rules/savegame.h"
@@ -62,6 +63,17 @@ struct EditField {
 
 // Every player field, in the order LOAD and Go Crazy set them.
 std::span<const EditField> editgame_fields();
+
+inline constexpr std::string_view kEditGameCaption = "Edit Game";
+
+// The dialog's title: "Edit Game", and for an add-on " - " and its archive
+// ("Edit Game - LEVELS.ZIP"), so the player sees whose saves are edited.
+std::string editgame_caption(std::string_view addon);
+
+// Utilities, Edit Game: shows the dialog (modeless). Shown again once
+// another add-on is chosen, it lists that add-on's saves
+// (ui::Program::addon_archive); the open dialog keeps the ones it lists.
+void show_editgame(ui::Program& program);
 
 // The dialog's handlers: the start-up listing (Load), LOAD, SAVE, Go Crazy,
 // EXIT, the boxes' typing and leaving rules, the spins and the god-mode

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "rules/addon_saves.h"
+#include "rules/listing.h"
 #include "zorpel/command/comspec.h"
 #include "zorpel/command/interpreter.h"
 #include "zorpel/dos/devices.h"
@@ -137,6 +139,18 @@ dos::Status Program::start_game(const dos::PreparedExec& game) {
 std::filesystem::path Program::current_host_directory() const {
     auto dir = dos.current_host_directory();
     return dir ? *dir : std::filesystem::path();
+}
+
+std::filesystem::path Program::saves_directory() const {
+    const std::string doom = values.doom_directory();
+    const std::optional<std::string> own = launcher::addon_directory(addon_archive);
+    if (!own && doom.empty()) return current_host_directory();
+    const std::string path = !own           ? doom
+                             : doom.empty() ? *own
+                                            : launcher::join_dos_path(doom, *own);
+    const auto resolved = dos.resolve(path, dos::Lookup::Existing);
+    if (!resolved || !resolved->exists || !resolved->is_directory) return {};
+    return resolved->host_path;
 }
 
 }  // namespace zorpel::ui

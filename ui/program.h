@@ -89,6 +89,13 @@ class Program {
     // by the level detection; and that WAD as "ARCHIVE.ZIP MEMBER.WAD".
     launcher::WadLevels wad_levels;
     std::string wad_levels_source;
+    // The archive of the add-on a launch would play now ("" for the plain
+    // game), kept current by the launcher: its saves are the ones the Load
+    // Game list and Edit Game show (saves_directory).
+    std::string addon_archive;
+    // Shows Edit Game on the saves of addon_archive; set by the dialog's
+    // installer (savedit::show_editgame calls it).
+    std::function<void()> show_edit_game;
     PatchChoices patches;
     // The level kinds of the WADs read in this run (when each was chosen),
     // by "ARCHIVE\MEMBER" upper-cased: the launch's game follows them.
@@ -150,6 +157,12 @@ class Program {
     // The host directory of the current drive's current directory, where
     // files named without a path live (empty when the drive is gone).
     std::filesystem::path current_host_directory() const;
+
+    // The host directory of the saved games of addon_archive: its own
+    // directory below the DOOM directory (rules/addon_saves.h), or for the
+    // plain game the DOOM directory itself (the current directory when none
+    // is configured). Empty when that directory is not there (yet).
+    std::filesystem::path saves_directory() const;
 
   private:
     std::vector<std::string> commands_run_;

@@ -3,7 +3,9 @@
 # engine (path of the engine, empty when none), iwad (path of the IWAD).
 #
 # Starts the engine on the free IWAD with the command line the launcher
-# built, run in the DOOM directory; saved games stay there (-savedir .).
+# built, run in the DOOM directory; saved games stay there (-savedir .), an
+# add-on's go to its own directory, which ZORPEL's Launch names beside the
+# DOS command line in _zorpel_.eng ("savedir=ADDONS/NAME", CR LF).
 # Where no engine or IWAD is installed, or there is no graphical display,
 # it stands in: shows the command line received and waits for a key.
 # With ZORPEL_RECORD_TO set it only appends a record of its arguments and
@@ -80,6 +82,22 @@ translate() {
   done
 }
 
+# The launch's host options: the add-on's own save directory, taken only as
+# a relative path of DOS names of a directory that is there.
+savedir=.
+read_host_options() {
+  local line dir dos_names='^[A-Za-z0-9_~@^-]+(\.[A-Za-z0-9_~@^-]+)?(/[A-Za-z0-9_~@^-]+(\.[A-Za-z0-9_~@^-]+)?)*$'
+  [ -f _zorpel_.eng ] || return 0
+  while IFS= read -r line || [ -n "$line" ]; do
+    line="${line%$'\r'}"
+    case "$line" in
+      savedir=*)
+        dir="${line#savedir=}"
+        if [[ "$dir" =~ $dos_names ]] && [ -d "$dir" ]; then savedir="$dir"; fi ;;
+    esac
+  done <_zorpel_.eng
+}
+
 wait_for_key() {
   echo
   echo "Press any key to go back to ZORPEL."
@@ -100,7 +118,7 @@ stand_in() {
   echo "  $(pwd)"
   if [ -n "$engine" ]; then
     echo "Engine command:"
-    echo "  $engine -iwad $iwad -savedir . ${engine_args[*]}"
+    echo "  $engine -iwad $iwad -savedir $savedir ${engine_args[*]}"
   fi
   wait_for_key
 }
@@ -112,6 +130,7 @@ fi
 
 engine_args=()
 translate "$@"
+read_host_options
 
 if [ -z "$engine" ] || [ ! -x "$engine" ]; then
   stand_in "no DOOM engine is installed (Debian: apt-get install chocolate-doom)." "$@"
@@ -142,7 +161,7 @@ esac
 log="$(mktemp "${TMPDIR:-/tmp}/zorpel-game.XXXXXX" 2>/dev/null)" || log=/dev/null
 [ "$log" = /dev/null ] || trap 'rm -f "$log"' EXIT
 exec 3>&1
-"$engine" -iwad "$iwad" -savedir . "${extra_config[@]}" "${engine_args[@]}" 2>&1 >&3 3>&- | tee "$log" >&2
+"$engine" -iwad "$iwad" -savedir "$savedir" "${extra_config[@]}" "${engine_args[@]}" 2>&1 >&3 3>&- | tee "$log" >&2
 status=${PIPESTATUS[0]}
 exec 3>&-
 if [ "$status" -ne 0 ] && [[ " ${engine_args[*]} " == *" -record "* ]] &&

@@ -180,6 +180,16 @@ check "DOOM II warp with the map alone" test "$(run_game DOOM2.EXE -warp 5 -skil
 check "-turbo before another option gets its default" test "$(run_game DOOM.EXE -turbo -nomouse)" = \
   "-iwad $i1 -savedir . -turbo 200 -nomouse "
 
+# An add-on's own save directory, named by the launch in _zorpel_.eng; a
+# value that is no relative path of DOS names of a directory there is not taken.
+mkdir -p "$fdoom/ADDONS/FDE2M7"
+printf 'savedir=ADDONS/FDE2M7\r\n' >"$fdoom/_zorpel_.eng"
+check "the add-on's save directory reaches the engine" test "$(run_game DOOM.EXE -file FDE2M7.WAD)" = \
+  "-iwad $i1 -savedir ADDONS/FDE2M7 -file FDE2M7.WAD "
+printf 'savedir=../c\r\n' >"$fdoom/_zorpel_.eng"
+check "a save directory outside the DOOM directory is not taken" test "$(run_game DOOM.EXE -file FDE2M7.WAD)" = \
+  "-iwad $i1 -savedir . -file FDE2M7.WAD "
+rm -f "$fdoom/_zorpel_.eng"
 # A failing engine's last lines are shown; a normal end of recording is no failure.
 shown="$(cd "$fdoom" && FAKE_END=error SDL_VIDEODRIVER=dummy ./DOOM.EXE -file BROKEN.WAD </dev/null 2>&1)"
 check "a failing engine's message is shown" grep -qx '   W_LumpLength: 3653 >= numlumps' <<<"$shown"

@@ -19,6 +19,7 @@
 #include <tuple>
 #include <utility>
 
+#include "rules/addon_saves.h"
 #include "rules/config_record.h"
 #include "rules/wad.h"
 #include "zorpel/dos/display.h"
@@ -77,6 +78,33 @@ const char* game_name(Game game) {
 // -warp takes only the map, so an episode word in front of it is dropped;
 // -turbo reads a following word as its percentage, so one that is not a
 // number gets the default 200; a demo is looked up as its file, ignoring case.
+// The host options ZORPEL's Launch writes beside the DOS command line, read
+// from the current directory (the DOOM directory, where the game starts):
+// "savedir=" and the add-on's own save directory, a relative path of DOS
+// names. Any other value, a directory that is not there or no file at all
+// leaves the saved games where the script puts them.
+constexpr const char* kHostOptions =
+    R"SH(dos_names='^[A-Za-z0-9_~@^-]+(\.[A-Za-z0-9_~@^-]+)?(/[A-Za-z0-9_~@^-]+(\.[A-Za-z0-9_~@^-]+)?)*$'
+if [ -f HOST_OPTIONS ]; then
+  while IFS= read -r line || [ -n "$line" ]; do
+    line="${line%$'\r'}"
+    case "$line" in
+      savedir=*)
+        dir="${line#savedir=}"
+        if [[ "$dir" =~ $dos_names ]] && [ -d "$dir" ]; then savedir="$(pwd -P)/$dir"; fi ;;
+    esac
+  done <HOST_OPTIONS
+fi
+)SH";
+
+std::string host_options_reader() {
+    std::string text = kHostOptions;
+    const std::string name(launcher::kHostOptionsFileName);
+    for (std::size_t at; (at = text.find("HOST_OPTIONS")) != std::string::npos;)
+        text.replace(at, std::string_view("HOST_OPTIONS").size(), name);
+    return text;
+}
+
 constexpr const char* kTranslate = R"SH(is_number() { case "$1" in ''|*[!0-9]*) return 1 ;; esac; }
 demo_file() {
   local name="$1" want f
@@ -582,13 +610,17 @@ std::string game_script(const Engine& engine, const Iwad& iwad, const fs::path& 
     std::string text = "#!/usr/bin/env bash\n";
     text += "# " + exe + " for ZORPEL, written by zorpel --setup: " + game_name(iwad.game) +
             " with " + engine.name + " on " + iwad.path.filename().string() +
-            ".\n# The saved games stay in the DOOM directory. Change the engine or the IWAD\n"
+            ".\n# The saved games stay in the DOOM directory, an add-on's in its own directory\n"
+            "# that ZORPEL's Launch names in " +
+            std::string(launcher::kHostOptionsFileName) +
+            ". Change the engine or the IWAD\n"
             "# below, or run zorpel --setup again (it keeps this file once you change it).\n";
     text += "engine=" + quoted(engine.path.string()) + "\n";
     text += "iwad=" + quoted(iwad.path.string()) + "\n";
     text += "savedir=" + quoted(doom_dir.string()) + "\n";
     text += std::string("game=") + (doom ? "doom" : "doom2") + "\n";
     text += "exe=" + exe + "\n";
+    text += host_options_reader();
     text += "engine_options=(-iwad \"$iwad\" " + save_option(engine.name) + " \"$savedir\"";
     if (has_endoom(engine.name))
         text += " -extraconfig " + quoted(engine_settings_file(engine.name, doom_dir).string());

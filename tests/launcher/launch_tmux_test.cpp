@@ -210,10 +210,14 @@ TEST_F(LaunchInTmux, SingleWadChosenWithTheKeyboard) {
     EXPECT_EQ(games[0].exe, "DOOM.EXE");
     EXPECT_EQ(games[0].cwd, fs::canonical(doom()).string());
     EXPECT_EQ(games[0].args, (std::vector<std::string>{"-file", "MYLEVEL.WAD", "-skill", "3"}));
-    EXPECT_EQ(games[0].files, (std::vector<std::string>{"DOOM.EXE", "MYLEVEL.WAD", "_zorpel_.bat",
-                                                        "_zorpel_.cho", "zorpel3.cfg"}));
+    // Beside the DOS line the game finds its add-on's own save directory,
+    // made by this first launch of it, named in the host options file.
+    EXPECT_EQ(games[0].files,
+              (std::vector<std::string>{"ADDONS", "DOOM.EXE", "MYLEVEL.WAD", "_zorpel_.bat",
+                                        "_zorpel_.cho", "_zorpel_.eng", "zorpel3.cfg"}));
+    EXPECT_TRUE(fs::is_directory(doom() / "ADDONS" / "LEVELS"));
     EXPECT_EQ(batch_seen(), "del MYLEVEL.WAD\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
-    expect_back_in_zorpel_without({"MYLEVEL.WAD"});
+    expect_back_in_zorpel_without({"MYLEVEL.WAD", "_zorpel_.eng"});
 }
 
 TEST_F(LaunchInTmux, MultiWadFromTwoArchives) {
@@ -241,8 +245,8 @@ TEST_F(LaunchInTmux, MultiWadFromTwoArchives) {
     EXPECT_EQ(games[0].cwd, fs::canonical(doom()).string());
     EXPECT_EQ(games[0].args, (std::vector<std::string>{"-file", "A.WAD", "B.WAD", "-skill", "3"}));
     EXPECT_EQ(games[0].files,
-              (std::vector<std::string>{"A.WAD", "B.WAD", "DOOM.EXE", "_zorpel_.bat",
-                                        "_zorpel_.cho", "zorpel3.cfg"}));
+              (std::vector<std::string>{"A.WAD", "ADDONS", "B.WAD", "DOOM.EXE", "_zorpel_.bat",
+                                        "_zorpel_.cho", "_zorpel_.eng", "zorpel3.cfg"}));
     EXPECT_EQ(batch_seen(), "del A.WAD\r\ndel B.WAD\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
     expect_back_in_zorpel_without({"A.WAD", "B.WAD"});
 }
@@ -365,9 +369,9 @@ TEST_F(LaunchInTmux, LevelWithItsDehackedPatch) {
     ASSERT_EQ(games.size(), 1u);
     EXPECT_EQ(games[0].args, (std::vector<std::string>{"-file", "FDLEVEL.WAD", "-deh",
                                                        "FDLEVEL.DEH", "-skill", "3"}));
-    EXPECT_EQ(games[0].files,
-              (std::vector<std::string>{"DOOM.EXE", "FDLEVEL.DEH", "FDLEVEL.WAD", "_zorpel_.bat",
-                                        "_zorpel_.cho", "zorpel3.cfg"}));
+    EXPECT_EQ(games[0].files, (std::vector<std::string>{
+                                  "ADDONS", "DOOM.EXE", "FDLEVEL.DEH", "FDLEVEL.WAD",
+                                  "_zorpel_.bat", "_zorpel_.cho", "_zorpel_.eng", "zorpel3.cfg"}));
     EXPECT_EQ(batch_seen(),
               "del FDLEVEL.WAD\r\ndel FDLEVEL.DEH\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
     expect_back_in_zorpel_without({"FDLEVEL.WAD", "FDLEVEL.DEH"});

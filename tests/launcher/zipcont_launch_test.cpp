@@ -204,6 +204,174 @@ TEST_F(LaunchTest, RecordFromASavedGameSlot) {
     EXPECT_EQ(batch(), "mode con lines = 50\r\nZORPEL.BAT\r\n");
 }
 
+// --- every add-on its own saves
+
+// The saves of the Load Game list, slot by slot ("" for an empty slot).
+std::vector<std::string> load_game_list(forms::Form& z) {
+    std::vector<std::string> found;
+    for (const std::string& item : z.combo_box("cmboSavedGame").items()) {
+        const std::string text = item.substr(0, item.find('\0'));
+        found.push_back(text.find("[EMPTY]") == std::string::npos ? text : "");
+    }
+    return found;
+}
+
+std::vector<std::string> edit_game_list(forms::Form& edit) {
+    std::vector<std::string> found;
+    for (const std::string& item : edit.combo_box("cmboSavedGames").items()) {
+        const std::string text = item.substr(0, item.find('\0'));
+        found.push_back(text.find("[EMPTY]") == std::string::npos ? text : "");
+    }
+    return found;
+}
+
+// A DOOM add-on in ONE.ZIP and another in TWO.ZIP; the DOOM directory holds
+// the plain game's save in slot 1, ONE's own directory a save in slot 2.
+class AddonSavesTest : public LaunchTest {
+  protected:
+    void SetUp() override {
+        LaunchTest::SetUp();
+        make_zip("ONE.ZIP", {{"ONE.WAD", tiny_wad("E1M1")}});
+        make_zip("TWO.ZIP", {{"TWO.WAD", tiny_wad("E1M2")}});
+        fs::create_directories(host("DOOM/ADDONS/ONE"));
+        write_saved_game(host("DOOM/doomsav1.dsg"), "PLAIN GAME");
+        write_saved_game(host("DOOM/ADDONS/ONE/doomsav2.dsg"), "ONE'S SAVE");
+    }
+    const std::vector<std::string> plain_saves{"", "PLAIN GAME", "", "", "", ""};
+    const std::vector<std::string> ones_saves{"", "", "ONE'S SAVE", "", "", ""};
+    const std::vector<std::string> no_saves = std::vector<std::string>(6);
+
+    void choose_wad(const std::string& archive, const std::string& wad) {
+        choose_archive_by_keys(archive);
+        if (launcher().label("lblWadBox").caption() != wad) take_member(wad);
+        headless_.run_until_idle();
+        ASSERT_EQ(launcher().label("lblWadBox").caption(), wad);
+    }
+    forms::Form& open_edit_game() {
+        form("Dm_mdi").menu("mnuUtilEditGame").raise_click();
+        headless_.run_until_idle();
+        return form("Editgame");
+    }
+};
+
+TEST_F(AddonSavesTest, LoadGameListsTheChosenAddonsSavesAndThePlainGameTheDoomDirectorys) {
+    start();
+    forms::Form& z = launcher();
+    EXPECT_EQ(load_game_list(z), plain_saves);
+
+    choose_wad("ONE.ZIP", "ONE.WAD");
+    EXPECT_EQ(load_game_list(z), ones_saves);
+    choose_wad("TWO.ZIP", "TWO.WAD");
+    EXPECT_EQ(load_game_list(z), no_saves);  // its directory is not there yet
+    EXPECT_FALSE(fs::exists(host("DOOM/ADDONS/TWO")));
+
+    // Back to the plain game: the DOOM directory's saves, where they were.
+    click("cmdClearLaunch");
+    headless_.run_until_idle();
+    ASSERT_EQ(z.label("lblWadBox").caption(), "Just DOOM");
+    EXPECT_EQ(load_game_list(z), plain_saves);
+
+    // Multi-WAD mode takes the first collected WAD's add-on.
+    click("optMultiLaunch");
+    choose_archive_by_keys("ONE.ZIP");
+    take_member("ONE.WAD");
+    choose_archive_by_keys("TWO.ZIP");
+    take_member("TWO.WAD");
+    headless_.run_until_idle();
+    EXPECT_EQ(load_game_list(z), ones_saves);
+}
+
+TEST_F(AddonSavesTest, TheChosenSlotStaysWhenTheListFollowsAnotherAddon) {
+    start();
+    forms::Form& z = launcher();
+    click("chkLoadGame");
+    z.combo_box("cmboSavedGame").set_list_index(2);
+    choose_wad("ONE.ZIP", "ONE.WAD");
+    EXPECT_EQ(z.combo_box("cmboSavedGame").list_index(), 2);
+    EXPECT_NE(z.combo_box("cmboSavedGame").text().find("ONE'S SAVE"), std::string::npos);
+}
+
+TEST_F(AddonSavesTest, EditGameEditsTheChosenAddonsSavesAndSaysWhose) {
+    start();
+    forms::Form& edit = open_edit_game();
+    EXPECT_EQ(edit_game_list(edit), plain_saves);
+    EXPECT_EQ(edit.caption(), "Edit Game");
+    headless_.click(edit.control("cmdExitEdit"), 1, 1);
+    headless_.run_until_idle();
+    ASSERT_FALSE(edit.visible());
+
+    choose_wad("ONE.ZIP", "ONE.WAD");
+    open_edit_game();
+    EXPECT_EQ(edit_game_list(edit), ones_saves);
+    EXPECT_EQ(edit.caption(), "Edit Game - ONE.ZIP");
+    headless_.click(edit.control("cmdExitEdit"), 1, 1);
+    headless_.run_until_idle();
+
+    choose_wad("TWO.ZIP", "TWO.WAD");
+    open_edit_game();
+    EXPECT_EQ(edit_game_list(edit), no_saves);
+    EXPECT_EQ(edit.caption(), "Edit Game - TWO.ZIP");
+    // LOAD finds no game of ONE's in TWO's slot 2.
+    edit.combo_box("cmboSavedGames").set_list_index(2);
+    headless_.click(edit.control("cmdLoadGame"), 1, 1);
+    EXPECT_EQ(last_message(), "|There Is No Saved Game In That Position");
+}
+
+TEST_F(AddonSavesTest, ALaunchOfAnAddonMakesItsDirectoryAndNamesItBesideTheDosLine) {
+    start();
+    choose_wad("TWO.ZIP", "TWO.WAD");
+    press_launch();
+
+    EXPECT_TRUE(headless_.message_boxes().empty()) << last_message();
+    EXPECT_EQ(game_arguments(), (std::vector<std::string>{"-file", "TWO.WAD", "-skill", "3"}));
+    EXPECT_EQ(batch(), "del TWO.WAD\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
+    EXPECT_TRUE(fs::is_directory(host("DOOM/ADDONS/TWO")));
+    EXPECT_EQ(read_file("DOOM/_zorpel_.eng"), "savedir=ADDONS/TWO\r\n");
+}
+
+TEST_F(AddonSavesTest, ASaveDirectoryThatCannotBeMadeStopsTheLaunchWithNothingLeft) {
+    write_file("DOOM/ADDONS/TWO", "a file in the way");
+    start();
+    choose_wad("TWO.ZIP", "TWO.WAD");
+    press_launch();
+
+    EXPECT_EQ(last_message().rfind("|Can't Launch: The Save Directory ADDONS\\TWO Can't Be Made "
+                                   "In C:\\DOOM: ",
+                                   0),
+              0u)
+        << last_message();
+    expect_nothing_launched();
+    EXPECT_FALSE(in_doom("TWO.WAD"));
+    EXPECT_FALSE(in_doom("_zorpel_.eng"));
+    EXPECT_EQ(read_file("DOOM/ADDONS/TWO"), "a file in the way");
+}
+
+TEST_F(AddonSavesTest, ThePlainGamesLaunchLeavesNoHostOptionsAndTheStartRemovesALeftOne) {
+    write_file("DOOM/_zorpel_.eng", "savedir=ADDONS/ONE\r\n");  // a game started earlier
+    start();
+    EXPECT_FALSE(in_doom("_zorpel_.eng"));
+
+    write_file("DOOM/_zorpel_.eng", "savedir=ADDONS/ONE\r\n");  // not from this start
+    press_launch();
+    EXPECT_TRUE(headless_.message_boxes().empty()) << last_message();
+    EXPECT_EQ(game_arguments(), (std::vector<std::string>{"-skill", "3"}));
+    EXPECT_FALSE(in_doom("_zorpel_.eng"));
+    EXPECT_EQ(load_game_list(launcher()), plain_saves);
+}
+
+TEST_F(AddonSavesTest, RecordingFromASlotChecksTheChosenAddonsSlot) {
+    start();
+    forms::Form& z = launcher();
+    choose_wad("TWO.ZIP", "TWO.WAD");
+    click("chkLoadGame");
+    z.combo_box("cmboSavedGame").set_list_index(1);  // the plain game's slot, TWO's is empty
+    click("chkRecordDemo");
+    type_into("txtRecordDemo", "MYDEMO");
+    press_launch();
+    EXPECT_EQ(last_message(), "|There Is No Saved Game To Run.");
+    expect_nothing_launched();
+}
+
 // An earlier recording of the name is recorded over only when the player
 // says Yes; No starts nothing and leaves the name box ready for another name.
 TEST_F(LaunchTest, RecordingOverAnEarlierOneIsAskedAbout) {

@@ -74,6 +74,22 @@ for row in "${games[@]}"; do
   got="$(run_game "$exe" "${words[@]}")"
   [ "$got" = "$want" ] || fail "$exe $given started: $got"$'\n'"  expected: $want"
 done
+# An add-on's launch names its own save directory in _zorpel_.eng beside the
+# DOS command line: the engine saves there (-save for the Boom family).
+# What is no relative path of DOS names, or a directory that is not there,
+# leaves the saves in the DOOM directory, as does no file at all.
+mkdir -p "$doom/ADDONS/LEVELS" "$work/games/outside"
+printf 'savedir=ADDONS/LEVELS\r\n' >"$doom/_zorpel_.eng"
+got="$(run_game DOOM.EXE -file MYLEVEL.WAD)"
+[[ "$got" == *"arg=-save arg=$doom/ADDONS/LEVELS arg=-file arg=MYLEVEL.WAD "* ]] ||
+  fail "the add-on's save directory did not reach the engine: $got"
+for bad in 'savedir=../outside' "savedir=$work/games/outside" 'savedir=ADDONS/GONE' \
+  'savedir=ADDONS/LEVELS $(touch x)' 'savedir=' 'other=ADDONS/LEVELS'; do
+  printf '%s\r\n' "$bad" >"$doom/_zorpel_.eng"
+  got="$(run_game DOOM.EXE -file MYLEVEL.WAD)"
+  [[ "$got" == *"arg=-save arg=$doom arg=-file"* ]] || fail "'$bad' moved the saves: $got"
+done
+rm -f "$doom/_zorpel_.eng" "$doom/x"
 # A demo is played from its file, whatever the case of its name.
 : >"$doom/E2M7DEMO.LMP"
 got="$(run_game DOOM.EXE -playdemo e2m7demo)"
@@ -121,6 +137,11 @@ grep -q "^engine='$work/bin/chocolate-doom'" "$doom/DOOM.EXE" || fail "DOOM.EXE 
 got="$(run_game DOOM2.EXE -warp N/A 1)"
 [ "$got" = "chocolate-doom arg=-iwad arg=$work/wadpath/PLUTONIA.WAD arg=-savedir arg=$doom arg=-extraconfig arg=$doom/chocolate-doom.cfg arg=-warp arg=1 cwd=$doom " ] ||
   fail "the new DOOM2.EXE started: $got"
+printf 'savedir=ADDONS/LEVELS\r\n' >"$doom/_zorpel_.eng"
+got="$(run_game DOOM2.EXE -warp N/A 1)"
+[[ "$got" == *"arg=-savedir arg=$doom/ADDONS/LEVELS arg=-extraconfig"* ]] ||
+  fail "chocolate-doom did not get the add-on's save directory with -savedir: $got"
+rm -f "$doom/_zorpel_.eng"
 # The player's own engine settings are theirs: a re-run keeps them.
 printf 'show_endoom                   1\n' >"$doom/chocolate-doom.cfg"
 printf '%s\n\n\n\n\n' "$doom" | "$bin/zorpel" --setup >"$work/out" 2>&1 || fail "set-up over the engine's settings failed"

@@ -1,0 +1,40 @@
+#pragma once
+// Every add-on its own saves: the archive a launch plays, the directory of
+// its own below the DOOM directory where the engine keeps its saved games,
+// and the small file of host options through which the game scripts learn
+// that directory beside the DOS command line (docs/launcher.md).
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rules/launch_plan.h"
+
+namespace zorpel::launcher {
+
+// The directory below the DOOM directory that holds one directory per add-on.
+inline constexpr std::string_view kAddonsDirectory = "ADDONS";
+
+// The file of host options, written by Launch in the DOOM directory and
+// read by the game scripts DOOM.EXE and DOOM2.EXE; removed at the next start.
+inline constexpr std::string_view kHostOptionsFileName = "_zorpel_.eng";
+
+// The add-on's own directory, relative to the DOOM directory:
+// "ADDONS\" + the archive's DOS name in capitals, its ".ZIP" left off
+// ("levels.zip" -> "ADDONS\LEVELS", "LEVELS.ARJ" -> "ADDONS\LEVELS.ARJ").
+// nullopt for no archive ("" or blanks, the plain game) and for a name that
+// is no DOS name.
+std::optional<std::string> addon_directory(std::string_view archive);
+
+// The archive whose add-on a launch of these inputs plays, blanks trimmed:
+// in single-WAD mode the archive the WAD label's WAD came from, in multi-WAD
+// mode the first collected WAD's; "" for the plain game (no WAD chosen, or a
+// WAD that was taken from no archive).
+std::string launch_addon(const LaunchInputs& inputs);
+
+// The lines of the host options file for a save directory given as a host
+// path relative to the DOOM directory ("ADDONS/LEVELS").
+std::vector<std::string> host_options_lines(std::string_view save_directory);
+
+}  // namespace zorpel::launcher
