@@ -171,7 +171,13 @@ class LaunchInTmux : public testing::Test {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         EXPECT_FALSE(fs::exists(doom() / "_zorpel_.cho"));
         wait_for("Launch>");
-        for (const auto& member : members) EXPECT_FALSE(fs::exists(doom() / member)) << member;
+        // The start-up reads the kept WADs' levels from scratch copies of
+        // its own, which it deletes at once: wait that moment out.
+        for (const auto& member : members) {
+            for (int i = 0; i < 50 && fs::exists(doom() / member); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            EXPECT_FALSE(fs::exists(doom() / member)) << member;
+        }
         EXPECT_FALSE(
             fs::exists(doom() / "_zorpel_.bat"));  // the wrapper removes it before ZORPEL starts
     }
