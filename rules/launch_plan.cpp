@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "rules/addon_saves.h"
+#include "rules/launcher_texts.h"
 #include "rules/listing.h"
 #include "zorpel/dos/names.h"
 
@@ -35,14 +36,6 @@ std::vector<LaunchWad> launch_wads(const LaunchInputs& in) {
         wads.push_back({dos::trim_blanks(in.lblWadBox), levels_of(0)});
     }
     return wads;
-}
-
-bool is_digits(std::string_view text) {
-    if (text.empty()) return false;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-    }
-    return true;
 }
 
 // A name on the game's command line: the game would read "-CONFIG" as an

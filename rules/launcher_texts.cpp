@@ -6,12 +6,12 @@
 #include "zorpel/dos/names.h"
 
 namespace zorpel::launcher {
-namespace {
-
-bool all_digits(std::string_view text) {
+bool is_digits(std::string_view text) {
     return !text.empty() &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
+
+namespace {
 
 bool one_digit_between(std::string_view text, char low, char high) {
     return text.size() == 1 && text[0] >= low && text[0] <= high;
@@ -31,7 +31,7 @@ bool mission_text_ok(std::string_view text, int doom_version, bool editing) {
     const std::string mission = dos::trim_blanks(text);
     if (editing) return !mission.empty() && mission[0] >= '1' && mission[0] <= '9';
     if (doom_version == 2) {
-        if (!all_digits(mission) || mission.size() > 2) return false;
+        if (!is_digits(mission) || mission.size() > 2) return false;
         const int map = std::stoi(mission);
         return map >= 1 && map <= 32;
     }
@@ -43,7 +43,7 @@ bool skill_text_ok(std::string_view text) {
 }
 
 bool max_demo_text_ok(std::string_view text) {
-    return text.empty() || (all_digits(text) && text.size() <= kMaxDemoDigits);
+    return text.empty() || (is_digits(text) && text.size() <= kMaxDemoDigits);
 }
 
 }  // namespace zorpel::launcher

@@ -9,6 +9,10 @@
 
 namespace zorpel::launcher {
 
+// One word of digits, not empty: the only value the game's number options
+// take, whatever road it came by.
+bool is_digits(std::string_view text);
+
 // DOOM II's episode box.
 inline constexpr std::string_view kNoEpisodeText = "N/A";
 // The Max Demo box takes digits only, at most this many.
