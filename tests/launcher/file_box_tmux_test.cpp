@@ -18,16 +18,13 @@
 
 namespace {
 
+using zorpel::testing::binary_dir;
 using zorpel::testing::CommandOutcome;
 using zorpel::testing::shell_quote;
 using zorpel::testing::TempDir;
 using zorpel::testing::TmuxSession;
 
 namespace fs = std::filesystem;
-
-fs::path binary_dir() {
-    return fs::read_symlink("/proc/self/exe").parent_path();
-}
 
 bool has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;

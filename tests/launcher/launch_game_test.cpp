@@ -42,21 +42,10 @@ class LaunchGameTest : public ZipcontFixture {
     // DOOM.EXE and DOOM2.EXE in C:\DOOM, the configuration saved with
     // `doom_version`, the launcher open on C:\WADS.
     void start(int doom_version) {
-        for (const char* exe : {"DOOM/DOOM.EXE", "DOOM/DOOM2.EXE"}) {
-            write_file(exe, "#!/bin/sh\nexit 0\n");
-            fs::permissions(host(exe), fs::perms::owner_all);
-        }
+        write_game_executables();
         open_launcher(doom_version);
     }
 
-    void click(std::string_view control) { headless_.click(launcher().control(control)); }
-    void take_member(const std::string& member) {
-        dbl_click_entry(launcher().list_box("ZipList"), member);
-    }
-    std::string command_row() {
-        headless_.run_until_idle();
-        return launcher().label("lblCommandLine").caption();
-    }
     std::string wad_label() { return launcher().label("lblWadBox").caption(); }
 
     // Configure opened from the Utilities menu, its game chosen, OK.

@@ -28,6 +28,7 @@
 
 namespace {
 
+using zorpel::testing::binary_dir;
 using zorpel::testing::CommandOutcome;
 using zorpel::testing::read_bytes;
 using zorpel::testing::run_host_command;
@@ -36,10 +37,6 @@ using zorpel::testing::TempDir;
 using zorpel::testing::TmuxSession;
 
 namespace fs = std::filesystem;
-
-fs::path binary_dir() {
-    return fs::read_symlink("/proc/self/exe").parent_path();
-}
 
 // A WAD of one empty lump named `marker`.
 std::string tiny_wad(const std::string& marker) {

@@ -34,7 +34,7 @@ class UnwritableDoomTerminal : public ::testing::Test {
         if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
         if (run_host_command("command -v zip").status != 0)
             GTEST_SKIP() << "Info-ZIP zip is needed";
-        bin_ = fs::read_symlink("/proc/self/exe").parent_path();
+        bin_ = zorpel::testing::binary_dir();
         if (!fs::exists(bin_ / "zorpel") || !fs::exists(bin_ / "zorpel-shell"))
             GTEST_SKIP() << "zorpel and zorpel-shell are not built in " << bin_;
         if (::geteuid() == 0) {

@@ -50,10 +50,7 @@ struct Sitting {
 class ChoicesTest : public ZipcontFixture {
   protected:
     void SetUp() override {
-        for (const char* exe : {"DOOM/DOOM.EXE", "DOOM/DOOM2.EXE"}) {
-            write_file(exe, "#!/bin/sh\nexit 0\n");
-            fs::permissions(host(exe), fs::perms::owner_all);
-        }
+        write_game_executables();
         make_zip(
             "FDLEVEL.ZIP",
             {{"FDLEVEL.WAD", tiny_wad("E2M4")}, {"FDLEVEL.DEH", "patch"}, {"README.TXT", "x"}});
@@ -68,13 +65,11 @@ class ChoicesTest : public ZipcontFixture {
     }
 
   public:
-    void click(std::string_view control) { headless_.click(launcher().control(control)); }
-    void take_member(const std::string& member) {
-        dbl_click_entry(launcher().list_box("ZipList"), member);
-    }
     using ZipcontFixture::choose_archive_by_keys;
+    using ZipcontFixture::click;
     using ZipcontFixture::form;
     using ZipcontFixture::launcher;
+    using ZipcontFixture::take_member;
     forms::Headless& headless() { return headless_; }
 
   protected:

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -79,6 +81,26 @@ class ZipcontFixture : public ProgramFixture {
         headless_.run_until_idle();
         ASSERT_EQ(program_.values.DoomVersion, doom_version);
         headless_.clear_message_boxes();
+    }
+
+    // DOOM.EXE and DOOM2.EXE in C:\DOOM: games that start and end at once.
+    void write_game_executables() {
+        for (const char* exe : {"DOOM/DOOM.EXE", "DOOM/DOOM2.EXE"}) {
+            write_file(exe, "#!/bin/sh\nexit 0\n");
+            std::filesystem::permissions(host(exe), std::filesystem::perms::owner_all);
+        }
+    }
+
+    void click(std::string_view control) { headless_.click(launcher().control(control)); }
+    // A double-click on a member of the archive's list.
+    void take_member(const std::string& member) {
+        dbl_click_entry(launcher().list_box("ZipList"), member);
+    }
+    // The launcher's last row once the program is idle: the line Launch
+    // would run, or why it would not.
+    std::string command_row() {
+        headless_.run_until_idle();
+        return launcher().label("lblCommandLine").caption();
     }
 
     // Tab until `control` has the focus, as a player would.

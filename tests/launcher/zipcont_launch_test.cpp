@@ -42,10 +42,7 @@ class LaunchTest : public ZipcontFixture {
         const config::RecordBytes bytes = config::encode_record(record);
         write_file("DOOM/zorpel3.cfg", std::string(bytes.begin(), bytes.end()));
         if (setup.executables) {
-            for (const char* exe : {"DOOM/DOOM.EXE", "DOOM/DOOM2.EXE"}) {
-                write_file(exe, "#!/bin/sh\nexit 0\n");
-                fs::permissions(host(exe), fs::perms::owner_all);
-            }
+            write_game_executables();
         }
         form("Dm_mdi").show();
         headless_.run_until_idle();
@@ -53,11 +50,7 @@ class LaunchTest : public ZipcontFixture {
         ASSERT_TRUE(headless_.message_boxes().empty()) << titles_and_texts()[0];
     }
 
-    void click(std::string_view control) { headless_.click(launcher().control(control)); }
     void press_launch() { click("cmdLaunch"); }
-    void take_member(const std::string& member) {
-        dbl_click_entry(launcher().list_box("ZipList"), member);
-    }
 
     // Types into a text box the way a player does: click into it, clear it, type.
     void type_into(std::string_view control, const std::string& text) {

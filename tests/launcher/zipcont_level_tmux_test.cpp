@@ -94,7 +94,7 @@ class LevelToolsTerminal : public ::testing::Test {
         if (run_host_command("command -v zip").status != 0 ||
             run_host_command("command -v unzip").status != 0)
             GTEST_SKIP() << "Info-ZIP zip and unzip are needed";
-        bin_ = fs::read_symlink("/proc/self/exe").parent_path();
+        bin_ = zorpel::testing::binary_dir();
         if (!fs::exists(bin_ / "zorpel") || !fs::exists(bin_ / "zorpel-shell"))
             GTEST_SKIP() << "zorpel and zorpel-shell are not built in " << bin_;
 

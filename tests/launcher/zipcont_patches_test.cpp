@@ -20,20 +20,9 @@ class PatchesTest : public ZipcontFixture {
     // The configuration in C:\DOOM, DOOM.EXE and DOOM2.EXE beside it, the launcher on C:\WADS.
     void start(int doom_version = 1, bool executables = true) {
         if (executables) {
-            for (const char* exe : {"DOOM/DOOM.EXE", "DOOM/DOOM2.EXE"}) {
-                write_file(exe, "#!/bin/sh\nexit 0\n");
-                fs::permissions(host(exe), fs::perms::owner_all);
-            }
+            write_game_executables();
         }
         open_launcher(doom_version);
-    }
-    void click(std::string_view control) { headless_.click(launcher().control(control)); }
-    void take_member(const std::string& member) {
-        dbl_click_entry(launcher().list_box("ZipList"), member);
-    }
-    std::string preview() {
-        headless_.run_until_idle();
-        return launcher().label("lblCommandLine").caption();
     }
     std::vector<std::string> game_arguments() const {
         if (games_started_.size() != 1)
@@ -94,7 +83,7 @@ TEST_F(PatchesTest, APatchGoesWithItsWadOrIsChosenByHand) {
         click("cmdClearLaunch");
         choose_archive_by_keys("CASE" + std::to_string(++n) + ".ZIP");
         for (const std::string& member : c.double_clicks) take_member(member);
-        EXPECT_EQ(preview(), c.preview);
+        EXPECT_EQ(command_row(), c.preview);
         // A patch member never becomes the View member.
         EXPECT_EQ(launcher().label("lblViewBox").caption().find(".DEH"), std::string::npos);
     }
@@ -105,10 +94,10 @@ TEST_F(PatchesTest, APatchGoesWithItsWadOrIsChosenByHand) {
     choose_archive_by_keys("CASE5.ZIP");
     take_member("B.DEH");
     click("cmdClearLaunch");
-    EXPECT_EQ(preview(), "DOOM.EXE -skill 3");
+    EXPECT_EQ(command_row(), "DOOM.EXE -skill 3");
     // ... and a WAD taken again brings the patch of its own name only.
     take_member("LEVEL.WAD");
-    EXPECT_EQ(preview(), "DOOM.EXE -file LEVEL.WAD -skill 3");
+    EXPECT_EQ(command_row(), "DOOM.EXE -file LEVEL.WAD -skill 3");
 }
 
 TEST_F(PatchesTest, LaunchExtractsThePatchPassesItAfterTheWadsAndDeletesIt) {
@@ -116,7 +105,7 @@ TEST_F(PatchesTest, LaunchExtractsThePatchPassesItAfterTheWadsAndDeletesIt) {
                              {"FDLEVEL.DEH", "Patch File for DeHackEd v3.0\n"}});
     start();
     choose_archive_by_keys("FDLEVEL.ZIP");
-    const std::string shown = preview();
+    const std::string shown = command_row();
     EXPECT_EQ(shown, "DOOM.EXE -file FDLEVEL.WAD -deh FDLEVEL.DEH -skill 3");
     click("cmdLaunch");
 
@@ -145,9 +134,10 @@ TEST_F(PatchesTest, EachCollectedWadBringsItsArchivesPatchOnce) {
     take_member("C.WAD");
     choose_archive_by_keys("THREE.ZIP");
     take_member("D.WAD");
-    EXPECT_EQ(preview(), "DOOM.EXE -file A.WAD B.WAD C.WAD D.WAD  -deh A.DEH SHARED.BEX -skill 3");
+    EXPECT_EQ(command_row(),
+              "DOOM.EXE -file A.WAD B.WAD C.WAD D.WAD  -deh A.DEH SHARED.BEX -skill 3");
     take_member("Y.DEH");  // THREE.ZIP's WADs bring the patch chosen there
-    EXPECT_EQ(preview(),
+    EXPECT_EQ(command_row(),
               "DOOM.EXE -file A.WAD B.WAD C.WAD D.WAD  -deh A.DEH SHARED.BEX Y.DEH -skill 3");
     click("cmdLaunch");
 
@@ -207,8 +197,8 @@ TEST_F(PatchesTest, ThePreviewShowsTheLineOrTheRefusalAndChangesNothing) {
         c.set_up();
         const std::size_t commands_before = program_.commands_run().size();
         const int slot_before = z.combo_box("cmboSavedGame").list_index();
-        EXPECT_EQ(preview(), c.preview);
-        EXPECT_LE(preview().size(), 76u);
+        EXPECT_EQ(command_row(), c.preview);
+        EXPECT_LE(command_row().size(), 76u);
         EXPECT_TRUE(headless_.screen_contains(c.preview));
         // Nothing run, written or chosen for it.
         EXPECT_EQ(program_.commands_run().size(), commands_before);
@@ -238,25 +228,25 @@ TEST_F(PatchesTest, ThePreviewFollowsTheDiskInDirectoriesUnchangedForLong) {
         for (const char* dir : {"", "DOOM", "GAMES"}) fs::last_write_time(host(dir), long_ago);
     };
     age();
-    EXPECT_EQ(preview(), "DOOM.EXE -skill 3");
-    EXPECT_EQ(preview(), "DOOM.EXE -skill 3");
+    EXPECT_EQ(command_row(), "DOOM.EXE -skill 3");
+    EXPECT_EQ(command_row(), "DOOM.EXE -skill 3");
     fs::remove(host("DOOM/DOOM.EXE"));
-    EXPECT_EQ(preview(), "Can't Find DOOM.EXE In C:\\DOOM.");
+    EXPECT_EQ(command_row(), "Can't Find DOOM.EXE In C:\\DOOM.");
     age();
-    EXPECT_EQ(preview(), "Can't Find DOOM.EXE In C:\\DOOM.");
+    EXPECT_EQ(command_row(), "Can't Find DOOM.EXE In C:\\DOOM.");
     write_file("DOOM/DOOM.EXE", "#!/bin/sh\nexit 0\n");
-    EXPECT_EQ(preview(), "DOOM.EXE -skill 3");
+    EXPECT_EQ(command_row(), "DOOM.EXE -skill 3");
     age();
     program_.values.DoomPath = "C:\\GAMES";
-    EXPECT_EQ(preview(), "Can't Find DOOM.EXE In C:\\GAMES.");
+    EXPECT_EQ(command_row(), "Can't Find DOOM.EXE In C:\\GAMES.");
     write_file("GAMES/DOOM.EXE", "#!/bin/sh\nexit 0\n");
-    EXPECT_EQ(preview(), "DOOM.EXE -skill 3");
+    EXPECT_EQ(command_row(), "DOOM.EXE -skill 3");
     // The work directory renamed away and another put in its place.
     age();
     fs::rename(host("GAMES"), host("OLDGAMES"));
     fs::create_directories(host("GAMES"));
     age();
-    EXPECT_EQ(preview(), "Can't Find DOOM.EXE In C:\\GAMES.");
+    EXPECT_EQ(command_row(), "Can't Find DOOM.EXE In C:\\GAMES.");
 }
 
 }  // namespace

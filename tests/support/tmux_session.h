@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -17,6 +18,11 @@
 #include "support/host_command.h"
 
 namespace zorpel::testing {
+
+// Where the programs under test are built: beside the test program.
+inline std::filesystem::path binary_dir() {
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path();
+}
 
 class TmuxSession {
   public:
