@@ -349,6 +349,38 @@ status=$?
 [ "$status" -eq 0 ] || fail "DOOM.EXE after a recording that ended normally ended with status $status"
 grep -q "ended with status\|Press any key" "$work/game.out" && fail "a normal end of recording was reported:"$'\n'"$(cat "$work/game.out")"
 
+# 7. zengines.txt across runs: the player's entries and default stay, the
+# engines found since are added, --engine adds one more; a damaged list is
+# kept as zengines.bak and made anew from what is found.
+listed="$work/listed/doom"
+list_setup() {  # list_setup ENGINE: an options-only set-up of $listed
+  "$bin/zorpel" --setup --engine "$1" --doom-iwad "$work/waddir/doom.wad" --doom2-iwad none \
+    --doom-dir "$listed" --wad-dir "$work/listed/wads" </dev/null >"$work/out" 2>&1 ||
+    fail "the set-up with $1 failed: $(cat "$work/out")"
+}
+list_setup "$work/bin/chocolate-doom"
+[ "$(head -n 4 "$listed/zengines.txt")" = "$(printf '; ZORPEL'"'"'s engines: engine=NAME PATH, default=NAME\r\ndefault=chocolate-doom\r\nengine=chocolate-doom %s\r\nengine=prboom-plus %s\r' "$work/bin/chocolate-doom" "$work/bin/prboom-plus")" ] ||
+  fail "a new zengines.txt does not list the chosen engine first, as the default:"$'\n'"$(cat -A "$listed/zengines.txt")"
+sed -i "s|^default=chocolate-doom\r\$|default=prboom-plus\r|" "$listed/zengines.txt"
+printf 'engine=mine /opt/my doom/mine\r\n' >>"$listed/zengines.txt"
+stand_in "$work/bin" nugget-doom
+mkdir -p "$work/extra"
+stand_in "$work/extra" mydoom
+list_setup "$work/extra/mydoom"
+rm -f "$work/bin/nugget-doom"
+grep -qx $'default=prboom-plus\r' "$listed/zengines.txt" || fail "the player's default was not kept"
+grep -qx $'engine=mine /opt/my doom/mine\r' "$listed/zengines.txt" || fail "the player's own entry was not kept"
+grep -qx "engine=nugget-doom $work/bin/nugget-doom"$'\r' "$listed/zengines.txt" || fail "an engine found since was not added"
+grep -qx "engine=mydoom $work/extra/mydoom"$'\r' "$listed/zengines.txt" || fail "the engine given with --engine was not added"
+[ "$(grep -c '^engine=chocolate-doom ' "$listed/zengines.txt")" -eq 1 ] || fail "an engine is listed twice"
+expect "$work/out" "zengines.txt: updated - " "the list's line in the summary"
+printf 'engine=chocolate-doom\r\n' >"$listed/zengines.txt"
+list_setup "$work/bin/chocolate-doom"
+expect "$work/out" "zengines.txt is damaged (line 1: an engine without a path): kept as zengines.bak and made anew." "the damaged list's message"
+[ "$(cat "$listed/zengines.bak")" = $'engine=chocolate-doom\r' ] || fail "the damaged list was not kept as zengines.bak"
+grep -qx $'default=chocolate-doom\r' "$listed/zengines.txt" || fail "the list made anew has not the chosen engine as its default"
+grep -qx "engine=prboom-plus $work/bin/prboom-plus"$'\r' "$listed/zengines.txt" || fail "the list made anew lacks an engine found"
+
 check="$(cd "$(dirname "$0")/../.." && pwd)/scripts/tmux_check.sh"
 if command -v tmux >/dev/null; then
   session="setup-game-$$"
