@@ -432,6 +432,8 @@ constexpr const char* kSetupHelp =
     "  --drive LETTER     the drive letter for the DOOM directory's parent when\n"
     "                     ZORPEL_DRIVES does not hold it already (default D)\n"
     "Engines are looked for on the PATH and in /usr/games and /usr/local/games;\n"
+    "each one found, and the one given, is listed in the DOOM directory's\n"
+    "zengines.txt (so --engine PROGRAM adds one later);\n"
     "IWADs in $DOOMWADDIR, $DOOMWADPATH, the XDG data directories (games/doom and\n"
     "doom below each) and /usr/share/games/doom.\n";
 
