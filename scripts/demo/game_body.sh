@@ -131,7 +131,7 @@ engine_family() {
 engine_names='^[a-z0-9_+][a-z0-9_.+-]{0,31}$'
 # listed_engine NAME: the program zengines.txt lists under NAME.
 listed_engine() {
-  local want="$1" line name path found= default= seen=' '
+  local want="$1" line name path found= default= seen=' ' LC_ALL=C
   [ -f zengines.txt ] || return 0
   while IFS= read -r line || [ -n "$line" ]; do
     line="${line%$'\r'}"
@@ -155,7 +155,7 @@ listed_engine() {
 # take_engine NAME: the engine Launch names when zengines.txt lists it with
 # a program that can be run; otherwise the script's own stays.
 take_engine() {
-  local path
+  local path LC_ALL=C
   [[ "$1" =~ $engine_names ]] || return 0
   path="$(listed_engine "$1")"
   if [ -n "$path" ] && [ -f "$path" ] && [ -x "$path" ]; then engine="$path"; fi
@@ -171,7 +171,7 @@ no_endoom() {
 # engine_setup: the family of the chosen engine, its settings options (an
 # add-on's own files) and its compatibility level, when it takes that one.
 engine_setup() {
-  local name="${engine##*/}" own prefs="${XDG_DATA_HOME:-${HOME:+$HOME/.local/share}}"
+  local name="${engine##*/}" own prefs="${XDG_DATA_HOME:-${HOME:+$HOME/.local/share}}" LC_ALL=C
   engine_family "$name"
   level_options=()
   if [[ "$host_level" =~ ^[a-z0-9]+$ ]] && [[ "$levels" == *" $host_level "* ]]; then

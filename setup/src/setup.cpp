@@ -178,7 +178,8 @@ exit "$status"
 // scripts (scripts/demo/game_body.sh, checked by the set-up's test): the
 // family case is written from rules/engines.h's table, so that the table
 // stays the one source. zengines.txt is read as data, as the engine list's
-// parser reads it: a damaged file lists nothing. An add-on's engine
+// parser reads it: a damaged file lists nothing. The C locale keeps a-z the
+// engine names' letters whatever the player's locale. An add-on's engine
 // settings are its own files in its directory, made on its first launch
 // from the player's default settings of that engine (so key bindings carry
 // over); an engine with none yet writes a fresh one there.
@@ -188,7 +189,7 @@ constexpr std::string_view kEngineChoiceEnd = "# ---- end of the engine of a lau
 constexpr const char* kEngineChoice = R"SH(engine_names='^[a-z0-9_+][a-z0-9_.+-]{0,31}$'
 # listed_engine NAME: the program zengines.txt lists under NAME.
 listed_engine() {
-  local want="$1" line name path found= default= seen=' '
+  local want="$1" line name path found= default= seen=' ' LC_ALL=C
   [ -f zengines.txt ] || return 0
   while IFS= read -r line || [ -n "$line" ]; do
     line="${line%$'\r'}"
@@ -212,7 +213,7 @@ listed_engine() {
 # take_engine NAME: the engine Launch names when zengines.txt lists it with
 # a program that can be run; otherwise the script's own stays.
 take_engine() {
-  local path
+  local path LC_ALL=C
   [[ "$1" =~ $engine_names ]] || return 0
   path="$(listed_engine "$1")"
   if [ -n "$path" ] && [ -f "$path" ] && [ -x "$path" ]; then engine="$path"; fi
@@ -228,7 +229,7 @@ no_endoom() {
 # engine_setup: the family of the chosen engine, its settings options (an
 # add-on's own files) and its compatibility level, when it takes that one.
 engine_setup() {
-  local name="${engine##*/}" own prefs="${XDG_DATA_HOME:-${HOME:+$HOME/.local/share}}"
+  local name="${engine##*/}" own prefs="${XDG_DATA_HOME:-${HOME:+$HOME/.local/share}}" LC_ALL=C
   engine_family "$name"
   level_options=()
   if [[ "$host_level" =~ ^[a-z0-9]+$ ]] && [[ "$levels" == *" $host_level "* ]]; then
@@ -575,10 +576,10 @@ Written place_engine_settings(Prompter& prompter, const std::string& engine_name
     return written;
 }
 
-// zengines.txt: the engines of this machine that the
-// DOOM directory's launches may name. The list there keeps its entries and
-// its default, and gets the engines found now that it lacks; a new list has
-// the chosen engine as its default. A damaged list is kept as zengines.bak
+// zengines.txt: the engines of this machine that the DOOM directory's
+// launches may name. The list there keeps its entries and its default, and
+// gets the engines found now that it lacks; a new list has the chosen
+// engine as its default. A damaged list is kept as zengines.bak
 // and made anew from what is found, so that the set-up never stops on it.
 Written place_engine_list(const fs::path& doom_dir, const Engine& chosen,
                           const std::vector<Engine>& found, Streams s) {
