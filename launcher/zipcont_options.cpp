@@ -350,10 +350,6 @@ void list_saved_games_of_addon(forms::ComboBox& saved, const ui::Program& progra
     }
 }
 
-}  // namespace
-
-namespace {
-
 // The chosen add-on's own directory; empty for the plain game and while it
 // is not there.
 std::filesystem::path addon_host_directory(const ui::Program& program) {

@@ -145,7 +145,8 @@ struct PlanBuilder {
         names_end = plan.options.size();
     }
 
-    // The demo comes from the archive now shown, in either mode.
+    // The demo comes from the archive now shown, in either mode, unless it
+    // is a recording of the add-on's own directory.
     void demo_to_play(bool run_demo) {
         if (!run_demo) return;
         const std::string demo = demo_file_name(in.txtLmpBox);
