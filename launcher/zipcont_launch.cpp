@@ -188,7 +188,10 @@ void select_slot(forms::Form& form, const LaunchPlan& plan) {
 bool may_record_over(forms::Form& form, ui::Program& program, const LaunchPlan& plan) {
     if (plan.record_name.empty()) return true;
     const std::string file = plan.record_name + ".LMP";
-    if (!member_in_current_directory(program, file)) return true;
+    // An add-on's recording goes into its own directory (the game scripts).
+    const bool there = plan.save_directory.empty() ? member_in_current_directory(program, file)
+                                                   : addon_recording_exists(program, file);
+    if (!there) return true;
     if (program.app.msg_box(file + " Already Exists. Record Over It?", forms::msgbox::kYesNo,
                             kRecordDemoTitle) == forms::msgbox::kYes)
         return true;
@@ -260,7 +263,9 @@ void launch(forms::Form& form, ui::Program& program) {
     const bool multi_wad = program.flags.MultiWad;
     // The slot checks read the chosen add-on's saves.
     follow_addon(form, program);
-    const LaunchPlanResult planned = plan_launch(gather_inputs(form, program));
+    LaunchInputs inputs = gather_inputs(form, program);
+    inputs.demo_in_addon = addon_recording_exists(program, demo_file_name(inputs.txtLmpBox));
+    const LaunchPlanResult planned = plan_launch(inputs);
     // The slot a recording from a saved game took stays chosen, so that the
     // next launch checks the same slot whether this one goes on or not.
     if (planned.slot_taken) form.combo_box("cmboSavedGame").set_list_index(*planned.slot_taken);

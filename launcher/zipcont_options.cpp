@@ -1,8 +1,10 @@
 #include "launcher/zipcont_options.h"
 
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "rules/listing.h"
 #include "rules/savegame.h"
@@ -69,9 +71,14 @@ std::string before_first_dot(const std::string& text) {
 void install_demo_frame(forms::Form& form, ui::Program& program) {
     auto& flags = program.flags;
 
-    form.check_box("chkRunDemo").on_click = [&form, &flags] {
+    form.check_box("chkRunDemo").on_click = [&form, &flags, &program] {
         if (checked(form, "chkRunDemo")) {
             set_enabled(form, {"txtLmpBox", "cmdClearDemo"}, true);
+            // An empty box is offered the add-on's newest recording.
+            auto& demo = form.text_box("txtLmpBox");
+            if (dos::trim_blanks(demo.text()).empty())
+                if (std::string newest = newest_addon_recording(program); !newest.empty())
+                    demo.set_text(newest);
             form.control("txtRecordDemo").set_enabled(false);
             flags.RunDemo = true;
             // Record keeps its check mark but records nothing now.
@@ -343,7 +350,46 @@ void list_saved_games_of_addon(forms::ComboBox& saved, const ui::Program& progra
     }
 }
 
+// The chosen add-on's own directory; empty for the plain game and while it
+// is not there.
+std::filesystem::path addon_host_directory(const ui::Program& program) {
+    if (program.addon_archive.empty()) return {};
+    return program.saves_directory();
+}
+
 }  // namespace
+
+bool addon_recording_exists(const ui::Program& program, std::string_view file) {
+    const std::filesystem::path directory = addon_host_directory(program);
+    if (directory.empty()) return false;
+    const auto found = dos::find_host_ignoring_case(directory, file);
+    std::error_code error;
+    return found && std::filesystem::is_regular_file(*found, error);
+}
+
+std::string newest_addon_recording(const ui::Program& program) {
+    const std::filesystem::path directory = addon_host_directory(program);
+    if (directory.empty()) return {};
+    std::string newest;
+    std::filesystem::file_time_type newest_time;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        // Only a DOS name can stand in the demo box and reach the game.
+        if (!it->is_regular_file(error) || !dos::is_valid_short_name(name) ||
+            !dos::iequals_ascii(it->path().extension().string(), ".lmp"))
+            continue;
+        const auto time = it->last_write_time(error);
+        if (error) continue;
+        const std::string base = before_first_dot(name);
+        if (newest.empty() || time > newest_time || (time == newest_time && base < newest)) {
+            newest = base;
+            newest_time = time;
+        }
+    }
+    return newest;
+}
 
 void fill_saved_game_list(forms::Form& form, ui::Program& program) {
     auto& saved = form.combo_box("cmboSavedGame");

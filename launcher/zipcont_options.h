@@ -36,6 +36,13 @@ void fill_saved_game_list(forms::Form& form, ui::Program& program);
 // its saves, the chosen slot (or no slot) kept.
 void follow_chosen_addon(forms::Form& form, ui::Program& program, const std::string& addon);
 
+// The recordings of the chosen add-on (ui::Program::addon_archive), which
+// the game scripts keep in its own directory: whether `file` ("TAKE1.LMP",
+// any case) is one of them, and the newest one's name without ".LMP" ("" for
+// none, and for the plain game).
+bool addon_recording_exists(const ui::Program& program, std::string_view file);
+std::string newest_addon_recording(const ui::Program& program);
+
 // Heights of the frames that fold. An expanded frame is drawn over the
 // frames below it.
 inline constexpr int kLevelRowsCollapsed = 8;

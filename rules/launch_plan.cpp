@@ -145,15 +145,13 @@ struct PlanBuilder {
         names_end = plan.options.size();
     }
 
-    // The demo comes from the archive now shown, in either mode.
+    // The demo comes from the archive now shown, in either mode, unless it
+    // is a recording of the add-on's own directory.
     void demo_to_play(bool run_demo) {
         if (!run_demo) return;
-        const std::string text = dos::trim_blanks(in.txtLmpBox);
-        std::string demo = text;
-        if (text.size() < 4 || dos::to_upper_ascii(text.substr(text.size() - 4)) != ".LMP") {
-            demo = dos::to_upper_ascii(text) + ".LMP";
-        }
-        add_extraction(MemberRole::Demo, dos::trim_blanks(in.lblFileName), demo);
+        const std::string demo = demo_file_name(in.txtLmpBox);
+        if (!in.demo_in_addon)
+            add_extraction(MemberRole::Demo, dos::trim_blanks(in.lblFileName), demo);
         plan.options += " -playdemo " + before_first_dot(demo);
         names_end = plan.options.size();
     }
@@ -259,6 +257,13 @@ std::string_view just_doom_caption(int doom_version) {
 bool wad_label_names_a_wad(std::string_view caption) {
     // "Just DOOM" is also the start of "Just DOOM II".
     return !caption.starts_with(kJustDoom) && !dos::trim_blanks(caption).empty();
+}
+
+std::string demo_file_name(std::string_view txtLmpBox) {
+    const std::string text = dos::trim_blanks(txtLmpBox);
+    if (text.size() >= 4 && dos::to_upper_ascii(text.substr(text.size() - 4)) == ".LMP")
+        return text;
+    return dos::to_upper_ascii(text) + ".LMP";
 }
 
 LaunchGame launch_game_of(const LaunchInputs& inputs) {

@@ -30,6 +30,10 @@ std::string_view just_doom_caption(int doom_version);
 // DOOM II" and not blank.
 bool wad_label_names_a_wad(std::string_view caption);
 
+// The file of the demo box's demo: its text, blanks trimmed, with ".LMP"
+// added in capitals unless it ends so ("demo1" -> "DEMO1.LMP").
+std::string demo_file_name(std::string_view txtLmpBox);
+
 // What Launch reads: the program-wide values and the launcher's controls.
 // Texts are taken as the controls hold them (blanks included). The game
 // switches are the launch flags' own (rules/game_switches.h).
@@ -63,6 +67,9 @@ struct LaunchInputs : GameSwitches {
     std::vector<Patch> patches;
 
     std::string txtLmpBox;  // demo to play
+    // The demo is a recording in the add-on's own directory, where the game
+    // scripts find it first: played from there, not extracted.
+    bool demo_in_addon = false;
     bool RunDemo = false;
     bool RecordDemo = false;
     std::string txtRecordDemo;

@@ -5,7 +5,9 @@
 # Starts the engine on the free IWAD with the command line the launcher
 # built, run in the DOOM directory; saved games stay there (-savedir .), an
 # add-on's go to its own directory, which ZORPEL's Launch names beside the
-# DOS command line in _zorpel_.eng ("savedir=ADDONS/NAME", CR LF).
+# DOS command line in _zorpel_.eng ("savedir=ADDONS/NAME", CR LF), with its
+# recordings and its own engine settings; Launch may name another engine of
+# zengines.txt ("engine=NAME") and a compatibility level ("complevel=9").
 # Where no engine or IWAD is installed, or there is no graphical display,
 # it stands in: shows the command line received and waits for a key.
 # With ZORPEL_RECORD_TO set it only appends a record of its arguments and
@@ -27,14 +29,16 @@ is_number() { [[ "$1" =~ ^[0-9]+$ ]]; }
 # The file of a demo named on the command line: the engine appends ".lmp"
 # and, finding no such file, silently plays the IWAD's own lump of that name
 # (DEMO1 is in every IWAD). Members are extracted as DEMO1.LMP, so look the
-# file up ignoring case.
+# file up ignoring case: in the add-on's own directory first, where its
+# recordings are, then in the DOOM directory.
 demo_file() {
-  local name="$1" f lower
+  local name="$1" f lower base
   lower="${name,,}"
   [[ "$lower" == *.lmp ]] || lower="$lower.lmp"
   shopt -s nullglob
-  for f in *; do
-    if [ "${f,,}" = "$lower" ] && [ -f "$f" ]; then
+  for f in ${addon_dir:+"$addon_dir"/*} *; do
+    base="${f##*/}"
+    if [ "${base,,}" = "$lower" ] && [ -f "$f" ]; then
       printf '%s' "$f"
       return
     fi
@@ -46,7 +50,8 @@ demo_file() {
 # no counterpart and becomes -loadgame SLOT -record NAME; demo names are
 # resolved to their files; DOOM II's -warp takes only the map number, so an
 # episode word in front of it ("N/A") is dropped; -turbo reads a following
-# word as its percentage, so one that is not a number gets the default 200.
+# word as its percentage, so one that is not a number gets the default 200;
+# an add-on's recording goes into its own directory.
 translate() {
   local -a in=("$@")
   local n=${#in[@]} i=0 a
@@ -54,9 +59,14 @@ translate() {
   while [ "$i" -lt "$n" ]; do
     a="${in[$i]}"
     case "${a,,}" in
+      -record)
+        if [ $((i + 1)) -lt "$n" ]; then
+          engine_args+=("$a" "${addon_dir:+$addon_dir/}${in[$((i + 1))]}")
+          i=$((i + 2)); continue
+        fi ;;
       -recordfrom)
         if [ $((i + 2)) -lt "$n" ]; then
-          engine_args+=(-loadgame "${in[$((i + 1))]}" -record "${in[$((i + 2))]}")
+          engine_args+=(-loadgame "${in[$((i + 1))]}" -record "${addon_dir:+$addon_dir/}${in[$((i + 2))]}")
           i=$((i + 3)); continue
         fi ;;
       -playdemo|-timedemo)
@@ -83,8 +93,11 @@ translate() {
 }
 
 # The launch's host options: the add-on's own save directory, taken only as
-# a relative path of DOS names of a directory that is there.
+# a relative path of DOS names of a directory that is there; the engine and
+# compatibility level Launch names, which the engine choice below checks.
 savedir=.
+doom_dir=
+host_engine= host_level= addon_dir=
 read_host_options() {
   local line dir dos_names='^[A-Za-z0-9_~@^-]+(\.[A-Za-z0-9_~@^-]+)?(/[A-Za-z0-9_~@^-]+(\.[A-Za-z0-9_~@^-]+)?)*$'
   [ -f _zorpel_.eng ] || return 0
@@ -93,10 +106,99 @@ read_host_options() {
     case "$line" in
       savedir=*)
         dir="${line#savedir=}"
-        if [[ "$dir" =~ $dos_names ]] && [ -d "$dir" ]; then savedir="$dir"; fi ;;
+        if [[ "$dir" =~ $dos_names ]] && [ -d "$dir" ]; then savedir="$dir"; addon_dir="$dir"; fi ;;
+      engine=*) host_engine="${line#engine=}" ;;
+      complevel=*) host_level="${line#complevel=}" ;;
     esac
   done <_zorpel_.eng
 }
+
+# The engine Launch names and what its family takes: the same text as the
+# game scripts of zorpel --setup, which writes it from its table of engines
+# (the set-up's test checks that the two agree).
+# ---- the engine of a launch (zorpel --setup writes this part) ----
+# engine_family NAME: what the engine of that program name takes.
+engine_family() {
+  case "$1" in
+    chocolate-doom|crispy-doom) family=chocolate save_option=-savedir endoom=yes levels='' ;;
+    dsda-doom|prboom-plus|glboom-plus|prboom) family=boom save_option=-save endoom= levels=' 2 3 4 9 11 21 ' ;;
+    woof|nugget-doom) family=woof save_option=-save endoom= levels=' vanilla boom mbf mbf21 2 3 4 9 11 21 ' ;;
+    gzdoom|lzdoom) family=zdoom save_option=-savedir endoom= levels='' ;;
+    eternity) family=eternity save_option=-save endoom= levels='' ;;
+    *) family=other save_option=-savedir endoom= levels='' ;;
+  esac
+}
+engine_names='^[a-z0-9_+][a-z0-9_.+-]{0,31}$'
+# listed_engine NAME: the program zengines.txt lists under NAME.
+listed_engine() {
+  local want="$1" line name path found= default= seen=' ' LC_ALL=C
+  [ -f zengines.txt ] || return 0
+  while IFS= read -r line || [ -n "$line" ]; do
+    line="${line%$'\r'}"
+    case "$line" in
+      ''|';'*) ;;
+      default=*)
+        [ -z "$default" ] && [[ "${line#default=}" =~ $engine_names ]] || return 0
+        default="${line#default=}" ;;
+      engine=*' '*)
+        name="${line#engine=}"; name="${name%% *}"; path="${line#engine=* }"
+        [[ "$name" =~ $engine_names ]] && [[ "$path" == /* ]] && [[ "$path" != *[[:cntrl:]]* ]] &&
+          [[ "$seen" != *" $name "* ]] || return 0
+        seen+="$name "
+        if [ "$name" = "$want" ]; then found="$path"; fi ;;
+      *) return 0 ;;
+    esac
+  done <zengines.txt
+  [ -z "$default" ] || [[ "$seen" == *" $default "* ]] || return 0
+  printf '%s' "$found"
+}
+# take_engine NAME: the engine Launch names when zengines.txt lists it with
+# a program that can be run; otherwise the script's own stays.
+take_engine() {
+  local path LC_ALL=C
+  [[ "$1" =~ $engine_names ]] || return 0
+  path="$(listed_engine "$1")"
+  if [ -n "$path" ] && [ -f "$path" ] && [ -x "$path" ]; then engine="$path"; fi
+}
+# first_copy FROM TO: TO made once, as a copy of FROM when FROM is there.
+first_copy() {
+  [ -e "$2" ] || [ -z "$1" ] || [ ! -f "$1" ] || cp -- "$1" "$2" 2>/dev/null || true
+}
+# no_endoom FILE: settings that turn the exit screen off, when FILE is missing.
+no_endoom() {
+  [ -e "$1" ] || { printf 'show_endoom                   0\n' >"$1"; } 2>/dev/null || true
+}
+# engine_setup: the family of the chosen engine, its settings options (an
+# add-on's own files) and its compatibility level, when it takes that one.
+engine_setup() {
+  local name="${engine##*/}" own prefs="${XDG_DATA_HOME:-${HOME:+$HOME/.local/share}}" LC_ALL=C
+  engine_family "$name"
+  level_options=()
+  if [[ "$host_level" =~ ^[a-z0-9]+$ ]] && [[ "$levels" == *" $host_level "* ]]; then
+    level_options=(-complevel "$host_level")
+  fi
+  own="${doom_dir:+$doom_dir/}$name.cfg"
+  if [ "$endoom" = yes ]; then no_endoom "$own"; fi
+  settings_options=()
+  if [ -z "$addon_dir" ]; then
+    if [ "$endoom" = yes ]; then settings_options=(-extraconfig "$own"); fi
+    return 0
+  fi
+  case "$family" in
+    chocolate)
+      first_copy "${prefs:+$prefs/$name/default.cfg}" "$addon_dir/$name-default.cfg"
+      first_copy "$own" "$addon_dir/$name.cfg"
+      no_endoom "$addon_dir/$name.cfg"
+      settings_options=(-config "$addon_dir/$name-default.cfg" -extraconfig "$addon_dir/$name.cfg") ;;
+    boom)
+      first_copy "${HOME:+$HOME/.$name/$name.cfg}" "$addon_dir/$name.cfg"
+      settings_options=(-config "$addon_dir/$name.cfg") ;;
+    woof)
+      first_copy "${prefs:+$prefs/$name/$name.cfg}" "$addon_dir/$name.cfg"
+      settings_options=(-config "$addon_dir/$name.cfg") ;;
+  esac
+}
+# ---- end of the engine of a launch ----
 
 wait_for_key() {
   echo
@@ -118,7 +220,8 @@ stand_in() {
   echo "  $(pwd)"
   if [ -n "$engine" ]; then
     echo "Engine command:"
-    echo "  $engine -iwad $iwad -savedir $savedir ${engine_args[*]}"
+    engine_family "${engine##*/}"
+    echo "  $engine -iwad $iwad $save_option $savedir ${engine_args[*]}"
   fi
   wait_for_key
 }
@@ -129,8 +232,9 @@ if [ -n "${ZORPEL_RECORD_TO:-}" ]; then
 fi
 
 engine_args=()
-translate "$@"
 read_host_options
+take_engine "$host_engine"
+translate "$@"
 
 if [ -z "$engine" ] || [ ! -x "$engine" ]; then
   stand_in "no DOOM engine is installed (Debian: apt-get install chocolate-doom)." "$@"
@@ -146,13 +250,11 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${SDL_VIDEODRIVER:-}" ]; then
 fi
 
 # Chocolate Doom and Crispy Doom also read their settings from the DOOM
-# directory's chocolate-doom.cfg or crispy-doom.cfg, which turns the ENDOOM
-# screen off: without a display (SDL_VIDEODRIVER=dummy) it would wait for a
-# key no one can press, and the player would never come back to ZORPEL.
-extra_config=()
-case "${engine##*/}" in
-  chocolate-doom|crispy-doom) extra_config=(-extraconfig "${engine##*/}.cfg") ;;
-esac
+# directory's chocolate-doom.cfg or crispy-doom.cfg (an add-on's from its
+# own copy), which turns the ENDOOM screen off: without a display
+# (SDL_VIDEODRIVER=dummy) it would wait for a key no one can press, and the
+# player would never come back to ZORPEL.
+engine_setup
 # The engine's error output is kept as well as shown, so that after a
 # failure its last lines stand above the key prompt; standard output stays
 # the terminal (Chocolate Doom opens a window for its error when it is not).
@@ -161,7 +263,7 @@ esac
 log="$(mktemp "${TMPDIR:-/tmp}/zorpel-game.XXXXXX" 2>/dev/null)" || log=/dev/null
 [ "$log" = /dev/null ] || trap 'rm -f "$log"' EXIT
 exec 3>&1
-"$engine" -iwad "$iwad" -savedir "$savedir" "${extra_config[@]}" "${engine_args[@]}" 2>&1 >&3 3>&- | tee "$log" >&2
+"$engine" -iwad "$iwad" "$save_option" "$savedir" "${settings_options[@]}" "${level_options[@]}" "${engine_args[@]}" 2>&1 >&3 3>&- | tee "$log" >&2
 status=${PIPESTATUS[0]}
 exec 3>&-
 if [ "$status" -ne 0 ] && [[ " ${engine_args[*]} " == *" -record "* ]] &&

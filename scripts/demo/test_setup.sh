@@ -189,7 +189,27 @@ check "the add-on's save directory reaches the engine" test "$(run_game DOOM.EXE
 printf 'savedir=../c\r\n' >"$fdoom/_zorpel_.eng"
 check "a save directory outside the DOOM directory is not taken" test "$(run_game DOOM.EXE -file FDE2M7.WAD)" = \
   "-iwad $i1 -savedir . -file FDE2M7.WAD "
-rm -f "$fdoom/_zorpel_.eng"
+# The add-on's recordings go into its directory and are played from there
+# first; an engine of zengines.txt that Launch names starts with its
+# family's options, the add-on's settings file and the level it takes.
+printf 'savedir=ADDONS/FDE2M7\r\n' >"$fdoom/_zorpel_.eng"
+check "an add-on's recording goes into its directory" test "$(run_game DOOM.EXE -record TAKE1)" = \
+  "-iwad $i1 -savedir ADDONS/FDE2M7 -record ADDONS/FDE2M7/TAKE1 "
+touch "$fdoom/ADDONS/FDE2M7/TAKE1.lmp" "$fdoom/TAKE1.LMP"
+check "an add-on's recording is played from its directory" test "$(run_game DOOM.EXE -playdemo take1)" = \
+  "-iwad $i1 -savedir ADDONS/FDE2M7 -playdemo ADDONS/FDE2M7/TAKE1.lmp "
+check "the DOOM directory's demos are found under an add-on too" test "$(run_game DOOM.EXE -playdemo demo1)" = \
+  "-iwad $i1 -savedir ADDONS/FDE2M7 -playdemo demo1.lmp "
+mkdir -p "$fake/named"
+cp "$fake/engine" "$fake/named/dsda-doom"
+printf 'engine=dsda-doom %s\r\n' "$fake/named/dsda-doom" >"$fdoom/zengines.txt"
+printf 'savedir=ADDONS/FDE2M7\r\nengine=dsda-doom\r\ncomplevel=9\r\n' >"$fdoom/_zorpel_.eng"
+check "the engine and level Launch names are taken" test "$(run_game DOOM.EXE -warp 1 1)" = \
+  "-iwad $i1 -save ADDONS/FDE2M7 -config ADDONS/FDE2M7/dsda-doom.cfg -complevel 9 -warp 1 1 "
+printf 'engine=prboom\r\ncomplevel=mbf21\r\n' >"$fdoom/_zorpel_.eng"
+check "an engine not in zengines.txt and a level it does not take are not" test "$(run_game DOOM.EXE -warp 1 1)" = \
+  "-iwad $i1 -savedir . -warp 1 1 "
+rm -rf "$fdoom/_zorpel_.eng" "$fdoom/zengines.txt" "$fdoom/TAKE1.LMP" "$fdoom/ADDONS"
 # A failing engine's last lines are shown; a normal end of recording is no failure.
 shown="$(cd "$fdoom" && FAKE_END=error SDL_VIDEODRIVER=dummy ./DOOM.EXE -file BROKEN.WAD </dev/null 2>&1)"
 check "a failing engine's message is shown" grep -qx '   W_LumpLength: 3653 >= numlumps' <<<"$shown"

@@ -21,9 +21,11 @@
 
 #include "rules/addon_saves.h"
 #include "rules/config_record.h"
+#include "rules/engines.h"
 #include "rules/wad.h"
 #include "zorpel/dos/display.h"
 #include "zorpel/dos/drives.h"
+#include "zorpel/dos/files.h"
 #include "zorpel/dos/names.h"
 #include "zorpel/dos/state.h"
 
@@ -31,12 +33,6 @@ namespace zorpel::setup {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Engines by the names their packages install them under.
-constexpr std::array<const char*, 14> kEngineNames = {
-    "chocolate-doom", "crispy-doom", "dsda-doom",   "prboom-plus", "prboom",
-    "glboom-plus",    "woof",        "nugget-doom", "gzdoom",      "lzdoom",
-    "zandronum",      "doomretro",   "odamex",      "eternity"};
 
 std::string env(const char* name) {
     const char* value = std::getenv(name);
@@ -77,21 +73,26 @@ const char* game_name(Game game) {
 // NAME has no counterpart and becomes -loadgame SLOT -record NAME; DOOM II's
 // -warp takes only the map, so an episode word in front of it is dropped;
 // -turbo reads a following word as its percentage, so one that is not a
-// number gets the default 200; a demo is looked up as its file, ignoring case.
+// number gets the default 200; a demo is looked up as its file, ignoring case,
+// in the add-on's own directory first; an add-on's recording goes there.
 // The host options ZORPEL's Launch writes beside the DOS command line, read
 // from the current directory (the DOOM directory, where the game starts):
 // "savedir=" and the add-on's own save directory, a relative path of DOS
-// names. Any other value, a directory that is not there or no file at all
-// leaves the saved games where the script puts them.
+// names; "engine=" and "complevel=", which the engine choice below checks.
+// Any other value, a directory that is not there or no file at all leaves
+// the saved games where the script puts them.
 constexpr const char* kHostOptions =
     R"SH(dos_names='^[A-Za-z0-9_~@^-]+(\.[A-Za-z0-9_~@^-]+)?(/[A-Za-z0-9_~@^-]+(\.[A-Za-z0-9_~@^-]+)?)*$'
+host_engine= host_level= addon_dir=
 if [ -f HOST_OPTIONS ]; then
   while IFS= read -r line || [ -n "$line" ]; do
     line="${line%$'\r'}"
     case "$line" in
       savedir=*)
         dir="${line#savedir=}"
-        if [[ "$dir" =~ $dos_names ]] && [ -d "$dir" ]; then savedir="$(pwd -P)/$dir"; fi ;;
+        if [[ "$dir" =~ $dos_names ]] && [ -d "$dir" ]; then savedir="$(pwd -P)/$dir"; addon_dir="$savedir"; fi ;;
+      engine=*) host_engine="${line#engine=}" ;;
+      complevel=*) host_level="${line#complevel=}" ;;
     esac
   done <HOST_OPTIONS
 fi
@@ -110,18 +111,21 @@ demo_file() {
   local name="$1" want f
   want="$(printf '%s' "$name" | tr 'A-Z' 'a-z')"
   case "$want" in *.lmp) ;; *) want="$want.lmp" ;; esac
-  for f in *; do
-    if [ -f "$f" ] && [ "$(printf '%s' "$f" | tr 'A-Z' 'a-z')" = "$want" ]; then printf '%s' "$f"; return; fi
+  for f in ${addon_dir:+"$addon_dir"/*} *; do
+    if [ -f "$f" ] && [ "$(printf '%s' "${f##*/}" | tr 'A-Z' 'a-z')" = "$want" ]; then printf '%s' "$f"; return; fi
   done
   printf '%s' "$name"
 }
+recording_file() { printf '%s' "${addon_dir:+$addon_dir/}$1"; }
 args=()
 recording=
 while [ $# -gt 0 ]; do
   case "$(printf '%s' "$1" | tr 'A-Z' 'a-z')" in
-    -record) recording=yes ;;
+    -record)
+      recording=yes
+      if [ $# -ge 2 ]; then args+=("$1" "$(recording_file "$2")"); shift 2; continue; fi ;;
     -recordfrom)
-      if [ $# -ge 3 ]; then args+=(-loadgame "$2" -record "$3"); recording=yes; shift 3; continue; fi ;;
+      if [ $# -ge 3 ]; then args+=(-loadgame "$2" -record "$(recording_file "$3")"); recording=yes; shift 3; continue; fi ;;
     -playdemo|-timedemo)
       if [ $# -ge 2 ]; then args+=("$1" "$(demo_file "$2")"); shift 2; continue; fi ;;
     -warp)
@@ -170,10 +174,140 @@ fi
 exit "$status"
 )SH";
 
-// The engines whose exit screen (ENDOOM) waits for a key, turned off in the
-// settings file of their own that they read with -extraconfig.
+// The engine a launch plays, shared word for word with the demo's game
+// scripts (scripts/demo/game_body.sh, checked by the set-up's test): the
+// family case is written from rules/engines.h's table, so that the table
+// stays the one source. zengines.txt is read as data, as the engine list's
+// parser reads it: a damaged file lists nothing. The C locale keeps a-z the
+// engine names' letters whatever the player's locale. An add-on's engine
+// settings are its own files in its directory, made on its first launch
+// from the player's default settings of that engine (so key bindings carry
+// over); an engine with none yet writes a fresh one there.
+constexpr std::string_view kEngineChoiceStart =
+    "# ---- the engine of a launch (zorpel --setup writes this part) ----\n";
+constexpr std::string_view kEngineChoiceEnd = "# ---- end of the engine of a launch ----\n";
+constexpr const char* kEngineChoice = R"SH(engine_names='^[a-z0-9_+][a-z0-9_.+-]{0,31}$'
+# listed_engine NAME: the program zengines.txt lists under NAME.
+listed_engine() {
+  local want="$1" line name path found= default= seen=' ' LC_ALL=C
+  [ -f zengines.txt ] || return 0
+  while IFS= read -r line || [ -n "$line" ]; do
+    line="${line%$'\r'}"
+    case "$line" in
+      ''|';'*) ;;
+      default=*)
+        [ -z "$default" ] && [[ "${line#default=}" =~ $engine_names ]] || return 0
+        default="${line#default=}" ;;
+      engine=*' '*)
+        name="${line#engine=}"; name="${name%% *}"; path="${line#engine=* }"
+        [[ "$name" =~ $engine_names ]] && [[ "$path" == /* ]] && [[ "$path" != *[[:cntrl:]]* ]] &&
+          [[ "$seen" != *" $name "* ]] || return 0
+        seen+="$name "
+        if [ "$name" = "$want" ]; then found="$path"; fi ;;
+      *) return 0 ;;
+    esac
+  done <zengines.txt
+  [ -z "$default" ] || [[ "$seen" == *" $default "* ]] || return 0
+  printf '%s' "$found"
+}
+# take_engine NAME: the engine Launch names when zengines.txt lists it with
+# a program that can be run; otherwise the script's own stays.
+take_engine() {
+  local path LC_ALL=C
+  [[ "$1" =~ $engine_names ]] || return 0
+  path="$(listed_engine "$1")"
+  if [ -n "$path" ] && [ -f "$path" ] && [ -x "$path" ]; then engine="$path"; fi
+}
+# first_copy FROM TO: TO made once, as a copy of FROM when FROM is there.
+first_copy() {
+  [ -e "$2" ] || [ -z "$1" ] || [ ! -f "$1" ] || cp -- "$1" "$2" 2>/dev/null || true
+}
+# no_endoom FILE: settings that turn the exit screen off, when FILE is missing.
+no_endoom() {
+  [ -e "$1" ] || { printf 'show_endoom                   0\n' >"$1"; } 2>/dev/null || true
+}
+# engine_setup: the family of the chosen engine, its settings options (an
+# add-on's own files) and its compatibility level, when it takes that one.
+engine_setup() {
+  local name="${engine##*/}" own prefs="${XDG_DATA_HOME:-${HOME:+$HOME/.local/share}}" LC_ALL=C
+  engine_family "$name"
+  level_options=()
+  if [[ "$host_level" =~ ^[a-z0-9]+$ ]] && [[ "$levels" == *" $host_level "* ]]; then
+    level_options=(-complevel "$host_level")
+  fi
+  own="${doom_dir:+$doom_dir/}$name.cfg"
+  if [ "$endoom" = yes ]; then no_endoom "$own"; fi
+  settings_options=()
+  if [ -z "$addon_dir" ]; then
+    if [ "$endoom" = yes ]; then settings_options=(-extraconfig "$own"); fi
+    return 0
+  fi
+  case "$family" in
+    chocolate)
+      first_copy "${prefs:+$prefs/$name/default.cfg}" "$addon_dir/$name-default.cfg"
+      first_copy "$own" "$addon_dir/$name.cfg"
+      no_endoom "$addon_dir/$name.cfg"
+      settings_options=(-config "$addon_dir/$name-default.cfg" -extraconfig "$addon_dir/$name.cfg") ;;
+    boom)
+      first_copy "${HOME:+$HOME/.$name/$name.cfg}" "$addon_dir/$name.cfg"
+      settings_options=(-config "$addon_dir/$name.cfg") ;;
+    woof)
+      first_copy "${prefs:+$prefs/$name/$name.cfg}" "$addon_dir/$name.cfg"
+      settings_options=(-config "$addon_dir/$name.cfg") ;;
+  esac
+}
+)SH";
+
+const char* family_word(engines::Family family) {
+    switch (family) {
+        case engines::Family::Chocolate: return "chocolate";
+        case engines::Family::Boom: return "boom";
+        case engines::Family::Woof: return "woof";
+        case engines::Family::ZDoom: return "zdoom";
+        case engines::Family::Eternity: return "eternity";
+        case engines::Family::Other: break;
+    }
+    return "other";
+}
+
+// One arm's settings: family, save option, exit screen, levels.
+std::string family_settings(const engines::EngineKind& kind) {
+    std::string levels;
+    for (std::string_view level : kind.complevels) levels += " " + std::string(level);
+    return std::string("family=") + family_word(kind.family) +
+           " save_option=" + std::string(kind.save_option) +
+           " endoom=" + (kind.has_endoom ? "yes" : "") + " levels='" +
+           (levels.empty() ? "" : levels + " ") + "'";
+}
+
+// engine_family NAME: one case arm for the engines of the table that agree
+// in every setting, in table order, and the Other family for the rest.
+std::string engine_family_function() {
+    std::vector<std::pair<std::string, std::string>> arms;  // settings, names
+    for (const engines::EngineKind& kind : engines::known_engines()) {
+        const std::string settings = family_settings(kind);
+        auto arm = std::find_if(arms.begin(), arms.end(),
+                                [&](const auto& a) { return a.first == settings; });
+        if (arm == arms.end())
+            arms.push_back({settings, std::string(kind.name)});
+        else
+            arm->second += "|" + std::string(kind.name);
+    }
+    std::string text =
+        "# engine_family NAME: what the engine of that program name takes.\n"
+        "engine_family() {\n  case \"$1\" in\n";
+    for (const auto& [settings, names] : arms) text += "    " + names + ") " + settings + " ;;\n";
+    text += "    *) " + family_settings(engines::engine_kind("")) + " ;;\n  esac\n}\n";
+    return text;
+}
+
+std::string engine_choice() {
+    return std::string(kEngineChoiceStart) + engine_family_function() + kEngineChoice +
+           std::string(kEngineChoiceEnd);
+}
+
 bool has_endoom(const std::string& engine_name) {
-    return engine_name == "chocolate-doom" || engine_name == "crispy-doom";
+    return engines::engine_kind(engine_name).has_endoom;
 }
 fs::path engine_settings_file(const std::string& engine_name, const fs::path& doom_dir) {
     return doom_dir / (engine_name + ".cfg");
@@ -299,6 +433,8 @@ constexpr const char* kSetupHelp =
     "  --drive LETTER     the drive letter for the DOOM directory's parent when\n"
     "                     ZORPEL_DRIVES does not hold it already (default D)\n"
     "Engines are looked for on the PATH and in /usr/games and /usr/local/games;\n"
+    "each one found, and the one given, is listed in the DOOM directory's\n"
+    "zengines.txt (so --engine PROGRAM adds one later);\n"
     "IWADs in $DOOMWADDIR, $DOOMWADPATH, the XDG data directories (games/doom and\n"
     "doom below each) and /usr/share/games/doom.\n";
 
@@ -440,6 +576,65 @@ Written place_engine_settings(Prompter& prompter, const std::string& engine_name
     return written;
 }
 
+// zengines.txt: the engines of this machine that the DOOM directory's
+// launches may name. The list there keeps its entries and its default, and
+// gets the engines found now that it lacks; a new list has the chosen
+// engine as its default. A damaged list is kept as zengines.bak
+// and made anew from what is found, so that the set-up never stops on it.
+Written place_engine_list(const fs::path& doom_dir, const Engine& chosen,
+                          const std::vector<Engine>& found, Streams s) {
+    const fs::path path = doom_dir / std::string(engines::kEngineListFileName);
+    Written result{path, "the engines launches may name", ""};
+    const std::optional<std::string> old = read_whole(path);
+    engines::EngineList list;
+    if (old) {
+        std::string problem;
+        if (auto parsed = engines::parse_engine_list(*old, &problem)) {
+            list = *parsed;
+        } else {
+            const fs::path kept = doom_dir / "zengines.bak";
+            if (!dos::replace_file_atomically(kept, *old)) {
+                result.outcome = "not written: it is damaged and cannot be kept as zengines.bak";
+                return result;
+            }
+            s.out << "   " << path.filename().string() << " is damaged ("
+                  << dos::shown_safely(problem) << "): kept as zengines.bak and made anew.\n";
+        }
+    }
+    const bool fresh = list.engines.empty() && list.default_engine.empty();
+    auto add = [&](const Engine& engine) {
+        const std::string path_text = engine.path.string();
+        const bool control = std::any_of(path_text.begin(), path_text.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+        });
+        if (!engines::is_engine_name(engine.name) || !engine.path.is_absolute() || control ||
+            list.find(engine.name))
+            return;
+        list.engines.push_back({engine.name, path_text});
+    };
+    add(chosen);
+    for (const Engine& engine : found) add(engine);
+    if (fresh && list.find(chosen.name)) list.default_engine = chosen.name;
+    if (!engines::is_engine_name(chosen.name))
+        s.out << "   (" << dos::shown_safely(chosen.name)
+              << " is no engine name for zengines.txt: a-z, 0-9, - _ . +; not listed)\n";
+    const std::string text = engines::engine_list_text(list);
+    if (old && *old == text) {
+        result.outcome = "unchanged";
+    } else if (dos::Status status = dos::replace_file_atomically(path, text); !status) {
+        result.outcome = "not written: " + dos::failure_message(status.failure());
+    } else {
+        result.outcome = old ? "updated" : "written";
+    }
+    std::string names;
+    for (const engines::EngineEntry& entry : list.engines)
+        names += (names.empty() ? "" : ", ") + entry.name;
+    const engines::EngineEntry* default_entry = list.default_entry();
+    result.what = "engines " + names + "; default " +
+                  (default_entry ? default_entry->name : std::string("none"));
+    return result;
+}
+
 // zorpel3.cfg through the program's own save, which writes beside the old
 // file and renames, keeping any bytes after the record.
 Written place_config(Prompter& prompter, const fs::path& doom_dir,
@@ -554,7 +749,8 @@ std::vector<Engine> find_engines(const std::vector<fs::path>& dirs) {
     std::vector<Engine> engines;
     std::set<fs::path> seen;
     for (const fs::path& dir : dirs) {
-        for (const char* name : kEngineNames) {
+        for (const engines::EngineKind& kind : engines::known_engines()) {
+            const std::string name(kind.name);
             fs::path candidate = dir / name;
             if (!executable_file(candidate)) continue;
             std::error_code error;
@@ -599,9 +795,7 @@ std::vector<Iwad> find_iwads(const std::vector<fs::path>& dirs) {
 }
 
 std::string save_option(const std::string& engine_name) {
-    static const std::set<std::string> with_save = {
-        "prboom-plus", "prboom", "glboom-plus", "dsda-doom", "woof", "nugget-doom", "eternity"};
-    return with_save.contains(engine_name) ? "-save" : "-savedir";
+    return std::string(engines::engine_kind(engine_name).save_option);
 }
 
 std::string game_script(const Engine& engine, const Iwad& iwad, const fs::path& doom_dir) {
@@ -613,18 +807,21 @@ std::string game_script(const Engine& engine, const Iwad& iwad, const fs::path& 
             ".\n# The saved games stay in the DOOM directory, an add-on's in its own directory\n"
             "# that ZORPEL's Launch names in " +
             std::string(launcher::kHostOptionsFileName) +
-            ". Change the engine or the IWAD\n"
-            "# below, or run zorpel --setup again (it keeps this file once you change it).\n";
+            ", where Launch may also name another\n"
+            "# engine of zengines.txt and a compatibility level. Change the engine or the\n"
+            "# IWAD below, or run zorpel --setup again (it keeps this file once you change it).\n";
     text += "engine=" + quoted(engine.path.string()) + "\n";
     text += "iwad=" + quoted(iwad.path.string()) + "\n";
     text += "savedir=" + quoted(doom_dir.string()) + "\n";
+    text += "doom_dir=" + quoted(doom_dir.string()) + "\n";
     text += std::string("game=") + (doom ? "doom" : "doom2") + "\n";
     text += "exe=" + exe + "\n";
     text += host_options_reader();
-    text += "engine_options=(-iwad \"$iwad\" " + save_option(engine.name) + " \"$savedir\"";
-    if (has_endoom(engine.name))
-        text += " -extraconfig " + quoted(engine_settings_file(engine.name, doom_dir).string());
-    text += ")\n";
+    text += engine_choice();
+    text += "take_engine \"$host_engine\"\nengine_setup\n";
+    text +=
+        "engine_options=(-iwad \"$iwad\" \"$save_option\" \"$savedir\" "
+        "\"${settings_options[@]}\" \"${level_options[@]}\")\n";
     text += kTranslate;
     text += kRunEngine;
     return stamped(text);
@@ -639,7 +836,8 @@ namespace {
 
 // The engines to choose from: the one named with --engine (a bare name is
 // looked for on the search path), else those found. None found ends the
-// set-up before anything is asked.
+// set-up before anything is asked. Those found are listed in zengines.txt
+// either way.
 struct EngineCandidates {
     std::optional<Engine> given;
     std::vector<Engine> found;
@@ -648,6 +846,7 @@ struct EngineCandidates {
 std::optional<EngineCandidates> engine_candidates(const Options& options,
                                                   const SearchPlaces& places, Streams s) {
     EngineCandidates candidates;
+    candidates.found = find_engines(places.engine_dirs);
     if (options.engine) {
         fs::path given = *options.engine;
         if (given.filename() == *options.engine) {
@@ -666,7 +865,6 @@ std::optional<EngineCandidates> engine_candidates(const Options& options,
         candidates.given = Engine{given.filename().string(), given};
         return candidates;
     }
-    candidates.found = find_engines(places.engine_dirs);
     if (candidates.found.empty()) {
         s.err << "zorpel --setup: no DOOM engine found on the PATH or in /usr/games.\n"
                  "Install one (Debian: apt-get install chocolate-doom) or name it with "
@@ -937,10 +1135,10 @@ config::ConfigRecord setup_record(const Earlier& earlier, const DosPlaces& place
 // The files of the DOOM directory: the game scripts, the engine's settings,
 // zorpel3.cfg, the manual and the start script, each asked for before it
 // replaces a file the player may have changed.
-std::vector<Written> write_files(const Engine& engine, const IwadChoice& iwads,
-                                 const Directories& dirs, const DosPlaces& places,
-                                 const Earlier& earlier, const fs::path& program_dir,
-                                 Prompter& prompter, Streams s) {
+std::vector<Written> write_files(const Engine& engine, const std::vector<Engine>& found,
+                                 const IwadChoice& iwads, const Directories& dirs,
+                                 const DosPlaces& places, const Earlier& earlier,
+                                 const fs::path& program_dir, Prompter& prompter, Streams s) {
     s.out << "\nWriting the DOOM directory " << dos::shown_safely(dirs.doom.string()) << " ("
           << places.doom_path << "):\n";
     std::vector<Written> written;
@@ -954,6 +1152,7 @@ std::vector<Written> write_files(const Engine& engine, const IwadChoice& iwads,
             "starts DOOM II: " + engine.name + " -iwad " + iwads[1]->path.string()));
     if (has_endoom(engine.name))
         written.push_back(place_engine_settings(prompter, engine.name, dirs.doom));
+    written.push_back(place_engine_list(dirs.doom, engine, found, s));
 
     const config::ConfigRecord record = setup_record(earlier, places, iwads);
     written.push_back(place_config(prompter, dirs.doom, record));
@@ -1028,8 +1227,8 @@ SetupOutcome perform_setup(const std::vector<std::string>& args, Streams s,
         if (!iwads || !make_directories(dirs, s)) return ended(1);
         const std::optional<DosPlaces> dos = dos_places(dirs, options, earlier, s);
         if (!dos) return ended(1);
-        const std::vector<Written> written =
-            write_files(engine, *iwads, dirs, *dos, earlier, program_dir, prompter, s);
+        const std::vector<Written> written = write_files(engine, engines->found, *iwads, dirs, *dos,
+                                                         earlier, program_dir, prompter, s);
         const bool complete = report_outcome(written, dirs, *dos, s);
         return {complete ? 0 : 1, dirs.doom, dos->mapping};
     } catch (const Cancelled&) {

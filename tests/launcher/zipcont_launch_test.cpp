@@ -3,6 +3,7 @@
 // clicks; the game's start is recorded instead of taking the test's place.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -363,6 +364,55 @@ TEST_F(AddonSavesTest, RecordingFromASlotChecksTheChosenAddonsSlot) {
     press_launch();
     EXPECT_EQ(last_message(), "|There Is No Saved Game To Run.");
     expect_nothing_launched();
+}
+
+// An add-on's recordings lie in its own directory (the game scripts put
+// them there): the record check looks there, not in the DOOM directory.
+TEST_F(AddonSavesTest, RecordingUnderAnAddonAsksAboutTheAddonsEarlierRecordingOnly) {
+    write_file("DOOM/ADDONS/ONE/take1.lmp", "ONE's recording");
+    write_file("DOOM/TAKE2.LMP", "the plain game's recording");
+    start();
+    choose_wad("ONE.ZIP", "ONE.WAD");
+    click("chkRecordDemo");
+    type_into("txtRecordDemo", "TAKE1");
+    headless_.answer(forms::msgbox::kNo);
+    press_launch();
+    EXPECT_EQ(last_message(), "RECORD DEMO|TAKE1.LMP Already Exists. Record Over It?");
+    expect_nothing_launched();
+
+    headless_.clear_message_boxes();
+    type_into("txtRecordDemo", "TAKE2");
+    press_launch();
+    EXPECT_TRUE(headless_.message_boxes().empty()) << last_message();
+    EXPECT_EQ(game_arguments(),
+              (std::vector<std::string>{"-file", "ONE.WAD", "-record", "TAKE2", "-skill", "3"}));
+}
+
+// Run offers the chosen add-on's newest recording when the demo box is
+// empty, and plays it from the add-on's directory: nothing is extracted.
+TEST_F(AddonSavesTest, DemoRunOffersAndPlaysTheAddonsNewestRecording) {
+    write_file("DOOM/ADDONS/ONE/OLDER.LMP", "recorded first");
+    write_file("DOOM/ADDONS/ONE/take2.lmp", "recorded last");
+    write_file("DOOM/PLAIN.LMP", "the plain game's recording");
+    const auto now = fs::last_write_time(host("DOOM/ADDONS/ONE/take2.lmp"));
+    fs::last_write_time(host("DOOM/ADDONS/ONE/OLDER.LMP"), now - std::chrono::hours(1));
+    start();
+    forms::Form& z = launcher();
+    click("chkRunDemo");  // the plain game: nothing offered
+    EXPECT_EQ(z.text_box("txtLmpBox").text(), "");
+    click("chkRunDemo");
+
+    choose_wad("ONE.ZIP", "ONE.WAD");
+    click("chkRunDemo");
+    EXPECT_EQ(z.check_box("chkRunDemo").value(), 1);
+    EXPECT_EQ(z.text_box("txtLmpBox").text(), "take2");
+    press_launch();
+    EXPECT_TRUE(headless_.message_boxes().empty()) << last_message();
+    EXPECT_EQ(game_arguments(),
+              (std::vector<std::string>{"-file", "ONE.WAD", "-playdemo", "TAKE2", "-skill", "3"}));
+    EXPECT_EQ(batch(), "del ONE.WAD\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
+    EXPECT_FALSE(in_doom("TAKE2.LMP"));
+    EXPECT_EQ(read_file("DOOM/ADDONS/ONE/take2.lmp"), "recorded last");
 }
 
 // An earlier recording of the name is recorded over only when the player

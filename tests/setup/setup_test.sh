@@ -12,12 +12,15 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 expect() { grep -qF -- "$2" "$1" || fail "$3: '$2' not in $(basename "$1"):"$'\n'"$(cat "$1")"; }
 
 mkdir -p "$work"/{bin,home,waddir,wadpath,data/games/doom,sys}
-# Stand-in engines: each records how it was started.
-for engine in chocolate-doom prboom-plus; do
+# Stand-in engines: each records how it was started, and makes the file of
+# a recording (NAME.lmp) where -record puts it.
+stand_in() {  # stand_in DIR NAME
   printf '#!/bin/sh\n{ echo "%s"; for a in "$@"; do echo "arg=$a"; done; echo "cwd=$(pwd)"; } >"%s/started"\n' \
-    "$engine" "$work" >"$work/bin/$engine"
-  chmod +x "$work/bin/$engine"
-done
+    "$2" "$work" >"$1/$2"
+  printf 'prev=; for a in "$@"; do [ "$prev" = -record ] && : >"$a.lmp"; prev="$a"; done; exit 0\n' >>"$1/$2"
+  chmod +x "$1/$2"
+}
+for engine in chocolate-doom prboom-plus; do stand_in "$work/bin" "$engine"; done
 printf 'not an engine\n' >"$work/bin/gzdoom"  # not executable: not listed
 wad() {  # wad FILE TYPE LUMP...
   python3 - "$@" <<'PY'
@@ -81,7 +84,7 @@ done
 mkdir -p "$doom/ADDONS/LEVELS" "$work/games/outside"
 printf 'savedir=ADDONS/LEVELS\r\n' >"$doom/_zorpel_.eng"
 got="$(run_game DOOM.EXE -file MYLEVEL.WAD)"
-[[ "$got" == *"arg=-save arg=$doom/ADDONS/LEVELS arg=-file arg=MYLEVEL.WAD "* ]] ||
+[[ "$got" == *"arg=-save arg=$doom/ADDONS/LEVELS arg=-config arg=$doom/ADDONS/LEVELS/prboom-plus.cfg arg=-file arg=MYLEVEL.WAD "* ]] ||
   fail "the add-on's save directory did not reach the engine: $got"
 for bad in 'savedir=../outside' "savedir=$work/games/outside" 'savedir=ADDONS/GONE' \
   'savedir=ADDONS/LEVELS $(touch x)' 'savedir=' 'other=ADDONS/LEVELS'; do
@@ -90,6 +93,102 @@ for bad in 'savedir=../outside' "savedir=$work/games/outside" 'savedir=ADDONS/GO
   [[ "$got" == *"arg=-save arg=$doom arg=-file"* ]] || fail "'$bad' moved the saves: $got"
 done
 rm -f "$doom/_zorpel_.eng" "$doom/x"
+
+# The set-up lists the engines it found in zengines.txt, the chosen one the
+# default (CR LF lines); the machine's own engines in /usr/games follow.
+[ "$(head -n 4 "$doom/zengines.txt")" = "$(printf '; ZORPEL'"'"'s engines: engine=NAME PATH, default=NAME\r\ndefault=prboom-plus\r\nengine=prboom-plus %s\r\nengine=chocolate-doom %s\r' "$work/bin/prboom-plus" "$work/bin/chocolate-doom")" ] ||
+  fail "zengines.txt is not the engines found:"$'\n'"$(cat -A "$doom/zengines.txt")"
+
+# Launch may name another engine of zengines.txt and a compatibility level:
+# the name is taken only when it is an engine name the list gives a program
+# that can be run, the level only when that engine's family takes it.
+cp "$doom/zengines.txt" "$work/zengines.kept"
+mkdir -p "$work/engines"
+for engine in dsda-doom woof; do stand_in "$work/engines" "$engine"; done
+printf '#!/bin/sh\n' >"$work/engines/nugget-doom"  # cannot be run
+printf 'default=dsda-doom\r\nengine=dsda-doom %s\r\nengine=woof %s\r\nengine=nugget-doom %s\r\nengine=gone %s\r\n' \
+  "$work/engines/dsda-doom" "$work/engines/woof" "$work/engines/nugget-doom" "$work/engines/gone" >"$doom/zengines.txt"
+# _zorpel_.eng (lines joined by ;) | the engine started | the level it gets
+choices=(
+  "engine=dsda-doom;complevel=9|dsda-doom|9"
+  "engine=woof;complevel=mbf21|woof|mbf21"
+  "complevel=21|prboom-plus|21"
+  "engine=dsda-doom;complevel=mbf21|dsda-doom|"
+  "engine=dsda-doom;complevel=5|dsda-doom|"
+  "engine=dsda-doom;complevel=9 \$(touch x)|dsda-doom|"
+  "engine=heretic|prboom-plus|"
+  "engine=gone;complevel=9|prboom-plus|9"
+  "engine=nugget-doom|prboom-plus|"
+  "engine=DSDA-DOOM|prboom-plus|"
+  "engine=dsda-doom x|prboom-plus|"
+  "engine=../engines/dsda-doom|prboom-plus|"
+  "engine=\$(touch x)|prboom-plus|"
+)
+for row in "${choices[@]}"; do
+  IFS='|' read -r options engine level <<<"$row"
+  printf '%s\r\n' "${options//;/$'\r\n'}" >"$doom/_zorpel_.eng"
+  got="$(run_game DOOM.EXE -warp 1 1)"
+  want="arg=-warp arg=1 arg=1 "
+  [ -n "$level" ] && want="arg=-complevel arg=$level $want"
+  [[ "$got" == "$engine arg=-iwad arg=$work/waddir/doom.wad arg=-save arg=$doom $want"* ]] ||
+    fail "'$options' started: $got"$'\n'"  expected: $engine ... $want"
+done
+[ -e "$doom/x" ] && fail "a value of _zorpel_.eng was run as shell text"
+# A damaged list names no engine: the script's own starts.
+printf 'engine=dsda-doom %s\r\nengine dsda-doom\r\n' "$work/engines/dsda-doom" >"$doom/zengines.txt"
+printf 'engine=dsda-doom\r\n' >"$doom/_zorpel_.eng"
+got="$(run_game DOOM.EXE)"
+[[ "$got" == "prboom-plus "* ]] || fail "an engine of a damaged zengines.txt was started: $got"
+
+# An add-on's engine settings: its own file in its directory, made on its
+# first launch as a copy of the player's default settings of that engine and
+# kept from then on; an engine without default settings writes a fresh one.
+printf 'default=dsda-doom\r\nengine=dsda-doom %s\r\nengine=woof %s\r\n' \
+  "$work/engines/dsda-doom" "$work/engines/woof" >"$doom/zengines.txt"
+mkdir -p "$HOME/.dsda-doom"
+echo 'key_fire 42' >"$HOME/.dsda-doom/dsda-doom.cfg"
+printf 'savedir=ADDONS/LEVELS\r\nengine=dsda-doom\r\ncomplevel=2\r\n' >"$doom/_zorpel_.eng"
+got="$(run_game DOOM.EXE -file MYLEVEL.WAD)"
+[[ "$got" == "dsda-doom arg=-iwad arg=$work/waddir/doom.wad arg=-save arg=$doom/ADDONS/LEVELS arg=-config arg=$doom/ADDONS/LEVELS/dsda-doom.cfg arg=-complevel arg=2 arg=-file arg=MYLEVEL.WAD "* ]] ||
+  fail "dsda-doom did not get the add-on's settings: $got"
+cmp -s "$HOME/.dsda-doom/dsda-doom.cfg" "$doom/ADDONS/LEVELS/dsda-doom.cfg" ||
+  fail "the add-on's dsda-doom.cfg is not a copy of the player's"
+echo 'key_fire 43' >"$HOME/.dsda-doom/dsda-doom.cfg"
+echo 'key_use 7' >>"$doom/ADDONS/LEVELS/dsda-doom.cfg"
+run_game DOOM.EXE >/dev/null
+[ "$(cat "$doom/ADDONS/LEVELS/dsda-doom.cfg")" = "key_fire 42"$'\n'"key_use 7" ] ||
+  fail "the add-on's own settings were not kept: $(cat "$doom/ADDONS/LEVELS/dsda-doom.cfg")"
+printf 'savedir=ADDONS/LEVELS\r\nengine=woof\r\n' >"$doom/_zorpel_.eng"
+got="$(run_game DOOM.EXE)"
+[[ "$got" == *"arg=-save arg=$doom/ADDONS/LEVELS arg=-config arg=$doom/ADDONS/LEVELS/woof.cfg cwd="* ]] ||
+  fail "woof did not get the add-on's settings file: $got"
+[ -e "$doom/ADDONS/LEVELS/woof.cfg" ] && fail "a woof.cfg was made without the player's settings to copy"
+
+# A recording under an add-on lands in its directory; -playdemo finds it
+# there first, then in the DOOM directory.
+printf 'savedir=ADDONS/LEVELS\r\n' >"$doom/_zorpel_.eng"
+got="$(run_game DOOM.EXE -record TAKE1)"
+[[ "$got" == *"arg=-record arg=$doom/ADDONS/LEVELS/TAKE1 "* ]] || fail "the recording was not put into the add-on's directory: $got"
+[ -e "$doom/ADDONS/LEVELS/TAKE1.lmp" ] && [ ! -e "$doom/TAKE1.lmp" ] || fail "the recording did not land in the add-on's directory"
+got="$(run_game DOOM2.EXE -recordfrom 2 TAKE2)"
+[[ "$got" == *"arg=-loadgame arg=2 arg=-record arg=$doom/ADDONS/LEVELS/TAKE2 "* ]] || fail "-recordfrom did not record into the add-on's directory: $got"
+: >"$doom/TAKE1.LMP"; : >"$doom/OTHER.LMP"
+got="$(run_game DOOM.EXE -playdemo take1)"
+[[ "$got" == *"arg=-playdemo arg=$doom/ADDONS/LEVELS/TAKE1.lmp "* ]] || fail "the add-on's recording was not played first: $got"
+got="$(run_game DOOM.EXE -playdemo other)"
+[[ "$got" == *"arg=-playdemo arg=OTHER.LMP "* ]] || fail "a demo of the DOOM directory was not found under an add-on: $got"
+rm -f "$doom/_zorpel_.eng" "$doom/TAKE1.LMP" "$doom/OTHER.LMP" "$HOME/.dsda-doom/dsda-doom.cfg"
+rm -rf "$doom/ADDONS/LEVELS"/*
+got="$(run_game DOOM.EXE -record TAKE3)"
+[[ "$got" == *"arg=-record arg=TAKE3 "* ]] && [ -e "$doom/TAKE3.lmp" ] || fail "the plain game's recording left the DOOM directory: $got"
+rm -f "$doom/TAKE3.lmp"
+cp "$work/zengines.kept" "$doom/zengines.txt"
+
+# The demo's game scripts choose the engine with the very same text.
+body="$(cd "$(dirname "$0")/../.." && pwd)/scripts/demo/game_body.sh"
+part() { sed -n '/^# ---- the engine of a launch/,/^# ---- end of the engine of a launch/p' "$1"; }
+[ -n "$(part "$doom/DOOM.EXE")" ] && [ "$(part "$doom/DOOM.EXE")" = "$(part "$body")" ] ||
+  fail "the engine choice of scripts/demo/game_body.sh differs from the set-up's:"$'\n'"$(diff <(part "$doom/DOOM.EXE") <(part "$body"))"
 # A demo is played from its file, whatever the case of its name.
 : >"$doom/E2M7DEMO.LMP"
 got="$(run_game DOOM.EXE -playdemo e2m7demo)"
@@ -114,7 +213,7 @@ printf '%s\n\n\n\n\n' "$doom" | "$bin/zorpel" --setup >"$work/out" 2>&1 || fail 
 expect "$work/out" "Engine [2]:" "the earlier engine offered"
 expect "$work/out" "IWAD for DOOM2.EXE (DOOM II) [3]:" "the earlier IWAD offered"
 grep -q "Replace" "$work/out" && fail "an unchanged file made the set-up ask"
-[ "$(grep -c ': unchanged - ' "$work/out")" -eq 5 ] || fail "not every file is reported unchanged:"$'\n'"$(cat "$work/out")"
+[ "$(grep -c ': unchanged - ' "$work/out")" -eq 6 ] || fail "not every file is reported unchanged:"$'\n'"$(cat "$work/out")"
 
 # 3. A file the player changed is kept unless the player says yes.
 echo '# my own' >>"$doom/DOOM.EXE"
@@ -139,8 +238,18 @@ got="$(run_game DOOM2.EXE -warp N/A 1)"
   fail "the new DOOM2.EXE started: $got"
 printf 'savedir=ADDONS/LEVELS\r\n' >"$doom/_zorpel_.eng"
 got="$(run_game DOOM2.EXE -warp N/A 1)"
-[[ "$got" == *"arg=-savedir arg=$doom/ADDONS/LEVELS arg=-extraconfig"* ]] ||
-  fail "chocolate-doom did not get the add-on's save directory with -savedir: $got"
+[[ "$got" == *"arg=-savedir arg=$doom/ADDONS/LEVELS arg=-config arg=$doom/ADDONS/LEVELS/chocolate-doom-default.cfg arg=-extraconfig arg=$doom/ADDONS/LEVELS/chocolate-doom.cfg arg=-warp"* ]] ||
+  fail "chocolate-doom did not get the add-on's save directory and settings: $got"
+# Its two files: the player's default.cfg (none here: the engine makes it)
+# and the DOOM directory's settings, which keep the exit screen off.
+[ ! -e "$doom/ADDONS/LEVELS/chocolate-doom-default.cfg" ] || fail "a default.cfg was made from nothing"
+cmp -s "$doom/chocolate-doom.cfg" "$doom/ADDONS/LEVELS/chocolate-doom.cfg" ||
+  fail "the add-on's chocolate-doom.cfg is not the DOOM directory's"
+mkdir -p "$XDG_DATA_HOME/chocolate-doom"
+echo 'key_right 77' >"$XDG_DATA_HOME/chocolate-doom/default.cfg"
+run_game DOOM2.EXE >/dev/null
+cmp -s "$XDG_DATA_HOME/chocolate-doom/default.cfg" "$doom/ADDONS/LEVELS/chocolate-doom-default.cfg" ||
+  fail "the add-on's default.cfg is not the player's"
 rm -f "$doom/_zorpel_.eng"
 # The player's own engine settings are theirs: a re-run keeps them.
 printf 'show_endoom                   1\n' >"$doom/chocolate-doom.cfg"
@@ -239,6 +348,38 @@ tail -n 6 "$work/game.out" | tr '\n' '|' | grep -qF "DOOM.EXE: the engine ended 
 status=$?
 [ "$status" -eq 0 ] || fail "DOOM.EXE after a recording that ended normally ended with status $status"
 grep -q "ended with status\|Press any key" "$work/game.out" && fail "a normal end of recording was reported:"$'\n'"$(cat "$work/game.out")"
+
+# 7. zengines.txt across runs: the player's entries and default stay, the
+# engines found since are added, --engine adds one more; a damaged list is
+# kept as zengines.bak and made anew from what is found.
+listed="$work/listed/doom"
+list_setup() {  # list_setup ENGINE: an options-only set-up of $listed
+  "$bin/zorpel" --setup --engine "$1" --doom-iwad "$work/waddir/doom.wad" --doom2-iwad none \
+    --doom-dir "$listed" --wad-dir "$work/listed/wads" </dev/null >"$work/out" 2>&1 ||
+    fail "the set-up with $1 failed: $(cat "$work/out")"
+}
+list_setup "$work/bin/chocolate-doom"
+[ "$(head -n 4 "$listed/zengines.txt")" = "$(printf '; ZORPEL'"'"'s engines: engine=NAME PATH, default=NAME\r\ndefault=chocolate-doom\r\nengine=chocolate-doom %s\r\nengine=prboom-plus %s\r' "$work/bin/chocolate-doom" "$work/bin/prboom-plus")" ] ||
+  fail "a new zengines.txt does not list the chosen engine first, as the default:"$'\n'"$(cat -A "$listed/zengines.txt")"
+sed -i "s|^default=chocolate-doom\r\$|default=prboom-plus\r|" "$listed/zengines.txt"
+printf 'engine=mine /opt/my doom/mine\r\n' >>"$listed/zengines.txt"
+stand_in "$work/bin" nugget-doom
+mkdir -p "$work/extra"
+stand_in "$work/extra" mydoom
+list_setup "$work/extra/mydoom"
+rm -f "$work/bin/nugget-doom"
+grep -qx $'default=prboom-plus\r' "$listed/zengines.txt" || fail "the player's default was not kept"
+grep -qx $'engine=mine /opt/my doom/mine\r' "$listed/zengines.txt" || fail "the player's own entry was not kept"
+grep -qx "engine=nugget-doom $work/bin/nugget-doom"$'\r' "$listed/zengines.txt" || fail "an engine found since was not added"
+grep -qx "engine=mydoom $work/extra/mydoom"$'\r' "$listed/zengines.txt" || fail "the engine given with --engine was not added"
+[ "$(grep -c '^engine=chocolate-doom ' "$listed/zengines.txt")" -eq 1 ] || fail "an engine is listed twice"
+expect "$work/out" "zengines.txt: updated - " "the list's line in the summary"
+printf 'engine=chocolate-doom\r\n' >"$listed/zengines.txt"
+list_setup "$work/bin/chocolate-doom"
+expect "$work/out" "zengines.txt is damaged (line 1: an engine without a path): kept as zengines.bak and made anew." "the damaged list's message"
+[ "$(cat "$listed/zengines.bak")" = $'engine=chocolate-doom\r' ] || fail "the damaged list was not kept as zengines.bak"
+grep -qx $'default=chocolate-doom\r' "$listed/zengines.txt" || fail "the list made anew has not the chosen engine as its default"
+grep -qx "engine=prboom-plus $work/bin/prboom-plus"$'\r' "$listed/zengines.txt" || fail "the list made anew lacks an engine found"
 
 check="$(cd "$(dirname "$0")/../.." && pwd)/scripts/tmux_check.sh"
 if command -v tmux >/dev/null; then
