@@ -7,9 +7,9 @@ namespace zorpel::launcher {
 std::optional<std::string> addon_directory(std::string_view archive) {
     const std::string name = dos::to_upper_ascii(dos::trim_blanks(archive));
     if (!dos::is_valid_short_name(name)) return std::nullopt;
-    // The launcher shows only *.ZIP archives, so their names are told apart
-    // without the extension; any other keeps it, so that no two archives
-    // share a directory.
+    // A ZIP archive's name stands without its extension; any other name
+    // keeps it (a loose LEVELS.WAD is ADDONS\LEVELS.WAD), so that no two
+    // add-ons of the WAD directory share a directory.
     const std::string_view zip = ".ZIP";
     const std::string base = name.ends_with(zip) ? name.substr(0, name.size() - zip.size()) : name;
     return std::string(kAddonsDirectory) + "\\" + base;
