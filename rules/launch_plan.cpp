@@ -128,13 +128,10 @@ struct PlanBuilder {
     // A PK3 needs an engine that reads one.
     void check_pk3(const std::string& wad) {
         if (refusal || !is_pk3(wad) || (in.engine && in.engine->reads_pk3)) return;
-        const std::string why =
-            in.engine ? "Not " + in.engine->name : "And There Is No Engine List";
-        refusal = LaunchRefusal{
-            LaunchRefusalKind::NoPk3Engine,
-            "Can't Launch: " + wad + " Needs An Engine That Reads PK3 Files, " + why + ".",
-            {},
-            false};
+        const std::string message =
+            in.engine ? "Can't Launch: " + in.engine->name + " Can't Read " + wad + "."
+                      : "Can't Launch: No Engine List Tells Which Engine Reads " + wad + ".";
+        refusal = LaunchRefusal{LaunchRefusalKind::NoPk3Engine, message, {}, false};
     }
 
     void add_wad(const std::string& archive, const std::string& wad) {

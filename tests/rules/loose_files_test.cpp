@@ -192,10 +192,9 @@ TEST(LooseFiles, APk3GoesWholeToAnEngineThatReadsOne) {
         {"an engine that reads PK3", LaunchEngine{"dsda-doom", true},
          "doom -file C:\\WADS\\PACK.PK3 -skill 3"},
         {"one that does not", LaunchEngine{"chocolate-doom", false},
-         "Can't Launch: PACK.PK3 Needs An Engine That Reads PK3 Files, Not chocolate-doom."},
+         "Can't Launch: chocolate-doom Can't Read PACK.PK3."},
         {"no engine list", std::nullopt,
-         "Can't Launch: PACK.PK3 Needs An Engine That Reads PK3 Files, And There Is No Engine "
-         "List."},
+         "Can't Launch: No Engine List Tells Which Engine Reads PACK.PK3."},
     };
     for (const Case& c : cases) {
         LaunchInputs in = single_loose("PACK.PK3");
