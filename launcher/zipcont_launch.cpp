@@ -234,18 +234,37 @@ dos::Result<std::string> make_save_directory(ui::Program& program, const std::st
     return host;
 }
 
+// The host files of the loose files the command line names by DOS path:
+// the engine cannot open "C:\WADS\MAP.WAD", the game scripts give it these.
+std::vector<HostFile> loose_host_files(const ui::Program& program, const LaunchPlan& plan) {
+    std::vector<HostFile> files;
+    for (const std::string& path : plan.loose_paths) {
+        const auto resolved = program.dos.resolve(path, dos::Lookup::Existing);
+        if (resolved && resolved->exists && !resolved->is_directory)
+            files.push_back({path, resolved->host_path.string()});
+    }
+    return files;
+}
+
 // What only the host engine needs, beside the DOS command line: the game
-// scripts read the save directory from the host options file in the work
-// directory (current). The plain game writes none, and one left by an
-// earlier launch goes, so that its saves stay in the work directory.
+// scripts read the save directory and the loose files' host paths from the
+// host options file in the work directory (current). The plain game writes
+// none, and one left by an earlier launch goes, so that its saves stay in
+// the work directory.
 dos::Status keep_host_options(ui::Program& program, const LaunchPlan& plan) {
-    if (plan.save_directory.empty()) {
+    std::string save_directory;
+    if (!plan.save_directory.empty()) {
+        const dos::Result<std::string> host = make_save_directory(program, plan.save_directory);
+        if (!host) return host.failure();
+        save_directory = *host;
+    }
+    const std::vector<std::string> lines =
+        host_options_lines(save_directory, loose_host_files(program, plan));
+    if (lines.empty()) {
         if (!dos::file_exists(program.dos, kHostOptionsFileName)) return {};
         return dos::remove_file(program.dos, kHostOptionsFileName);
     }
-    const dos::Result<std::string> host = make_save_directory(program, plan.save_directory);
-    if (!host) return host.failure();
-    return dos::write_text_lines(program.dos, kHostOptionsFileName, host_options_lines(*host));
+    return dos::write_text_lines(program.dos, kHostOptionsFileName, lines);
 }
 
 // The game could not be started after the terminal was given up: the batch

@@ -1,5 +1,7 @@
 #include "rules/addon_saves.h"
 
+#include <algorithm>
+
 #include "zorpel/dos/names.h"
 
 namespace zorpel::launcher {
@@ -24,8 +26,19 @@ std::string launch_addon(const LaunchInputs& in) {
     return dos::trim_blanks(in.wad_archive.empty() ? in.lblFileName : in.wad_archive);
 }
 
-std::vector<std::string> host_options_lines(std::string_view save_directory) {
-    return {"savedir=" + std::string(save_directory)};
+std::vector<std::string> host_options_lines(std::string_view save_directory,
+                                            const std::vector<HostFile>& files) {
+    std::vector<std::string> lines;
+    if (!save_directory.empty()) lines.push_back("savedir=" + std::string(save_directory));
+    for (const HostFile& file : files) {
+        const bool plain = std::none_of(file.host_path.begin(), file.host_path.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+        });
+        if (plain && file.host_path.starts_with('/') && !file.dos_path.empty() &&
+            file.dos_path.find(' ') == std::string::npos)
+            lines.push_back("file=" + file.dos_path + " " + file.host_path);
+    }
+    return lines;
 }
 
 }  // namespace zorpel::launcher

@@ -122,7 +122,8 @@ struct PlanBuilder {
             return member;
         }
         loose_files.push_back(member);
-        return join_dos_path(plan.archive_directory, member);
+        plan.loose_paths.push_back(join_dos_path(plan.archive_directory, member));
+        return plan.loose_paths.back();
     }
 
     // A PK3 needs an engine that reads one.

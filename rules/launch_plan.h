@@ -127,6 +127,9 @@ struct LaunchPlan {
     // directory: where the engine keeps this launch's saved games. "" for the
     // plain game, whose saves stay in the work directory itself.
     std::string save_directory;
+    // The DOS paths of the loose files the command line names where they
+    // lie (rules/loose_files.h), in command-line order: never extracted.
+    std::vector<std::string> loose_paths;
 };
 
 enum class LaunchRefusalKind {

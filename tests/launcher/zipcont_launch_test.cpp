@@ -881,8 +881,12 @@ TEST_F(LaunchTest, ALooseWadIsPlayedWhereItLiesWithItsPatchAndNeverDeleted) {
     EXPECT_EQ(batch(), "mode con lines = 50\r\nZORPEL.BAT\r\n");
     EXPECT_FALSE(in_doom("MYMAP.WAD"));
     EXPECT_EQ(read_file("WADS/MYMAP.WAD"), level);
-    // Its saves are its own, apart from those of a LEVELS.ZIP or MYMAP.ZIP.
-    EXPECT_EQ(read_file("DOOM/_zorpel_.eng"), "savedir=ADDONS/MYMAP.WAD\r\n");
+    // Its saves are its own, apart from those of a LEVELS.ZIP or MYMAP.ZIP;
+    // the game scripts learn where the DOS paths lie on the host.
+    EXPECT_EQ(read_file("DOOM/_zorpel_.eng"),
+              "savedir=ADDONS/MYMAP.WAD\r\nfile=C:\\WADS\\MYMAP.WAD " +
+                  host("WADS/MYMAP.WAD").string() + "\r\nfile=C:\\WADS\\MYMAP.DEH " +
+                  host("WADS/mymap.deh").string() + "\r\n");
 }
 
 TEST_F(LaunchTest, ALooseWadBesideAnArchivesWadOfTheSameNameIsKept) {

@@ -227,5 +227,24 @@ TEST(LooseFiles, ALooseAddOnKeepsItsSavesApartFromTheArchiveOfItsName) {
               "ADDONS\\LEVELS.WAD");
 }
 
+TEST(LooseFiles, TheHostOptionsTellTheScriptsWhereEachLooseFileLies) {
+    const std::vector<HostFile> files = {
+        {"C:\\WADS\\MAP.WAD", "/srv/my wads/map.wad"},  // a blank of the host stays
+        {"C:\\WADS\\A.WAD", "relative/a.wad"},          // not absolute: no line
+        {"C:\\WADS\\B.WAD", "/srv/b\r\nsavedir=/etc"},  // would make a second line
+        {"C:\\WADS\\MAP.DEH", "/srv/my wads/map.deh"},
+    };
+    EXPECT_EQ(host_options_lines("ADDONS/MAP.WAD", files),
+              (Names{"savedir=ADDONS/MAP.WAD", "file=C:\\WADS\\MAP.WAD /srv/my wads/map.wad",
+                     "file=C:\\WADS\\MAP.DEH /srv/my wads/map.deh"}));
+    EXPECT_EQ(host_options_lines("ADDONS/LEVELS"), Names{"savedir=ADDONS/LEVELS"});
+    EXPECT_TRUE(host_options_lines("").empty());
+    // The plan names them in command-line order.
+    LaunchInputs in = single_loose("MAP.WAD");
+    in.patches = {{"MAP.WAD", "MAP.DEH"}};
+    EXPECT_EQ(plan_launch(in).plan.value_or(LaunchPlan{}).loose_paths,
+              (Names{"C:\\WADS\\MAP.WAD", "C:\\WADS\\MAP.DEH"}));
+}
+
 }  // namespace
 }  // namespace zorpel::launcher
