@@ -42,7 +42,8 @@ demo_file() {
   printf '%s' "$name"
 }
 
-# Turns the DOS command line into the engine's: -recordfrom SLOT NAME has
+# Turns the DOS command line into the engine's: a loose file's DOS path
+# becomes its host file (read_host_options); -recordfrom SLOT NAME has
 # no counterpart and becomes -loadgame SLOT -record NAME; demo names are
 # resolved to their files; DOOM II's -warp takes only the map number, so an
 # episode word in front of it ("N/A") is dropped; -turbo reads a following
@@ -53,6 +54,10 @@ translate() {
   engine_args=()
   while [ "$i" -lt "$n" ]; do
     a="${in[$i]}"
+    if [ -n "$a" ] && [ -n "${dos_files["$a"]+set}" ]; then
+      engine_args+=("${dos_files["$a"]}")
+      i=$((i + 1)); continue
+    fi
     case "${a,,}" in
       -recordfrom)
         if [ $((i + 2)) -lt "$n" ]; then
@@ -83,10 +88,14 @@ translate() {
 }
 
 # The launch's host options: the add-on's own save directory, taken only as
-# a relative path of DOS names of a directory that is there.
+# a relative path of DOS names of a directory that is there; and for each
+# loose WAD or PK3 the command line names by its DOS path ("file=C:\WADS\
+# MAP.WAD /host/path"), the host file it stands for, taken only when it is
+# a file that is there.
 savedir=.
+declare -A dos_files=()
 read_host_options() {
-  local line dir dos_names='^[A-Za-z0-9_~@^-]+(\.[A-Za-z0-9_~@^-]+)?(/[A-Za-z0-9_~@^-]+(\.[A-Za-z0-9_~@^-]+)?)*$'
+  local line dir entry dos_names='^[A-Za-z0-9_~@^-]+(\.[A-Za-z0-9_~@^-]+)?(/[A-Za-z0-9_~@^-]+(\.[A-Za-z0-9_~@^-]+)?)*$'
   [ -f _zorpel_.eng ] || return 0
   while IFS= read -r line || [ -n "$line" ]; do
     line="${line%$'\r'}"
@@ -94,6 +103,9 @@ read_host_options() {
       savedir=*)
         dir="${line#savedir=}"
         if [[ "$dir" =~ $dos_names ]] && [ -d "$dir" ]; then savedir="$dir"; fi ;;
+      file=[A-Za-z]:\\*\ /*)
+        entry="${line#file=}"
+        if [ -f "${entry#* }" ]; then dos_files["${entry%% *}"]="${entry#* }"; fi ;;
     esac
   done <_zorpel_.eng
 }
@@ -129,8 +141,8 @@ if [ -n "${ZORPEL_RECORD_TO:-}" ]; then
 fi
 
 engine_args=()
-translate "$@"
 read_host_options
+translate "$@"
 
 if [ -z "$engine" ] || [ ! -x "$engine" ]; then
   stand_in "no DOOM engine is installed (Debian: apt-get install chocolate-doom)." "$@"
