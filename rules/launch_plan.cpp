@@ -82,7 +82,6 @@ struct PlanBuilder {
     // Where the last file name of the option string ends (WAD, demo or
     // record name): a cut of the arguments before it would change a name.
     std::size_t names_end = 0;
-    std::vector<std::string> loose_files = {};  // passed where they lie, never extracted
 
     void add_extraction(MemberRole role, std::string archive, std::string member) {
         if (refusal) return;
@@ -121,7 +120,6 @@ struct PlanBuilder {
                                     false};
             return member;
         }
-        loose_files.push_back(member);
         plan.loose_paths.push_back(join_dos_path(plan.archive_directory, member));
         return plan.loose_paths.back();
     }
@@ -163,18 +161,17 @@ struct PlanBuilder {
     // An extraction into the work directory must not replace a loose file
     // the launch passes from there (the WAD directory is the DOOM directory).
     void check_loose_files_kept() {
-        if (refusal || loose_files.empty() || plan.work_directory.empty() ||
-            !dos::iequals_ascii(plan.work_directory, plan.archive_directory))
-            return;
+        if (refusal || plan.work_directory.empty()) return;
         for (const MemberExtraction& extraction : plan.extractions) {
-            for (const std::string& loose : loose_files) {
-                if (!dos::iequals_ascii(extraction.member, loose)) continue;
-                refusal = LaunchRefusal{LaunchRefusalKind::ReplacesLooseFile,
-                                        "Can't Launch: " + extraction.member + " Of " +
-                                            extraction.archive + " Would Replace Your " +
-                                            join_dos_path(plan.archive_directory, loose) + ".",
-                                        {},
-                                        false};
+            const std::string lands = join_dos_path(plan.work_directory, extraction.member);
+            for (const std::string& loose : plan.loose_paths) {
+                if (!dos::iequals_ascii(lands, loose)) continue;
+                refusal =
+                    LaunchRefusal{LaunchRefusalKind::ReplacesLooseFile,
+                                  "Can't Launch: " + extraction.member + " Of " +
+                                      extraction.archive + " Would Replace Your " + loose + ".",
+                                  {},
+                                  false};
                 return;
             }
         }
