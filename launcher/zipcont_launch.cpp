@@ -334,6 +334,14 @@ void launch(forms::Form& form, ui::Program& program) {
         }
         return;
     }
+    // A loose file is not extracted, so nothing else would find it gone.
+    for (const std::string& path : plan.loose_paths) {
+        if (dos::file_exists(program.dos, path)) continue;
+        where.restore();
+        program.app.bell();
+        program.app.msg_box("Can't Launch: " + path + " Is Not There.");
+        return;
+    }
     if (!may_record_over(form, program, plan)) {
         where.restore();
         return;

@@ -934,6 +934,16 @@ TEST_F(LaunchTest, ALooseWadInTheDoomDirectoryIsNeverReplacedByAnExtraction) {
     EXPECT_EQ(read_file("DOOM/MAP.WAD"), loose);
 }
 
+TEST_F(LaunchTest, ALooseWadGoneSinceItWasChosenStopsTheLaunch) {
+    write_file("WADS/MYMAP.WAD", tiny_wad("E1M4"));
+    start();
+    choose_archive_by_keys("MYMAP.WAD");
+    fs::remove(host("WADS/MYMAP.WAD"));
+    press_launch();
+    EXPECT_EQ(last_message(), "|Can't Launch: C:\\WADS\\MYMAP.WAD Is Not There.");
+    expect_nothing_launched();
+}
+
 TEST_F(LaunchTest, ALooseWadsLevelIsReadWhereItLiesForTheWarpAndSavedThere) {
     write_file("WADS/MYMAP.WAD", tiny_wad("E3M7"));
     start();
