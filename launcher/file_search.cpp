@@ -2,9 +2,18 @@
 
 #include <algorithm>
 
+#include "rules/loose_files.h"
 #include "zorpel/dos/names.h"
 
 namespace zorpel::launcher {
+
+std::string file_box_label(std::string_view name) {
+    std::string label(name);
+    if (!is_loose_file(name)) return label;
+    constexpr std::size_t kMarkColumn = 13;  // 8.3 is at most 12 characters
+    label.resize(std::max(label.size() + 1, kMarkColumn), ' ');
+    return label + kLooseFileMark;
+}
 
 FileOrder next_order(FileOrder order) {
     switch (order) {

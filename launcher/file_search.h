@@ -13,6 +13,15 @@
 
 namespace zorpel::launcher {
 
+// The mark after a loose WAD's or PK3's name in the file box (code page 437
+// character 4, a diamond), in the column after the longest DOS name and a
+// blank, so that the marks line up.
+inline constexpr char kLooseFileMark = '\x04';
+
+// What a file box row shows for `name`: the name, and the mark for a loose
+// WAD or PK3 (rules/loose_files.h).
+std::string file_box_label(std::string_view name);
+
 // What the file box knows of one archive.
 struct FileBoxEntry {
     std::string dos_name;   // "FREEDO~1.ZIP"

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "launcher/file_search.h"
 #include "launcher/zipcont_files.h"
 #include "launcher/zipcont_launch.h"
 #include "launcher/zipcont_level.h"
@@ -11,6 +12,7 @@
 #include "rules/game_switches.h"
 #include "rules/launch_plan.h"
 #include "rules/listing.h"
+#include "rules/loose_files.h"
 #include "rules/patches.h"
 #include "ui/archive_members.h"
 #include "ui/config_loader.h"
@@ -111,7 +113,7 @@ void install_load(forms::Form& form, ui::Program& program) {
         fill_option_lists(form, program);
         form.control("txtLmpBox").set_enabled(false);
         fill_saved_game_list(form, program);
-        form.file_list("FileBox").set_pattern("*.ZIP");
+        form.file_list("FileBox").set_pattern(kFileBoxPattern);
     };
 }
 
@@ -130,8 +132,12 @@ void choose_archive(forms::Form& form, ui::Program& program) {
     form.label("lblFileName").set_caption(archive);
     form.refresh();  // the cleared fields show while pkunzip runs
     if (archive.empty()) return;
-    if (!ListArchive(program, archive)) return;
-    ParseListing(program);
+    if (is_loose_file(archive)) {
+        ShowLooseFile(program, archive);
+    } else {
+        if (!ListArchive(program, archive)) return;
+        ParseListing(program);
+    }
     remember_listed_patches(form, program);
 }
 
@@ -164,6 +170,7 @@ void install_browsing(forms::Form& form, ui::Program& program) {
         report_unreadable(program, path);
     };
     forms::FileList& files = form.file_list("FileBox");
+    files.label_of = [](const std::string& name) { return file_box_label(name); };
     files.on_dbl_click = [&form, &program] { choose_archive(form, program); };
     files.on_key_press = [&form, &program](int& key_ascii) {
         if (key_ascii != 13) return;
@@ -204,7 +211,9 @@ void choose_member(forms::Form& form, ui::Program& program) {
         choose_patch(form, program, member, archive);
         return;
     }
-    switch (classify_member(member)) {
+    // A loose PK3 shows itself as its one member: it is played as a WAD is.
+    const bool loose_pk3 = is_loose_file(archive) && is_pk3(member);
+    switch (loose_pk3 ? MemberClass::Wad : classify_member(member)) {
         case MemberClass::Wad: take_wad(form, program, member, archive); break;
         case MemberClass::Demo:
             form.text_box("txtLmpBox").set_text(member);

@@ -11,6 +11,7 @@
 #include "rules/game_switches.h"
 #include "rules/launch_plan.h"
 #include "rules/listing.h"
+#include "rules/loose_files.h"
 #include "rules/patches.h"
 #include "ui/archive_members.h"
 #include "ui/form_names.h"
@@ -80,6 +81,11 @@ class ArchiveMembers {
         }
         const std::string directory = form_.dir_list("DirectoryBox").path();
         if (!dos::file_exists(program_.dos, join_dos_path(directory, key))) return nullptr;
+        if (is_loose_file(key)) {
+            entry = loose_file_members(program_, key);
+            program_.patches.listed[key] = patch_members(*entry);
+            return &*entry;
+        }
         const auto command = list_archive_command(directory, dos::trim_blanks(archive));
         if (!command) return nullptr;
         if (dos::file_exists(program_.dos, kListingFileName))
@@ -117,8 +123,12 @@ bool show_archive(forms::Form& form, ui::Program& program, const std::string& ar
     if (!dos::file_exists(program.dos, join_dos_path(directory, archive))) return false;
     ResetLauncher(program);
     form.label("lblFileName").set_caption(archive);
-    if (!ListArchive(program, archive)) return false;
-    ParseListing(program);
+    if (is_loose_file(archive)) {
+        ShowLooseFile(program, archive);
+    } else {
+        if (!ListArchive(program, archive)) return false;
+        ParseListing(program);
+    }
     remember_listed_patches(form, program);
     return true;
 }

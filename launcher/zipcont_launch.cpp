@@ -1,5 +1,6 @@
 #include "launcher/zipcont_launch.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -10,8 +11,10 @@
 #include "launcher/zipcont_options.h"
 #include "launcher/zipcont_patches.h"
 #include "rules/addon_saves.h"
+#include "rules/engines.h"
 #include "rules/launch_plan.h"
 #include "rules/listing.h"
+#include "rules/loose_files.h"
 #include "ui/archive_members.h"
 #include "ui/launch_game_view.h"
 #include "ui/program.h"
@@ -29,8 +32,17 @@ namespace {
 constexpr std::string_view kExtractingCaption = "EXTRACTING";
 constexpr std::string_view kRecordDemoTitle = "RECORD DEMO";
 
+// Only a PK3 asks which engine the launch starts: the engine list is read
+// for no other launch (the preview row gathers the inputs at every repaint).
+bool names_a_pk3(const LaunchInputs& in) {
+    if (in.MultiWad)
+        return std::any_of(in.lstWadSelection.begin(), in.lstWadSelection.end(),
+                           [](const std::string& wad) { return is_pk3(wad); });
+    return is_pk3(dos::trim_blanks(in.lblWadBox));
+}
+
 // Launch reads the launcher's controls and the program-wide values by name.
-LaunchInputs gather_inputs(forms::Form& form, const ui::Program& program) {
+LaunchInputs gather_inputs(forms::Form& form, ui::Program& program) {
     const ui::LaunchFlags& flags = program.flags;
     LaunchInputs in;
     in.values = program.values;
@@ -66,6 +78,7 @@ LaunchInputs gather_inputs(forms::Form& form, const ui::Program& program) {
     in.cmboSkillLevel = form.combo_box("cmboSkillLevel").text();
 
     static_cast<GameSwitches&>(in) = flags;
+    if (names_a_pk3(in)) in.engine = launch_engine_kind(program);
     return in;
 }
 
@@ -224,18 +237,37 @@ dos::Result<std::string> make_save_directory(ui::Program& program, const std::st
     return host;
 }
 
+// The host files of the loose files the command line names by DOS path:
+// the engine cannot open "C:\WADS\MAP.WAD", the game scripts give it these.
+std::vector<HostFile> loose_host_files(const ui::Program& program, const LaunchPlan& plan) {
+    std::vector<HostFile> files;
+    for (const std::string& path : plan.loose_paths) {
+        const auto resolved = program.dos.resolve(path, dos::Lookup::Existing);
+        if (resolved && resolved->exists && !resolved->is_directory)
+            files.push_back({path, resolved->host_path.string()});
+    }
+    return files;
+}
+
 // What only the host engine needs, beside the DOS command line: the game
-// scripts read the save directory from the host options file in the work
-// directory (current). The plain game writes none, and one left by an
-// earlier launch goes, so that its saves stay in the work directory.
+// scripts read the save directory and the loose files' host paths from the
+// host options file in the work directory (current). The plain game writes
+// none, and one left by an earlier launch goes, so that its saves stay in
+// the work directory.
 dos::Status keep_host_options(ui::Program& program, const LaunchPlan& plan) {
-    if (plan.save_directory.empty()) {
+    std::string save_directory;
+    if (!plan.save_directory.empty()) {
+        const dos::Result<std::string> host = make_save_directory(program, plan.save_directory);
+        if (!host) return host.failure();
+        save_directory = *host;
+    }
+    const std::vector<std::string> lines =
+        host_options_lines(save_directory, loose_host_files(program, plan));
+    if (lines.empty()) {
         if (!dos::file_exists(program.dos, kHostOptionsFileName)) return {};
         return dos::remove_file(program.dos, kHostOptionsFileName);
     }
-    const dos::Result<std::string> host = make_save_directory(program, plan.save_directory);
-    if (!host) return host.failure();
-    return dos::write_text_lines(program.dos, kHostOptionsFileName, host_options_lines(*host));
+    return dos::write_text_lines(program.dos, kHostOptionsFileName, lines);
 }
 
 // The game could not be started after the terminal was given up: the batch
@@ -305,6 +337,14 @@ void launch(forms::Form& form, ui::Program& program) {
         } else {
             program.app.msg_box("Can't Start " + plan.executable + ": " + prepared.message() + ".");
         }
+        return;
+    }
+    // A loose file is not extracted, so nothing else would find it gone.
+    for (const std::string& path : plan.loose_paths) {
+        if (dos::file_exists(program.dos, path)) continue;
+        where.restore();
+        program.app.bell();
+        program.app.msg_box("Can't Launch: " + path + " Is Not There.");
         return;
     }
     if (!may_record_over(form, program, plan)) {
@@ -414,8 +454,7 @@ class ExecutableLookup {
 };
 
 // The preview row: what Launch would run now, or why it would refuse.
-void update_command_preview(forms::Form& form, const ui::Program& program,
-                            ExecutableLookup& lookup) {
+void update_command_preview(forms::Form& form, ui::Program& program, ExecutableLookup& lookup) {
     const LaunchChecks checks{[&program, &lookup](const std::string& executable) {
         return lookup.exists(program, executable);
     }};
@@ -425,6 +464,17 @@ void update_command_preview(forms::Form& form, const ui::Program& program,
 }
 
 }  // namespace
+
+std::optional<LaunchEngine> launch_engine_kind(ui::Program& program) {
+    const std::string doom = program.values.doom_directory();
+    const std::string file(engines::kEngineListFileName);
+    const auto bytes = dos::read_file(program.dos, doom.empty() ? file : join_dos_path(doom, file));
+    if (!bytes) return std::nullopt;
+    const auto list = engines::parse_engine_list(std::string(bytes->begin(), bytes->end()));
+    const engines::EngineEntry* entry = list ? list->default_entry() : nullptr;
+    if (entry == nullptr) return std::nullopt;
+    return LaunchEngine{entry->name, engines::engine_kind(entry->path).reads_pk3};
+}
 
 void install_zipcont_launch(forms::Form& form, ui::Program& program) {
     form.button("cmdLaunch").on_click = [&form, &program] { launch(form, program); };

@@ -2,6 +2,10 @@
 // Launcher (form Zipcont). Launch: the game command line, the extraction of the chosen members, the
 // hand-off batch and the game started in the program's place.
 
+#include <optional>
+
+#include "rules/launch_plan.h"
+
 namespace zorpel::forms {
 class Form;
 }
@@ -12,6 +16,11 @@ class Program;
 namespace zorpel::launcher {
 
 void install_zipcont_launch(forms::Form& form, ui::Program& program);
+
+// The engine a launch starts: the default engine of the DOOM directory's
+// engine list (rules/engines.h); nullopt when there is no list or it is
+// damaged. The one place that says which engine a launch uses.
+std::optional<LaunchEngine> launch_engine_kind(ui::Program& program);
 
 // The start: a host options file a launch left in the DOOM directory
 // (rules/addon_saves.h) has served its game and goes, so that a game

@@ -8,6 +8,7 @@
 #include "rules/launch_game.h"
 #include "rules/launch_plan.h"
 #include "rules/listing.h"
+#include "rules/loose_files.h"
 #include "rules/wad.h"
 #include "rules/wad_levels.h"
 #include "ui/archive_members.h"
@@ -117,13 +118,37 @@ void remember_levels(ui::Program& program, std::string_view archive, std::string
     if (read.ok()) ui::remember_wad_levels(program, archive, wad, read.levels);
 }
 
+// The host file of `wad` lying loose in the directory box's directory (its
+// "archive" is itself, rules/loose_files.h): read and written where it
+// lies, never extracted. Empty when it is not there.
+std::filesystem::path loose_wad_file(forms::Form& form, ui::Program& program,
+                                     const std::string& wad) {
+    const auto resolved = program.dos.resolve(
+        join_dos_path(form.dir_list("DirectoryBox").path(), dos::trim_blanks(wad)),
+        dos::Lookup::Existing);
+    if (!resolved || !resolved->exists || resolved->is_directory) return {};
+    return resolved->host_path;
+}
+
 // Extracts `wad` of `archive` (ExtractMember takes it from the archive the
 // file-name label names) and keeps its level kinds, saying nothing; for the
 // WAD whose levels the launcher lists (`listed`) also its level list, so
-// that F2 need not take it out again.
+// that F2 need not take it out again. A loose WAD is read where it lies; a
+// PK3 holds no WAD directory to read.
 void read_levels_quietly(forms::Form& form, ui::Program& program, const std::string& archive,
                          const std::string& wad, bool listed) {
-    if (is_id_file(wad)) return;
+    if (is_id_file(wad) || is_pk3(wad)) return;
+    if (is_loose_file(archive)) {
+        const std::filesystem::path file = loose_wad_file(form, program, wad);
+        if (file.empty()) return;
+        remember_levels(program, archive, wad, file);
+        if (listed) {
+            program.wad_levels =
+                read_wad_levels(file, level_game(ui::launch_doom_version(program)));
+            program.wad_levels_source = archive + " " + wad;
+        }
+        return;
+    }
     forms::Label& shown = form.label("lblFileName");
     const std::string shown_before = shown.caption();
     if (!archive.empty()) shown.set_caption(archive);
@@ -146,9 +171,30 @@ void read_levels_quietly(forms::Form& form, ui::Program& program, const std::str
 // marker of the launch's game and every level (kept as the program's level
 // list), and deletes the copy. Nothing when it could not be taken out (the
 // player has been told).
-std::optional<LevelMarkerResult> read_levels(ui::Program& program, const std::string& archive,
-                                             const std::string& wad,
+LevelMarkerResult read_levels_of(ui::Program& program, const std::string& archive,
+                                 const std::string& wad, const std::filesystem::path& file) {
+    remember_levels(program, archive, wad, file);
+    const LevelGame game = level_game(ui::launch_doom_version(program));
+    LevelMarkerResult found = find_level_marker(file, game);
+    program.wad_levels = read_wad_levels(file, game);
+    program.wad_levels_source = archive + " " + wad;
+    return found;
+}
+
+// A loose WAD is read where it lies instead; one that has gone since it was
+// listed is as a WAD that could not be extracted.
+std::optional<LevelMarkerResult> read_levels(forms::Form& form, ui::Program& program,
+                                             const std::string& archive, const std::string& wad,
                                              const std::function<bool()>& extract) {
+    if (is_loose_file(archive)) {
+        const std::filesystem::path file = loose_wad_file(form, program, wad);
+        if (file.empty()) {
+            program.app.bell();
+            show(program, kExtractionTroubleMessage, kExtractionTroubleTitle);
+            return std::nullopt;
+        }
+        return read_levels_of(program, archive, wad, file);
+    }
     ScratchCopy copy(program, wad);
     if (!copy.problem().empty()) {
         show(program, copy.problem());
@@ -159,11 +205,7 @@ std::optional<LevelMarkerResult> read_levels(ui::Program& program, const std::st
         show(program, kExtractionTroubleMessage, kExtractionTroubleTitle);
         return std::nullopt;
     }
-    remember_levels(program, archive, wad, copy.host_path());
-    const LevelGame game = level_game(ui::launch_doom_version(program));
-    LevelMarkerResult found = find_level_marker(copy.host_path(), game);
-    program.wad_levels = read_wad_levels(copy.host_path(), game);
-    program.wad_levels_source = archive + " " + wad;
+    LevelMarkerResult found = read_levels_of(program, archive, wad, copy.host_path());
     copy.remove();
     return found;
 }
@@ -189,6 +231,11 @@ void detect_level(forms::Form& form, ui::Program& program) {
         show_level_lists_of_launch(form, program);
         return;
     }
+    // A PK3 is no WAD: there are no level markers to look up.
+    if (is_pk3(wad)) {
+        show_level_lists_of_launch(form, program);
+        return;
+    }
     // The game's own WADs never come out of an archive (nor are set aside).
     if (is_id_file(wad)) {
         program.app.bell();
@@ -197,7 +244,7 @@ void detect_level(forms::Form& form, ui::Program& program) {
     }
 
     const std::optional<LevelMarkerResult> read = read_levels(
-        program, archive, wad, [&program, &wad] { return ExtractMember(program, wad); });
+        form, program, archive, wad, [&program, &wad] { return ExtractMember(program, wad); });
     if (!read) return;
     show_level_lists_of_launch(form, program);
     const LevelMarkerResult& found = *read;
@@ -234,6 +281,23 @@ void edit_level_clicked(forms::Form& form, ui::Program& program) {
     if (!program.flags.WarpOn) set_level_boxes_enabled(form, false);
 }
 
+// Renames the first level marker of the game a launch of `wad` would take
+// to the episode and mission of the boxes; false (the player told) when
+// nothing was written.
+bool write_level_marker(forms::Form& form, ui::Program& program, const std::string& wad,
+                        const std::filesystem::path& file) {
+    const WadLevelKindsResult levels = read_wad_level_kinds(file);
+    const int game =
+        launch_game({LaunchWad{wad, levels.ok() ? std::optional(levels.levels) : std::nullopt}},
+                    program.values.DoomVersion)
+            .doom_version;
+    const SaveResult saved =
+        save_level_marker(file, form.combo_box("cmboEpisode").text(),
+                          form.combo_box("cmboMission").text(), level_game(game));
+    if (!saved.ok()) show_wad_problem(program, saved.error, saved.message);
+    return saved.ok();
+}
+
 // Save: rename the first level marker of the WAD in lblEditBox to the
 // episode and mission of the boxes and put the WAD back into its archive.
 void save_level_clicked(forms::Form& form, ui::Program& program) {
@@ -248,8 +312,18 @@ void save_level_clicked(forms::Form& form, ui::Program& program) {
         return;
     }
 
-    if (is_id_file(wad)) {
+    if (is_id_file(wad) || is_pk3(wad)) {
         show(program, std::string(kSaveExtractionPrefix) + wad);
+        return;
+    }
+    const std::string archive = form.label("lblFileName").caption();
+    if (is_loose_file(archive)) {
+        // A loose WAD is its own file: the marker is rewritten where it lies.
+        const std::filesystem::path file = loose_wad_file(form, program, wad);
+        if (file.empty())
+            show(program, std::string(kSaveExtractionPrefix) + wad);
+        else
+            (void)write_level_marker(form, program, wad, file);
         return;
     }
     ScratchCopy copy(program, wad);
@@ -261,21 +335,8 @@ void save_level_clicked(forms::Form& form, ui::Program& program) {
         show(program, std::string(kSaveExtractionPrefix) + wad);
         return;
     }
-    // The marker of the game a launch of this WAD would take.
-    const WadLevelKindsResult levels = read_wad_level_kinds(copy.host_path());
-    const int game =
-        launch_game({LaunchWad{wad, levels.ok() ? std::optional(levels.levels) : std::nullopt}},
-                    program.values.DoomVersion)
-            .doom_version;
-    const SaveResult saved =
-        save_level_marker(copy.host_path(), form.combo_box("cmboEpisode").text(),
-                          form.combo_box("cmboMission").text(), level_game(game));
-    if (!saved.ok()) {
-        // Nothing was written: the archive keeps its WAD as it was.
-        show_wad_problem(program, saved.error, saved.message);
-        return;
-    }
-    const std::string archive = form.label("lblFileName").caption();
+    // Nothing was written when it fails: the archive keeps its WAD as it was.
+    if (!write_level_marker(form, program, wad, copy.host_path())) return;
     const std::string directory = form.dir_list("DirectoryBox").path();
     const std::string line = "pkzip " + join_dos_path(directory, archive) + " " + wad + " >NUL";
     const int exit_code = program.run_command(line, forms::OutsideMode::KeepScreen);
@@ -330,9 +391,11 @@ std::optional<LevelMarkerResult> read_wad_of(forms::Form& form, ui::Program& pro
                                              const std::string& archive, const std::string& wad) {
     program.wad_levels = {};
     program.wad_levels_source = archive + " " + wad;
+    if (is_pk3(wad)) return std::nullopt;
+    if (is_loose_file(archive)) return read_levels(form, program, archive, wad, {});
     const auto command = extract_member_command(form.dir_list("DirectoryBox").path(), archive, wad);
     if (!command) return std::nullopt;
-    return read_levels(program, archive, wad, [&program, &command, &wad] {
+    return read_levels(form, program, archive, wad, [&program, &command, &wad] {
         return run_extraction(program, *command, wad);
     });
 }

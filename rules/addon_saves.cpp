@@ -1,5 +1,7 @@
 #include "rules/addon_saves.h"
 
+#include <algorithm>
+
 #include "zorpel/dos/names.h"
 
 namespace zorpel::launcher {
@@ -7,9 +9,9 @@ namespace zorpel::launcher {
 std::optional<std::string> addon_directory(std::string_view archive) {
     const std::string name = dos::to_upper_ascii(dos::trim_blanks(archive));
     if (!dos::is_valid_short_name(name)) return std::nullopt;
-    // The launcher shows only *.ZIP archives, so their names are told apart
-    // without the extension; any other keeps it, so that no two archives
-    // share a directory.
+    // A ZIP archive's name stands without its extension; any other name
+    // keeps it (a loose LEVELS.WAD is ADDONS\LEVELS.WAD), so that no two
+    // add-ons of the WAD directory share a directory.
     const std::string_view zip = ".ZIP";
     const std::string base = name.ends_with(zip) ? name.substr(0, name.size() - zip.size()) : name;
     return std::string(kAddonsDirectory) + "\\" + base;
@@ -24,8 +26,19 @@ std::string launch_addon(const LaunchInputs& in) {
     return dos::trim_blanks(in.wad_archive.empty() ? in.lblFileName : in.wad_archive);
 }
 
-std::vector<std::string> host_options_lines(std::string_view save_directory) {
-    return {"savedir=" + std::string(save_directory)};
+std::vector<std::string> host_options_lines(std::string_view save_directory,
+                                            const std::vector<HostFile>& files) {
+    std::vector<std::string> lines;
+    if (!save_directory.empty()) lines.push_back("savedir=" + std::string(save_directory));
+    for (const HostFile& file : files) {
+        const bool plain = std::none_of(file.host_path.begin(), file.host_path.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+        });
+        if (plain && file.host_path.starts_with('/') && !file.dos_path.empty() &&
+            file.dos_path.find(' ') == std::string::npos)
+            lines.push_back("file=" + file.dos_path + " " + file.host_path);
+    }
+    return lines;
 }
 
 }  // namespace zorpel::launcher

@@ -33,8 +33,20 @@ std::optional<std::string> addon_directory(std::string_view archive);
 // WAD that was taken from no archive).
 std::string launch_addon(const LaunchInputs& inputs);
 
-// The lines of the host options file for a save directory given as a host
-// path relative to the DOOM directory ("ADDONS/LEVELS").
-std::vector<std::string> host_options_lines(std::string_view save_directory);
+// A loose file the DOS command line names by its DOS path, and the host
+// file that path stands for, for the game scripts to hand to the engine.
+struct HostFile {
+    std::string dos_path;   // "C:\WADS\MAP.WAD", as the command line has it
+    std::string host_path;  // "/srv/doom/wads/map.wad", absolute
+};
+
+// The lines of the host options file: "savedir=" and the save directory
+// given as a host path relative to the DOOM directory ("ADDONS/LEVELS"),
+// when there is one, then "file=DOSPATH HOSTPATH" for each loose file (a
+// DOS path holds no blank, so the first blank ends it). A host path that is
+// not absolute or holds a control character would not survive a line of
+// text: it gets no line, and the engine is left with the DOS path.
+std::vector<std::string> host_options_lines(std::string_view save_directory,
+                                            const std::vector<HostFile>& files = {});
 
 }  // namespace zorpel::launcher

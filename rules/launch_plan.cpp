@@ -5,6 +5,7 @@
 #include "rules/addon_saves.h"
 #include "rules/launcher_texts.h"
 #include "rules/listing.h"
+#include "rules/loose_files.h"
 #include "zorpel/dos/names.h"
 
 namespace zorpel::launcher {
@@ -102,6 +103,42 @@ struct PlanBuilder {
         plan.extractions.push_back(std::move(extraction));
     }
 
+    // A file the game is given, and the name the command line gives it: a
+    // member is extracted into the work directory and named as it is; a
+    // loose file is named where it lies in the archive directory.
+    std::string add_file(MemberRole role, const std::string& archive, const std::string& member) {
+        if (!is_loose_file(archive)) {
+            add_extraction(role, archive, member);
+            return member;
+        }
+        if (refusal || (refusal = check_member(member, archive))) return member;
+        if (!is_dos_path(plan.archive_directory)) {
+            refusal = LaunchRefusal{LaunchRefusalKind::BadName,
+                                    "Can't launch from the directory \"" + plan.archive_directory +
+                                        "\": not a DOS path.",
+                                    {},
+                                    false};
+            return member;
+        }
+        plan.loose_paths.push_back(join_dos_path(plan.archive_directory, member));
+        return plan.loose_paths.back();
+    }
+
+    // A PK3 needs an engine that reads one.
+    void check_pk3(const std::string& wad) {
+        if (refusal || !is_pk3(wad) || (in.engine && in.engine->reads_pk3)) return;
+        const std::string message =
+            in.engine ? "Can't Launch: " + in.engine->name + " Can't Read " + wad + "."
+                      : "Can't Launch: No Engine List Tells Which Engine Reads " + wad + ".";
+        refusal = LaunchRefusal{LaunchRefusalKind::NoPk3Engine, message, {}, false};
+    }
+
+    void add_wad(const std::string& archive, const std::string& wad) {
+        check_pk3(wad);
+        plan.options += add_file(MemberRole::Wad, archive, wad);
+        names_end = plan.options.size();
+    }
+
     void wads() {
         if (in.MultiWad) {
             plan.options = " -file ";
@@ -110,20 +147,34 @@ struct PlanBuilder {
                 const std::string archive = i < in.lstZipSelection.size()
                                                 ? dos::trim_blanks(in.lstZipSelection[i])
                                                 : std::string();
-                plan.options += wad;
-                names_end = plan.options.size();
+                add_wad(archive, wad);
                 plan.options += " ";
-                add_extraction(MemberRole::Wad, archive, wad);
             }
             return;
         }
         const std::string wad = dos::trim_blanks(in.lblWadBox);
         if (!wad_label_names_a_wad(in.lblWadBox)) return;
-        plan.options = " -file " + wad;
-        names_end = plan.options.size();
-        add_extraction(MemberRole::Wad,
-                       dos::trim_blanks(in.wad_archive.empty() ? in.lblFileName : in.wad_archive),
-                       wad);
+        plan.options = " -file ";
+        add_wad(dos::trim_blanks(in.wad_archive.empty() ? in.lblFileName : in.wad_archive), wad);
+    }
+
+    // An extraction into the work directory must not replace a loose file
+    // the launch passes from there (the WAD directory is the DOOM directory).
+    void check_loose_files_kept() {
+        if (refusal || plan.work_directory.empty()) return;
+        for (const MemberExtraction& extraction : plan.extractions) {
+            const std::string lands = join_dos_path(plan.work_directory, extraction.member);
+            for (const std::string& loose : plan.loose_paths) {
+                if (!dos::iequals_ascii(lands, loose)) continue;
+                refusal =
+                    LaunchRefusal{LaunchRefusalKind::ReplacesLooseFile,
+                                  "Can't Launch: " + extraction.member + " Of " +
+                                      extraction.archive + " Would Replace Your " + loose + ".",
+                                  {},
+                                  false};
+                return;
+            }
+        }
     }
 
     void patches() {
@@ -137,8 +188,7 @@ struct PlanBuilder {
                 dos::to_upper_ascii(archive) + "\\" + dos::to_upper_ascii(member);
             if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
             seen.push_back(key);
-            add_extraction(MemberRole::Patch, archive, member);
-            names += " " + member;
+            names += " " + add_file(MemberRole::Patch, archive, member);
         }
         if (names.empty()) return;
         plan.options += " -deh" + names;
@@ -150,8 +200,10 @@ struct PlanBuilder {
     void demo_to_play(bool run_demo) {
         if (!run_demo) return;
         const std::string demo = demo_file_name(in.txtLmpBox);
+        // A loose file on show has no demo in it: the demo lies in the work directory.
+        const std::string shown = dos::trim_blanks(in.lblFileName);
         if (!in.demo_in_addon)
-            add_extraction(MemberRole::Demo, dos::trim_blanks(in.lblFileName), demo);
+            add_extraction(MemberRole::Demo, is_loose_file(shown) ? std::string() : shown, demo);
         plan.options += " -playdemo " + before_first_dot(demo);
         names_end = plan.options.size();
     }
@@ -287,6 +339,7 @@ LaunchPlanResult plan_launch(const LaunchInputs& inputs, const LaunchChecks& che
     builder.wads();
     builder.patches();
     builder.demo_to_play(inputs.RunDemo && !dos::trim_blanks(inputs.txtLmpBox).empty());
+    builder.check_loose_files_kept();
     builder.demo_to_record();
     builder.saved_game();
     builder.level_values();

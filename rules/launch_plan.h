@@ -33,6 +33,11 @@ bool wad_label_names_a_wad(std::string_view caption);
 // The file of the demo box's demo: its text, blanks trimmed, with ".LMP"
 // added in capitals unless it ends so ("demo1" -> "DEMO1.LMP").
 std::string demo_file_name(std::string_view txtLmpBox);
+// The engine a launch starts, as far as the plan needs to know it.
+struct LaunchEngine {
+    std::string name;        // as the engine list names it ("dsda-doom")
+    bool reads_pk3 = false;  // takes a .PK3 with -file (rules/engines.h)
+};
 
 // What Launch reads: the program-wide values and the launcher's controls.
 // Texts are taken as the controls hold them (blanks included). The game
@@ -52,7 +57,10 @@ struct LaunchInputs : GameSwitches {
     // WAD label survives a change of archive, so the form should remember it.
     std::string wad_archive;
     std::vector<std::string> lstWadSelection;
-    std::vector<std::string> lstZipSelection;  // parallel: archive of each WAD
+    // Parallel: archive of each WAD. A WAD or PK3 that lies loose in the
+    // directory box's directory (rules/loose_files.h) is its own archive: it
+    // is passed where it lies, never extracted.
+    std::vector<std::string> lstZipSelection;
     // The level kinds of the launch's WADs as read when each was chosen: the
     // single WAD's first, or parallel to lstWadSelection; a WAD beyond the
     // end or nullopt was not read and asks for no game.
@@ -65,6 +73,10 @@ struct LaunchInputs : GameSwitches {
         std::string member;
     };
     std::vector<Patch> patches;
+
+    // The engine of the launch; nullopt when the DOOM directory has no
+    // engine list. Only a PK3 asks for it.
+    std::optional<LaunchEngine> engine;
 
     std::string txtLmpBox;  // demo to play
     // The demo is a recording in the add-on's own directory, where the game
@@ -121,6 +133,9 @@ struct LaunchPlan {
     // directory: where the engine keeps this launch's saved games. "" for the
     // plain game, whose saves stay in the work directory itself.
     std::string save_directory;
+    // The DOS paths of the loose files the command line names where they
+    // lie (rules/loose_files.h), in command-line order: never extracted.
+    std::vector<std::string> loose_paths;
 };
 
 enum class LaunchRefusalKind {
@@ -132,6 +147,8 @@ enum class LaunchRefusalKind {
     GameExecutableMissing,  // the hook found no DOOM.EXE / DOOM2.EXE
     CommandTooLong,         // 127 characters of arguments would cut a file name
     MixedGames,             // WADs of DOOM and of DOOM II chosen together
+    NoPk3Engine,            // a PK3 chosen, and the launch's engine does not read one
+    ReplacesLooseFile,      // an extraction would replace a loose WAD of the launch
 };
 
 struct LaunchRefusal {

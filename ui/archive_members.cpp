@@ -8,10 +8,12 @@
 #include <string>
 
 #include "rules/listing.h"
+#include "rules/loose_files.h"
 #include "ui/form_names.h"
 #include "ui/infobox.h"
 #include "ui/program.h"
 #include "zorpel/dos/files.h"
+#include "zorpel/dos/listing.h"
 #include "zorpel/dos/names.h"
 #include "zorpel/forms/application.h"
 #include "zorpel/forms/form.h"
@@ -103,20 +105,16 @@ bool ListArchive(ui::Program& program, std::string_view archive) {
     return true;
 }
 
-void ParseListing(ui::Program& program) {
+namespace {
+
+// Fills ZipList with `members` in their order and makes the picks. Each pick lands when its member
+// is reached, so that the WAD label's level detection runs with the list filled up to that member.
+void show_members(ui::Program& program, const std::vector<std::string>& members,
+                  const AutoPicks& picks) {
     forms::Form& form = launcher_form(program);
     forms::ListBox& members_box = form.list_box("ZipList");
-    empty_list(members_box);
-
-    const ListingFileResult result = read_listing_file(listing_host_path(program));
-    const Listing& listing = result.listing;
-    if (listing.comment) form.text_box("txtZipComment").set_text(*listing.comment);
-
-    // Each pick lands when its member is reached, so that the WAD label's
-    // level detection runs with the list filled up to that member.
-    const AutoPicks picks = auto_picks(listing.members);
     bool wad_done = false, demo_done = false, text_done = false;
-    for (const std::string& member : listing.members) {
+    for (const std::string& member : members) {
         members_box.add_item(member);
         if (!wad_done && picks.wad && member == *picks.wad) {
             wad_done = true;
@@ -134,7 +132,39 @@ void ParseListing(ui::Program& program) {
             form.label("lblViewBox").set_caption(member);
         }
     }
+}
+
+}  // namespace
+
+void ParseListing(ui::Program& program) {
+    forms::Form& form = launcher_form(program);
+    empty_list(form.list_box("ZipList"));
+    const ListingFileResult result = read_listing_file(listing_host_path(program));
+    const Listing& listing = result.listing;
+    if (listing.comment) form.text_box("txtZipComment").set_text(*listing.comment);
+    show_members(program, listing.members, auto_picks(listing.members));
     if (const auto notice = listing_notice(result)) program.app.msg_box(*notice);
+}
+
+std::vector<std::string> loose_file_members(ui::Program& program, std::string_view file) {
+    const std::string directory = launcher_form(program).dir_list("DirectoryBox").path();
+    std::vector<std::string> patches;
+    for (const char* pattern : {"*.DEH", "*.BEX"}) {
+        auto found = dos::list_files(program.dos, directory, pattern);
+        if (found) patches.insert(patches.end(), found->begin(), found->end());
+    }
+    return loose_members(file, patches);
+}
+
+void ShowLooseFile(ui::Program& program, std::string_view file) {
+    forms::Form& form = launcher_form(program);
+    empty_list(form.list_box("ZipList"));
+    // A loose file has no comment; the last archive's would mislead.
+    form.text_box("txtZipComment").set_text("");
+    // The file is the WAD pick, a PK3 too; the game's own WADs never are.
+    AutoPicks picks;
+    if (!is_id_file(file)) picks.wad = std::string(file);
+    show_members(program, loose_file_members(program, file), picks);
 }
 
 bool ExtractMember(ui::Program& program, std::string_view member) {

@@ -8,7 +8,9 @@
 // on the program's one DOS state: "temp.txt" and extracted members live in
 // the DOS current directory, never in the process's working directory.
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace zorpel::ui {
 class Program;
@@ -38,6 +40,17 @@ bool ListArchive(ui::Program& program, std::string_view archive);
 // the archive in Program::single_wad_archive. A missing or unreadable
 // listing, or one cut at the line table, shows a message; the program goes on.
 void ParseListing(ui::Program& program);
+
+// The members a loose WAD or PK3 of the directory box's directory shows:
+// the file itself and, for a WAD, the DeHackEd patches beside it of its
+// base name (rules/loose_files.h).
+std::vector<std::string> loose_file_members(ui::Program& program, std::string_view file);
+
+// The counterpart of ListArchive and ParseListing for a loose WAD or PK3 of
+// the directory box's directory (lblFileName names it): ZipList holds its
+// members, the comment is emptied and the file is the automatic WAD pick
+// (never an id file). Nothing is run or extracted.
+void ShowLooseFile(ui::Program& program, std::string_view file);
 
 // Extracts `member` of the archive named by lblFileName (in the directory
 // box's directory) into the current directory with

@@ -46,7 +46,8 @@ demo_file() {
   printf '%s' "$name"
 }
 
-# Turns the DOS command line into the engine's: -recordfrom SLOT NAME has
+# Turns the DOS command line into the engine's: a loose file's DOS path
+# becomes its host file (read_host_options); -recordfrom SLOT NAME has
 # no counterpart and becomes -loadgame SLOT -record NAME; demo names are
 # resolved to their files; DOOM II's -warp takes only the map number, so an
 # episode word in front of it ("N/A") is dropped; -turbo reads a following
@@ -58,6 +59,10 @@ translate() {
   engine_args=()
   while [ "$i" -lt "$n" ]; do
     a="${in[$i]}"
+    if [ -n "$a" ] && [ -n "${dos_files["$a"]+set}" ]; then
+      engine_args+=("${dos_files["$a"]}")
+      i=$((i + 1)); continue
+    fi
     case "${a,,}" in
       -record)
         if [ $((i + 1)) -lt "$n" ]; then
@@ -94,12 +99,16 @@ translate() {
 
 # The launch's host options: the add-on's own save directory, taken only as
 # a relative path of DOS names of a directory that is there; the engine and
-# compatibility level Launch names, which the engine choice below checks.
+# compatibility level Launch names, which the engine choice below checks;
+# and for each loose WAD or PK3 the command line names by its DOS path
+# ("file=C:\WADS\MAP.WAD /host/path"), the host file it stands for, taken
+# only when it is a file that is there.
 savedir=.
 doom_dir=
 host_engine= host_level= addon_dir=
+declare -A dos_files=()
 read_host_options() {
-  local line dir dos_names='^[A-Za-z0-9_~@^-]+(\.[A-Za-z0-9_~@^-]+)?(/[A-Za-z0-9_~@^-]+(\.[A-Za-z0-9_~@^-]+)?)*$'
+  local line dir entry dos_names='^[A-Za-z0-9_~@^-]+(\.[A-Za-z0-9_~@^-]+)?(/[A-Za-z0-9_~@^-]+(\.[A-Za-z0-9_~@^-]+)?)*$'
   [ -f _zorpel_.eng ] || return 0
   while IFS= read -r line || [ -n "$line" ]; do
     line="${line%$'\r'}"
@@ -109,6 +118,9 @@ read_host_options() {
         if [[ "$dir" =~ $dos_names ]] && [ -d "$dir" ]; then savedir="$dir"; addon_dir="$dir"; fi ;;
       engine=*) host_engine="${line#engine=}" ;;
       complevel=*) host_level="${line#complevel=}" ;;
+      file=[A-Za-z]:\\*\ /*)
+        entry="${line#file=}"
+        if [ -f "${entry#* }" ]; then dos_files["${entry%% *}"]="${entry#* }"; fi ;;
     esac
   done <_zorpel_.eng
 }

@@ -189,6 +189,16 @@ check "the add-on's save directory reaches the engine" test "$(run_game DOOM.EXE
 printf 'savedir=../c\r\n' >"$fdoom/_zorpel_.eng"
 check "a save directory outside the DOOM directory is not taken" test "$(run_game DOOM.EXE -file FDE2M7.WAD)" = \
   "-iwad $i1 -savedir . -file FDE2M7.WAD "
+# A loose WAD named by its DOS path reaches the engine as its host file;
+# a line whose host file is not there changes nothing.
+mkdir -p "$fake/loose wads"
+: >"$fake/loose wads/map.wad"
+printf 'savedir=ADDONS/FDE2M7\r\nfile=C:\\WADS\\MAP.WAD %s\r\nfile=C:\\WADS\\GONE.WAD %s\r\n' \
+  "$fake/loose wads/map.wad" "$fake/loose wads/gone.wad" >"$fdoom/_zorpel_.eng"
+check "a loose WAD reaches the engine as its host file" test \
+  "$(run_game DOOM.EXE -file 'C:\WADS\MAP.WAD' 'C:\WADS\GONE.WAD' FDE2M7.WAD | tr -d '\n')" = \
+  "-iwad $i1 -savedir ADDONS/FDE2M7 -file $fake/loose wads/map.wad C:\WADS\GONE.WAD FDE2M7.WAD "
+rm -f "$fdoom/_zorpel_.eng"
 # The add-on's recordings go into its directory and are played from there
 # first; an engine of zengines.txt that Launch names starts with its
 # family's options, the add-on's settings file and the level it takes.

@@ -74,16 +74,20 @@ const char* game_name(Game game) {
 // -warp takes only the map, so an episode word in front of it is dropped;
 // -turbo reads a following word as its percentage, so one that is not a
 // number gets the default 200; a demo is looked up as its file, ignoring case,
-// in the add-on's own directory first; an add-on's recording goes there.
+// in the add-on's own directory first; an add-on's recording goes there; a
+// loose file's DOS path becomes the host file the host options name.
 // The host options ZORPEL's Launch writes beside the DOS command line, read
 // from the current directory (the DOOM directory, where the game starts):
 // "savedir=" and the add-on's own save directory, a relative path of DOS
 // names; "engine=" and "complevel=", which the engine choice below checks.
 // Any other value, a directory that is not there or no file at all leaves
-// the saved games where the script puts them.
+// the saved games where the script puts them. "file=DOSPATH HOSTPATH" (a
+// loose WAD or PK3 the command line names where it lies) is taken only for
+// an absolute HOSTPATH of a file that is there.
 constexpr const char* kHostOptions =
     R"SH(dos_names='^[A-Za-z0-9_~@^-]+(\.[A-Za-z0-9_~@^-]+)?(/[A-Za-z0-9_~@^-]+(\.[A-Za-z0-9_~@^-]+)?)*$'
 host_engine= host_level= addon_dir=
+declare -A dos_files=()
 if [ -f HOST_OPTIONS ]; then
   while IFS= read -r line || [ -n "$line" ]; do
     line="${line%$'\r'}"
@@ -93,6 +97,9 @@ if [ -f HOST_OPTIONS ]; then
         if [[ "$dir" =~ $dos_names ]] && [ -d "$dir" ]; then savedir="$(pwd -P)/$dir"; addon_dir="$savedir"; fi ;;
       engine=*) host_engine="${line#engine=}" ;;
       complevel=*) host_level="${line#complevel=}" ;;
+      file=[A-Za-z]:\\*\ /*)
+        entry="${line#file=}"
+        if [ -f "${entry#* }" ]; then dos_files["${entry%% *}"]="${entry#* }"; fi ;;
     esac
   done <HOST_OPTIONS
 fi
@@ -120,6 +127,7 @@ recording_file() { printf '%s' "${addon_dir:+$addon_dir/}$1"; }
 args=()
 recording=
 while [ $# -gt 0 ]; do
+  if [ -n "$1" ] && [ -n "${dos_files["$1"]+set}" ]; then args+=("${dos_files["$1"]}"); shift; continue; fi
   case "$(printf '%s' "$1" | tr 'A-Z' 'a-z')" in
     -record)
       recording=yes

@@ -254,6 +254,39 @@ TEST_F(LaunchInTmux, MultiWadFromTwoArchives) {
     expect_back_in_zorpel_without({"A.WAD", "B.WAD"});
 }
 
+// A loose WAD beside an archive that holds a WAD of the same name: the
+// loose one is named where it lies, the archive's is extracted, and the
+// wrapper deletes only the extracted copy.
+TEST_F(LaunchInTmux, ALooseWadIsPlayedWhereItLiesAndStaysAfterTheGame) {
+    const std::string loose = tiny_wad("E1M4");
+    std::ofstream(dir_ / "c/WADS/MAP.WAD", std::ios::binary) << loose;
+    make_zip("LEVELS.ZIP", {{"MAP.WAD", tiny_wad("E1M7")}});
+    start();
+    wait_for("MAP.WAD      \u2666");  // marked in the file box
+    keys("Tab Tab Tab Tab Tab Tab Right");
+    wait_for("(•) Multi Wads");
+    keys("BTab BTab BTab BTab");
+    text("M");
+    keys("Enter");
+    wait_for("│MAP.WAD          │");  // its one member
+    ASSERT_EQ(tmux_.click_on("│MAP.WAD          │", 1, 2).status, 0);
+    wait_for("│MAP.WAD        │");  // in the multi-WAD list
+    click_on("LEVELS.ZIP");
+    keys("Enter");
+    wait_for("│MAP.WAD          │");
+    ASSERT_EQ(tmux_.click_on("│MAP.WAD          │", 1, 2).status, 0);
+    keys("M-l");
+
+    const auto games = wait_for_games(1);
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].args,
+              (std::vector<std::string>{"-file", "C:\\WADS\\MAP.WAD", "MAP.WAD", "-skill", "3"}));
+    EXPECT_EQ(batch_seen(), "del MAP.WAD\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
+    EXPECT_TRUE(fs::is_directory(doom() / "ADDONS" / "MAP.WAD"));
+    expect_back_in_zorpel_without({"MAP.WAD"});
+    EXPECT_EQ(read_bytes(dir_ / "c/WADS/MAP.WAD"), loose);
+}
+
 TEST_F(LaunchInTmux, DemoWithJustDoom) {
     make_zip("DEMOS.ZIP", {{"DEMO1.LMP", "demo bytes"}, {"README.TXT", "demos\r\n"}});
     start();

@@ -59,6 +59,9 @@ class ChoicesTest : public ZipcontFixture {
         // DOOM II add-ons, launched under the DOOM setting.
         make_zip("MAPS.ZIP", {{"M1.WAD", tiny_wad("MAP05")}});
         make_zip("NEXT.ZIP", {{"M2.WAD", tiny_wad("MAP02")}});
+        // A loose DOOM II WAD and its patch beside the archives.
+        write_file("WADS/LOOSE.WAD", tiny_wad("MAP07"));
+        write_file("WADS/loose.deh", "patch");
         std::string saved = "BEFORE THE BOSS";
         saved.resize(24, '\0');
         write_file("DOOM/doomsav2.dsg", saved + std::string(100, '\0'));
@@ -165,6 +168,21 @@ const Scenario kScenarios[] = {
          t.launcher().combo_box("cmboMission").set_text("20");
      },
      {"-file", "M1.WAD", "M2.WAD", "-warp", "20", "-skill", "3"}},
+    {"ALooseDoomTwoWadWithItsPatchStaysADoomTwoLaunch",
+     [](ChoicesTest& t) {
+         t.click("chkAutoWarp");
+         t.choose_archive_by_keys("LOOSE.WAD");
+     },
+     {"-file", "C:\\WADS\\LOOSE.WAD", "-deh", "C:\\WADS\\LOOSE.DEH", "-warp", "7", "-skill", "3"}},
+    {"ALooseDoomTwoWadCollectedBesideAnArchivesWad",
+     [](ChoicesTest& t) {
+         t.click("optMultiLaunch");
+         t.choose_archive_by_keys("MAPS.ZIP");
+         t.take_member("M1.WAD");
+         t.choose_archive_by_keys("LOOSE.WAD");
+         t.take_member("LOOSE.WAD");
+     },
+     {"-file", "M1.WAD", "C:\\WADS\\LOOSE.WAD", "-deh", "C:\\WADS\\LOOSE.DEH", "-skill", "3"}},
     {"ConfiguresOkWithoutSave",
      [](ChoicesTest& t) {
          // The dialog as the player leaves it, then its OK.

@@ -169,6 +169,39 @@ TEST_F(ZipcontFilesTest, FilterListsOnlyTheMatchesOfNamesDifferingInCase) {
     EXPECT_EQ(caption(), "");
 }
 
+TEST(FileBoxLabelTest, LooseAddOnsAreMarkedInOneColumn) {
+    EXPECT_EQ(launcher::file_box_label("LEVELS.ZIP"), "LEVELS.ZIP");
+    EXPECT_EQ(launcher::file_box_label("MAP.WAD"), "MAP.WAD      \x04");
+    EXPECT_EQ(launcher::file_box_label("FREEDO~1.PK3"), "FREEDO~1.PK3 \x04");
+    EXPECT_EQ(launcher::file_box_label("A.WAD").size(),
+              launcher::file_box_label("LONGNAME.PK3").size());
+}
+
+TEST_F(ZipcontFilesTest, LooseAddOnsSortAndSearchWithTheArchives) {
+    write_file("WADS/Doom Maps.wad", std::string(60, 'w'));
+    write_file("WADS/beta.pk3", std::string(5, 'p'));
+    files().refresh();
+    headless_.run_until_idle();
+    EXPECT_EQ(files().items(), (Names{"ALPHA.ZIP", "BETA.PK3", "DOOM.ZIP", "DOOMMA~1.WAD",
+                                      "DOOM~1.ZIP", "FREEDO~1.ZIP", "FREEDO~2.ZIP"}));
+    EXPECT_TRUE(headless_.screen_contains("DOOMMA~1.WAD \u2666"));
+    // Found by its long name, and kept by the filter; not by its extension.
+    headless_.type("/maps");
+    EXPECT_EQ(files().file_name(), "DOOMMA~1.WAD");
+    ctrl('F');
+    EXPECT_EQ(files().items(), Names{"DOOMMA~1.WAD"});
+    headless_.esc();
+    headless_.type("/wad");
+    EXPECT_EQ(files().file_name(), "DOOMMA~1.WAD");  // as a search for "zip" finds no archive
+    headless_.esc();
+    // By size the largest comes first, whatever it is.
+    ctrl('O');
+    ctrl('O');
+    EXPECT_EQ(caption(), "By Size");
+    EXPECT_EQ(files().items().front(), "DOOMMA~1.WAD");
+    EXPECT_EQ(files().items().back(), "BETA.PK3");
+}
+
 TEST_F(ZipcontFilesTest, FirstLetterJumpStaysWithoutASearch) {
     headless_.type("f");
     EXPECT_EQ(files().file_name(), "FREEDO~1.ZIP");

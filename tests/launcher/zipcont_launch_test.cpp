@@ -901,5 +901,150 @@ TEST_F(LaunchTest, AComspecThatNamesNothingRunnableNeverLaunchesAnOldCopy) {
     expect_nothing_launched();
 }
 
+// --- loose WADs and PK3s beside the archives
+
+TEST_F(LaunchTest, ALooseWadIsPlayedWhereItLiesWithItsPatchAndNeverDeleted) {
+    const std::string level = tiny_wad("E1M4");
+    write_file("WADS/MYMAP.WAD", level);
+    write_file("WADS/mymap.deh", "Patch File for DeHackEd v3.0\n");
+    write_file("WADS/OTHER.DEH", "Patch File for DeHackEd v3.0\n");
+    make_zip("LEVELS.ZIP", {{"A.WAD", tiny_wad("E1M1")}});
+    start();
+    forms::Form& z = launcher();
+    ASSERT_EQ(z.file_list("FileBox").items(),
+              (std::vector<std::string>{"LEVELS.ZIP", "MYMAP.WAD"}));
+    // The loose WAD is marked in the box; the archive is not.
+    EXPECT_TRUE(headless_.screen_contains("MYMAP.WAD    \u2666"));
+    EXPECT_FALSE(headless_.screen_contains("LEVELS.ZIP   \u2666"));
+
+    choose_archive_by_keys("MYMAP.WAD");
+    EXPECT_EQ(z.label("lblFileName").caption(), "MYMAP.WAD");
+    EXPECT_EQ(z.list_box("ZipList").items(), (std::vector<std::string>{"MYMAP.DEH", "MYMAP.WAD"}));
+    EXPECT_EQ(z.label("lblWadBox").caption(), "MYMAP.WAD");
+    press_launch();
+
+    EXPECT_TRUE(headless_.message_boxes().empty()) << last_message();
+    EXPECT_EQ(game_arguments(), (std::vector<std::string>{"-file", "C:\\WADS\\MYMAP.WAD", "-deh",
+                                                          "C:\\WADS\\MYMAP.DEH", "-skill", "3"}));
+    // Nothing was extracted, so the batch deletes nothing.
+    EXPECT_TRUE(commands_starting("pkunzip").empty());
+    EXPECT_EQ(batch(), "mode con lines = 50\r\nZORPEL.BAT\r\n");
+    EXPECT_FALSE(in_doom("MYMAP.WAD"));
+    EXPECT_EQ(read_file("WADS/MYMAP.WAD"), level);
+    // Its saves are its own, apart from those of a LEVELS.ZIP or MYMAP.ZIP;
+    // the game scripts learn where the DOS paths lie on the host.
+    EXPECT_EQ(read_file("DOOM/_zorpel_.eng"),
+              "savedir=ADDONS/MYMAP.WAD\r\nfile=C:\\WADS\\MYMAP.WAD " +
+                  host("WADS/MYMAP.WAD").string() + "\r\nfile=C:\\WADS\\MYMAP.DEH " +
+                  host("WADS/mymap.deh").string() + "\r\n");
+}
+
+TEST_F(LaunchTest, ALooseWadBesideAnArchivesWadOfTheSameNameIsKept) {
+    const std::string loose = tiny_wad("E1M4");
+    write_file("WADS/MAP.WAD", loose);
+    make_zip("LEVELS.ZIP", {{"MAP.WAD", tiny_wad("E2M2")}});
+    start();
+    forms::Form& z = launcher();
+    click("optMultiLaunch");
+    choose_archive_by_keys("MAP.WAD");
+    take_member("MAP.WAD");
+    choose_archive_by_keys("LEVELS.ZIP");
+    take_member("MAP.WAD");
+    ASSERT_EQ(z.list_box("lstZipSelection").items(),
+              (std::vector<std::string>{"MAP.WAD", "LEVELS.ZIP"}));
+    press_launch();
+
+    EXPECT_TRUE(headless_.message_boxes().empty()) << last_message();
+    EXPECT_EQ(game_arguments(),
+              (std::vector<std::string>{"-file", "C:\\WADS\\MAP.WAD", "MAP.WAD", "-skill", "3"}));
+    EXPECT_EQ(batch(), "del MAP.WAD\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
+    EXPECT_EQ(read_file("WADS/MAP.WAD"), loose);
+    EXPECT_EQ(read_file("DOOM/MAP.WAD"), tiny_wad("E2M2"));
+}
+
+TEST_F(LaunchTest, ALooseWadInTheDoomDirectoryIsNeverReplacedByAnExtraction) {
+    const std::string loose = tiny_wad("E1M4");
+    write_file("DOOM/MAP.WAD", loose);
+    ASSERT_EQ(
+        zorpel::testing::make_zip(host("DOOM/LEVELS.ZIP"), {{"MAP.WAD", tiny_wad("E2M2")}}).status,
+        0);
+    start();
+    forms::Form& z = launcher();
+    z.dir_list("DirectoryBox").set_path("C:\\DOOM");
+    click("optMultiLaunch");
+    choose_archive_by_keys("MAP.WAD");
+    take_member("MAP.WAD");
+    choose_archive_by_keys("LEVELS.ZIP");
+    take_member("MAP.WAD");
+    press_launch();
+
+    EXPECT_EQ(last_message(),
+              "|Can't Launch: MAP.WAD Of LEVELS.ZIP Would Replace Your C:\\DOOM\\MAP.WAD.");
+    expect_nothing_launched();
+    EXPECT_EQ(read_file("DOOM/MAP.WAD"), loose);
+}
+
+TEST_F(LaunchTest, ALooseWadGoneSinceItWasChosenStopsTheLaunch) {
+    write_file("WADS/MYMAP.WAD", tiny_wad("E1M4"));
+    start();
+    choose_archive_by_keys("MYMAP.WAD");
+    fs::remove(host("WADS/MYMAP.WAD"));
+    press_launch();
+    EXPECT_EQ(last_message(), "|Can't Launch: C:\\WADS\\MYMAP.WAD Is Not There.");
+    expect_nothing_launched();
+}
+
+TEST_F(LaunchTest, ALooseWadsLevelIsReadWhereItLiesForTheWarpAndSavedThere) {
+    write_file("WADS/MYMAP.WAD", tiny_wad("E3M7"));
+    start();
+    forms::Form& z = launcher();
+    click("chkAutoWarp");
+    choose_archive_by_keys("MYMAP.WAD");
+    EXPECT_TRUE(headless_.message_boxes().empty()) << last_message();
+    EXPECT_EQ(z.check_box("chkWarp").value(), 1);
+    EXPECT_EQ(z.combo_box("cmboEpisode").text(), "3");
+    EXPECT_EQ(z.combo_box("cmboMission").text(), "7");
+
+    // Edit and Save rewrite the marker in the file itself; no archive is made.
+    click("chkEditLevel");
+    take_member("MYMAP.WAD");
+    ASSERT_EQ(z.label("lblEditBox").caption(), "MYMAP.WAD");
+    z.combo_box("cmboEpisode").set_text("2");
+    z.combo_box("cmboMission").set_text("5");
+    click("cmdSaveLevel");
+    EXPECT_TRUE(headless_.message_boxes().empty()) << last_message();
+    EXPECT_EQ(read_file("WADS/MYMAP.WAD"), tiny_wad("E2M5"));
+    EXPECT_TRUE(commands_starting("pk").empty());
+}
+
+TEST_F(LaunchTest, APk3GoesWholeToTheDefaultEngineWhenItReadsOne) {
+    write_file("WADS/PACK.PK3", "PK\x03\x04 not a WAD");
+    start();
+    forms::Form& z = launcher();
+    click("chkAutoWarp");
+    // Without an engine list the launch cannot know the engine reads it.
+    choose_archive_by_keys("PACK.PK3");
+    EXPECT_TRUE(headless_.message_boxes().empty()) << last_message();
+    EXPECT_EQ(z.label("lblWadBox").caption(), "PACK.PK3");
+    EXPECT_EQ(command_row(), "Can't Launch: No Engine List Tells Which Engine Reads PACK.PK3.");
+    write_file("DOOM/zengines.txt",
+               "default=chocolate-doom\r\nengine=chocolate-doom /usr/games/chocolate-doom\r\n"
+               "engine=woof /usr/games/woof\r\n");
+    press_launch();
+    EXPECT_EQ(last_message(), "|Can't Launch: chocolate-doom Can't Read PACK.PK3.");
+    expect_nothing_launched();
+
+    write_file("DOOM/zengines.txt",
+               "default=woof\r\nengine=chocolate-doom /usr/games/chocolate-doom\r\n"
+               "engine=woof /usr/games/woof\r\n");
+    headless_.clear_message_boxes();
+    press_launch();
+    EXPECT_TRUE(headless_.message_boxes().empty()) << last_message();
+    EXPECT_EQ(game_arguments(),
+              (std::vector<std::string>{"-file", "C:\\WADS\\PACK.PK3", "-skill", "3"}));
+    EXPECT_EQ(batch(), "mode con lines = 50\r\nZORPEL.BAT\r\n");
+    EXPECT_TRUE(fs::exists(host("WADS/PACK.PK3")));
+}
+
 }  // namespace
 }  // namespace zorpel::testing

@@ -54,10 +54,15 @@ TEST_F(ZipcontTest, LoadSetsTheShadowTheOptionListsAndTheZipPattern) {
     program_.values.DoomVersion = 2;
     write_file("DOOM/LEVELS.ZIP", "");
     write_file("DOOM/README.TXT", "");
+    // Loose add-ons are listed with the archives, in one A to Z order.
+    write_file("DOOM/map.wad", "");
+    write_file("DOOM/Pack.pk3", "");
+    write_file("DOOM/MAP.DEH", "");
     forms::Form& z = launcher();
     EXPECT_EQ(headless_.app.display_setting(forms::display::kShadow), 1);
-    EXPECT_EQ(z.file_list("FileBox").pattern(), "*.ZIP");
-    EXPECT_EQ(z.file_list("FileBox").items(), std::vector<std::string>{"LEVELS.ZIP"});
+    EXPECT_EQ(z.file_list("FileBox").pattern(), "*.ZIP;*.WAD;*.PK3");
+    EXPECT_EQ(z.file_list("FileBox").items(),
+              (std::vector<std::string>{"LEVELS.ZIP", "MAP.WAD", "PACK.PK3"}));
     EXPECT_FALSE(z.control("txtLmpBox").enabled());
     // The option lists are filled by game version, with Skill on.
     EXPECT_EQ(z.check_box("chkSkillLevel").value(), 1);

@@ -93,6 +93,17 @@ for bad in 'savedir=../outside' "savedir=$work/games/outside" 'savedir=ADDONS/GO
   [[ "$got" == *"arg=-save arg=$doom arg=-file"* ]] || fail "'$bad' moved the saves: $got"
 done
 rm -f "$doom/_zorpel_.eng" "$doom/x"
+# A loose WAD the DOS command line names where it lies reaches the engine as
+# the host file the host options name; a file that is not there, a host path
+# that is not absolute or an argument named by no line stays as it was.
+mkdir -p "$work/loose wads"
+: >"$work/loose wads/map.wad"
+printf 'file=C:\\WADS\\MAP.WAD %s\r\nfile=C:\\WADS\\GONE.WAD %s\r\nfile=C:\\WADS\\REL.WAD loose/map.wad\r\n' \
+  "$work/loose wads/map.wad" "$work/loose wads/gone.wad" >"$doom/_zorpel_.eng"
+got="$(run_game DOOM.EXE -file 'C:\WADS\MAP.WAD' 'C:\WADS\GONE.WAD' 'C:\WADS\REL.WAD' MYLEVEL.WAD)"
+[[ "$got" == *"arg=-file arg=$work/loose wads/map.wad arg=C:\WADS\GONE.WAD arg=C:\WADS\REL.WAD arg=MYLEVEL.WAD "* ]] ||
+  fail "the loose WAD's host file did not reach the engine: $got"
+rm -f "$doom/_zorpel_.eng"
 
 # The set-up lists the engines it found in zengines.txt, the chosen one the
 # default (CR LF lines); the machine's own engines in /usr/games follow.

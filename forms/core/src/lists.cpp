@@ -515,6 +515,11 @@ void FileList::show_names(std::vector<std::string> names) {
         if (items_[static_cast<std::size_t>(i)] == selected) select_quietly(i);
 }
 
+std::string FileList::entry_label(int index) const {
+    std::string name = list(index);
+    return label_of ? label_of(name) : name;
+}
+
 bool FileList::set_path(std::string_view path) {
     auto resolved = app().file_system().resolve_dir(path);
     if (!resolved) return false;

@@ -236,6 +236,8 @@ struct Renderer {
     std::string list_text(const ListBox& list, int index) const {
         if (list.kind() == ControlKind::DirList)
             return static_cast<const DirList&>(list).entry_label(index);
+        if (list.kind() == ControlKind::FileList)
+            return static_cast<const FileList&>(list).entry_label(index);
         return list.list(index);
     }
 

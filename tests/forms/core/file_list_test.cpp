@@ -149,6 +149,22 @@ TEST_F(Lists, ArrangeOrdersEveryReloadAndShowNamesKeepsTheSelection) {
     EXPECT_EQ(files().file_name(), "");
 }
 
+TEST_F(Lists, ALabelShowsBesideTheNameWhileTheEntriesStayTheNames) {
+    files().label_of = [](const std::string& name) {
+        return name.ends_with(".WAD") ? name + " *" : name;
+    };
+    files().set_path("C:\\GAMES\\DOOM");
+    files().set_pattern("*.WAD;*.ZIP");
+    form->show();
+    h.run_until_idle();
+    EXPECT_TRUE(h.screen_contains("DOOM.WAD *"));
+    EXPECT_TRUE(h.screen_contains("EXTRA.ZIP"));
+    EXPECT_FALSE(h.screen_contains("EXTRA.ZIP *"));
+    files().set_file_name("doom.wad");
+    EXPECT_EQ(files().file_name(), "DOOM.WAD");
+    EXPECT_EQ(files().items(), (std::vector<std::string>{"DOOM.WAD", "EXTRA.ZIP", "MAPS.ZIP"}));
+}
+
 TEST_F(Lists, BeforeInputRunsForKeysAndPressesOnly) {
     form->show();
     h.run_until_idle();

@@ -159,6 +159,10 @@ class FileList final : public ListBox {
     // Shows `names` in place of the entries, keeping the selected name
     // selected when it is among them; no directory is read.
     void show_names(std::vector<std::string> names);
+    // What a row shows for entry `index`: the name, or what `label_of` makes
+    // of it (a mark beside some names). The entries stay the names.
+    std::function<std::string(const std::string& name)> label_of;
+    std::string entry_label(int index) const;
 
   private:
     std::string path_;
