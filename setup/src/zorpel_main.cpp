@@ -22,6 +22,7 @@ namespace {
 constexpr zorpel::cli::ProgramInfo kInfo{
     "zorpel",
     "Usage: zorpel                      start ZORPEL in the current directory\n"
+    "       zorpel --again              start the last launch made from here again\n"
     "       zorpel --setup [OPTION...]  make a DOOM directory for an installed\n"
     "                                   engine (zorpel --setup --help: options)\n"
     "ZORPEL is a full-screen front-end for DOOM and DOOM II in a terminal of at\n"
@@ -36,6 +37,9 @@ constexpr zorpel::cli::ProgramInfo kInfo{
     "The manual is ZORPEL.TXT in the program directory (/usr/libexec/zorpel when\n"
     "installed as a package) and in the DOOM directory that zorpel --setup makes.\n"
     "See also zorpel(6).\n"
+    "  --again     start the last launch of the DOOM directory at once (its\n"
+    "              archive, WADs and options, from zrecent.txt), as Launch would;\n"
+    "              after the game ZORPEL comes back as after any launch\n"
     "  --help      show this text\n"
     "  --version   show the version\n",
     false};
@@ -82,7 +86,8 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "--setup")
         return setup::run_setup(std::vector<std::string>(argv + 2, argv + argc),
                                 {std::cin, std::cout, std::cerr}, own_dir);
-    if (argc >= 2) {
+    const bool again = argc == 2 && std::string(argv[1]) == "--again";
+    if (argc >= 2 && !again) {
         std::cerr << "zorpel: unknown option " << dos::shown_safely(argv[1])
                   << " (see zorpel --help)\n";
         return 2;
@@ -104,7 +109,8 @@ int main(int argc, char** argv) {
     dos::DosState state = dos::DosState::from_environment();
     keep_wrapper_through_interrupts();
     command::Interpreter interpreter(state);
-    int code = interpreter.run_batch(wrapper.string());
+    int code = interpreter.run_batch(
+        wrapper.string(), again ? std::vector<std::string>{"--again"} : std::vector<std::string>{});
     if (auto handed = state.hand_back(); !handed)
         std::cerr << "zorpel: " << handed.message() << "\n";
     return code;
