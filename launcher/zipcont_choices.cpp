@@ -405,8 +405,6 @@ std::optional<std::vector<Choices>> read_recent_launches(ui::Program& program) {
 
 dos::Status keep_recent_launch(ui::Program& program, const Choices& launch) {
     const RecentFile recent = read_recent_file(program, std::string(kRecentFileName));
-    if (recent.status == ChoicesFileStatus::NotRegular)
-        return dos::Status(dos::DosError::AccessDenied, std::string(kRecentFileName));
     const std::vector<Choices> before =
         recent.parsed.launches ? *recent.parsed.launches : std::vector<Choices>{};
     return dos::write_text_lines(program.dos, kRecentFileName,

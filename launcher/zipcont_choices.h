@@ -62,8 +62,8 @@ std::vector<std::string> names_of(const std::vector<KeptText>& refused);
 std::optional<std::vector<Choices>> read_recent_launches(ui::Program& program);
 
 // Launch: `launch` goes on top of the recent launches of the current
-// directory (the DOOM directory at launch). A damaged list is replaced; a
-// name that is not a file of its own is left alone and nothing is kept.
+// directory (the DOOM directory at launch). A damaged list, or a name that
+// is not a file of its own, is replaced by a list of this launch alone.
 dos::Status keep_recent_launch(ui::Program& program, const Choices& launch);
 
 // File, Exit: a choices file in the current directory is removed, so that

@@ -108,7 +108,8 @@ std::string recent_summary(const Choices& c) {
     std::string text = wads_text(c);
     if (c.warp) text += ", " + warp_text(c);
     if (c.skill_on && !c.skill.empty()) text += ", skill " + c.skill;
-    if (c.run_demo && !c.demo.empty()) text += ", demo " + c.demo;
+    // The game takes the demo's name without its extension.
+    if (c.run_demo && !c.demo.empty()) text += ", demo " + c.demo.substr(0, c.demo.find('.'));
     if (c.record_demo && !c.record_name.empty()) text += ", record " + c.record_name;
     if (c.load_game)
         text += c.slot >= 0 ? ", saved game " + std::to_string(c.slot) : ", saved game";

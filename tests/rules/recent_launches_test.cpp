@@ -140,7 +140,7 @@ TEST(RecentLaunches, TheSummaryNamesWhatTheGameGets) {
     multi.skill = "3";
     Choices plain;
     plain.archive = "TWO.ZIP";
-    plain.demo = "DEMO2";
+    plain.demo = "DEMO2.LMP";
     plain.run_checked = plain.run_demo = true;
     plain.load_game = true;
     plain.slot = 2;
