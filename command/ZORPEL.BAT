@@ -6,10 +6,8 @@ REM the program starts, so a program that dies without writing a new one
 REM ends the loop instead of running an old one again. A hand-off that the
 REM game of another ZORPEL holds (zorpel-shell --hand-off-held answers 1) is
 REM neither deleted nor run: it belongs to the wrapper that started that game.
-REM Its one parameter goes to the program: "zorpel --again" runs ZORPEL.BAT
-REM --again; the hand-off batch runs ZORPEL.BAT alone.
 zorpel-shell --hand-off-held
 IF NOT ERRORLEVEL 1 IF EXIST _zorpel_.bat DEL _zorpel_.bat
-zorpel-shell %1
+zorpel-shell
 zorpel-shell --hand-off-held
 IF NOT ERRORLEVEL 1 IF EXIST _zorpel_.bat _zorpel_.bat

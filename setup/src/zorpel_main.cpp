@@ -1,7 +1,9 @@
 // zorpel: what the user types. Runs the wrapper batch ZORPEL.BAT that stands
-// beside this binary through the command interpreter; `zorpel --setup` makes
-// a DOOM directory for an installed engine instead, and a first start where
-// nothing is set up offers that set-up before the full screen.
+// beside this binary through the command interpreter (`zorpel --again`: its
+// twin ZAGAIN.BAT, whose zorpel-shell starts the last launch at once);
+// `zorpel --setup` makes a DOOM directory for an installed engine instead,
+// and a first start where nothing is set up offers that set-up before the
+// full screen.
 #include <unistd.h>
 
 #include <csignal>
@@ -92,7 +94,8 @@ int main(int argc, char** argv) {
                   << " (see zorpel --help)\n";
         return 2;
     }
-    std::filesystem::path wrapper = own_dir / "ZORPEL.BAT";
+    // --again: the wrapper's twin, whose zorpel-shell starts the last launch.
+    std::filesystem::path wrapper = own_dir / (again ? "ZAGAIN.BAT" : "ZORPEL.BAT");
     if (error || !std::filesystem::is_regular_file(wrapper)) {
         std::cerr << "zorpel: cannot find the wrapper batch " << dos::shown_safely(wrapper.string())
                   << "\n";
@@ -109,8 +112,7 @@ int main(int argc, char** argv) {
     dos::DosState state = dos::DosState::from_environment();
     keep_wrapper_through_interrupts();
     command::Interpreter interpreter(state);
-    int code = interpreter.run_batch(
-        wrapper.string(), again ? std::vector<std::string>{"--again"} : std::vector<std::string>{});
+    int code = interpreter.run_batch(wrapper.string());
     if (auto handed = state.hand_back(); !handed)
         std::cerr << "zorpel: " << handed.message() << "\n";
     return code;
