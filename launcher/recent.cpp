@@ -33,12 +33,6 @@ namespace {
 
 constexpr std::string_view kNL = forms::msgbox::kLineBreak;
 
-std::string joined(const std::vector<std::string>& items) {
-    std::string text;
-    for (const std::string& item : items) text += std::string(kNL) + "  " + item;
-    return text;
-}
-
 void restore_chosen(forms::Form& form, ui::Program& program) {
     const int index = form.list_box("lstRecent").list_index();
     if (index < 0 || index >= static_cast<int>(program.recent_launches.size())) return;
@@ -47,11 +41,11 @@ void restore_chosen(forms::Form& form, ui::Program& program) {
     const PutBack back = put_back_launch(program, launch);
     if (!back.refused.empty()) {
         program.app.msg_box("These Of That Launch Are Not Valid And Were Not Chosen Again:" +
-                            joined(names_of(back.refused)));
+                            message_lines(names_of(back.refused)));
     }
     if (!back.gone.empty()) {
         program.app.msg_box("These Are Gone Since That Launch And Were Not Chosen Again:" +
-                            joined(back.gone));
+                            message_lines(back.gone));
     }
 }
 
@@ -91,9 +85,10 @@ void launch_again(ui::Program& program) {
     if (!back.whole()) {
         std::string text = "The Last Launch Is Not Started Again.";
         if (!back.gone.empty())
-            text += std::string(kNL) + "These Are Gone Since:" + joined(back.gone);
+            text += std::string(kNL) + "These Are Gone Since:" + message_lines(back.gone);
         if (!back.refused.empty())
-            text += std::string(kNL) + "These Are Not Valid:" + joined(names_of(back.refused));
+            text +=
+                std::string(kNL) + "These Are Not Valid:" + message_lines(names_of(back.refused));
         program.app.msg_box(text);
         return;
     }

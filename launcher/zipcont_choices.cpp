@@ -219,12 +219,6 @@ void clear_launch(forms::Form& z, ui::Program& program) {
     z.button("cmdClearLaunch").on_click();
 }
 
-std::string joined(const std::vector<std::string>& items) {
-    std::string text;
-    for (const std::string& item : items) text += std::string(kNL) + "  " + item;
-    return text;
-}
-
 void not_used(ui::Program& program, const std::string& problem) {
     program.app.msg_box("The Choices Kept From The Last Game Were Not Used: " + problem + ".");
 }
@@ -337,11 +331,11 @@ void restore_choices(ui::Program& program,
     if (!refused.empty()) {
         program.app.msg_box(
             "These Kept From The Last Game Are Not Valid And Were Not Chosen Again:" +
-            joined(names_of(refused)));
+            message_lines(names_of(refused)));
     }
     if (!gone.empty()) {
         program.app.msg_box("These Are Gone Since The Last Game And Were Not Chosen Again:" +
-                            joined(gone));
+                            message_lines(gone));
     }
 }
 
@@ -351,6 +345,12 @@ PutBack put_back_launch(ui::Program& program, const Choices& launch) {
     PutBack report;
     restore_launcher(z, program, launch, report.refused, report.gone);
     return report;
+}
+
+std::string message_lines(const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& item : items) text += std::string(kNL) + "  " + item;
+    return text;
 }
 
 std::vector<std::string> names_of(const std::vector<KeptText>& refused) {

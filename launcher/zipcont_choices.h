@@ -1,7 +1,9 @@
 #pragma once
 // Launcher (form Zipcont). The choices kept across a game: gathered when
 // Launch hands over and written as `_zorpel_.cho` into the DOOM directory;
-// put back after the next start-up, and the file deleted.
+// put back after the next start-up, and the file deleted. The recent
+// launches: the same choices, kept ten deep in `zrecent.txt` beside it and
+// put back one at a time by the same road.
 
 #include <functional>
 #include <optional>
@@ -55,6 +57,8 @@ struct PutBack {
 PutBack put_back_launch(ui::Program& program, const Choices& launch);
 // The box names of refused texts: "Episode", "Skill", ...
 std::vector<std::string> names_of(const std::vector<KeptText>& refused);
+// Items for a message box, one a line, indented.
+std::string message_lines(const std::vector<std::string>& items);
 
 // The recent launches of the DOOM directory (the current directory when
 // none is configured), newest first; nullopt, after one message, when the
