@@ -98,7 +98,9 @@ RecentParse parse_recent(const std::vector<std::string>& lines) {
             result.problem = where + "it has Configure's lines";
             return result;
         }
-        launches.push_back(std::move(*parsed.choices));
+        // As the writer keeps it: a View member written by hand is dropped.
+        // As the writer keeps it: a View member written by hand is dropped.
+        launches.push_back(recent_entry(*parsed.choices));
     }
     result.launches = std::move(launches);
     return result;

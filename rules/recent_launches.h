@@ -41,7 +41,8 @@ struct RecentParse {
 };
 // A wrong first line, an entry the choices grammar refuses, an entry with
 // Configure's lines, or more than kMaxRecentLaunches entries makes the whole
-// file damaged: nothing of it is taken.
+// file damaged: nothing of it is taken. Each entry is taken as
+// `recent_entry` keeps it, so what is read writes back the same.
 RecentParse parse_recent(const std::vector<std::string>& lines);
 
 // One line for the player: the archive and its WAD(s), then the warp, the

@@ -46,6 +46,20 @@ TEST(RecentLaunches, WrittenListReadsBackNewestFirst) {
     EXPECT_EQ(parse_recent({"ZORPEL RECENT 1"}).launches, std::vector<Choices>{});
 }
 
+// A View member in an entry (written by hand) is no part of the launch: the
+// entry reads without it, and what is read writes back as it was read.
+TEST(RecentLaunches, WhatIsReadWritesBackTheSame) {
+    std::vector<std::string> lines = recent_lines({single("A.WAD")});
+    *std::find(lines.begin(), lines.end(), "view=") = "view=README.TXT";
+    const RecentParse parsed = parse_recent(lines);
+    ASSERT_TRUE(parsed.launches) << parsed.problem;
+    ASSERT_EQ(parsed.launches->size(), 1u);
+    EXPECT_EQ(parsed.launches->front().view_member, "");
+    const RecentParse again = parse_recent(recent_lines(*parsed.launches));
+    ASSERT_TRUE(again.launches) << again.problem;
+    EXPECT_EQ(*again.launches, *parsed.launches);
+}
+
 TEST(RecentLaunches, AnEqualLaunchMovesToTheTopAndTheOldestGoBeyondTen) {
     std::vector<Choices> recent;
     for (int i = 0; i < 12; ++i) recent = with_launch(recent, single(std::to_string(i) + ".WAD"));
