@@ -237,6 +237,13 @@ TEST_F(LaunchInTmux, AgainStartsTheLastLaunchFromTheShell) {
     const auto first = wait_for_games(1);
     ASSERT_EQ(first.size(), 1u);
     expect_back_in_zorpel_without({"MYLEVEL.WAD", "MYLEVEL.DEH"});
+    // F5 shows it; Enter puts it back (the choices file put it back already).
+    keys("F5");
+    wait_for("Recent Launches");
+    wait_for("LEVELS.ZIP MYLEVEL.WAD, skill 3");
+    keys("Enter");
+    ASSERT_EQ(tmux_.wait_gone("Recent Launches").status, 0) << tmux_.screen();
+    wait_for("-deh MYLEVEL.DEH -skill 3 -turbo");
     keys("F10");
     tmux_.stop();
 
