@@ -99,7 +99,6 @@ RecentParse parse_recent(const std::vector<std::string>& lines) {
             return result;
         }
         // As the writer keeps it: a View member written by hand is dropped.
-        // As the writer keeps it: a View member written by hand is dropped.
         launches.push_back(recent_entry(*parsed.choices));
     }
     result.launches = std::move(launches);
