@@ -5,6 +5,7 @@
 
 #include "config/config_form.h"
 #include "launcher/levels.h"
+#include "launcher/recent.h"
 #include "launcher/zipcont_choices.h"
 #include "launcher/zipcont_launch.h"
 #include "rules/listing.h"
@@ -203,12 +204,12 @@ void help(ui::Program& program) {
     ++count;
 }
 
-// F2: the level list, while the launcher is the window in front (not over
-// a dialog or a message box).
-bool levels_key(ui::Program& program) {
+// F2 and F5 open the level list and the recent launches while the launcher
+// is the window in front (not over a dialog or a message box).
+bool launcher_key(ui::Program& program, void (*open)(ui::Program&)) {
     forms::Form* launcher = program.app.find_form(kLauncherForm);
     if (!launcher || program.app.active_form() != launcher) return false;
-    launcher::show_levels(program);
+    open(program);
     return true;
 }
 
@@ -355,7 +356,8 @@ void install_dm_mdi(forms::Form& form, ui::Program& program) {
     form.menu("mnuHelp").on_click = [&program] { help(program); };
     app.program_keys = [&program](const terminal::KeyEvent& key) {
         if (key.alt || key.ctrl || key.shift) return false;
-        if (key.key == terminal::Key::F2) return levels_key(program);
+        if (key.key == terminal::Key::F2) return launcher_key(program, &launcher::show_levels);
+        if (key.key == terminal::Key::F5) return launcher_key(program, &launcher::show_recent);
         if (key.key != terminal::Key::F1) return false;
         dialogs::ViewManual(program);
         return true;

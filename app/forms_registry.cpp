@@ -9,6 +9,7 @@
 #include "dialogs/viewwndo.h"
 #include "dialogs/wadabout.h"
 #include "launcher/levels.h"
+#include "launcher/recent.h"
 #include "launcher/zipcont.h"
 #include "savedit/editgame.h"
 #include "ui/infobox.h"
@@ -29,6 +30,7 @@ std::span<const forms::Layout* const> all_layouts() {
         &dialogs::secret_layout(),
         &dialogs::infobox_layout(),
         &launcher::levels_layout(),
+        &launcher::recent_layout(),
     });
     return layouts;
 }

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "app/program_forms.h"
+#include "launcher/recent.h"
 #include "rules/launch_plan.h"
 #include "ui/config_loader.h"
 #include "ui/dos_file_system.h"
@@ -43,6 +44,12 @@ void report_bad_drive_table() {
 // that started that game), 0 otherwise. Nothing is shown.
 bool asks_whether_hand_off_held(int argc, char** argv) {
     return argc == 2 && std::string_view(argv[1]) == "--hand-off-held";
+}
+
+// `zorpel-shell --again`, from `zorpel --again` through the wrapper: after
+// the start-up the last launch is put back and launched at once.
+bool asks_to_launch_again(int argc, char** argv) {
+    return argc == 2 && std::string_view(argv[1]) == "--again";
 }
 
 // Ctrl+C in the terminal does nothing here: it is how a game is ended, and
@@ -97,6 +104,7 @@ int main(int argc, char** argv) {
         app::register_program_forms(program);
         // Touching the main window loads it: its Load handler is the start-up.
         app.form(ui::kMainForm).show();
+        if (asks_to_launch_again(argc, argv)) launcher::launch_again(program);
         app.run();
     } catch (const std::exception& e) {
         // The driver's destructor has given the terminal back by now.

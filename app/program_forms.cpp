@@ -12,6 +12,7 @@
 #include "dialogs/viewwndo.h"
 #include "dialogs/wadabout.h"
 #include "launcher/levels.h"
+#include "launcher/recent.h"
 #include "launcher/zipcont.h"
 #include "savedit/editgame.h"
 #include "ui/form_names.h"
@@ -31,6 +32,7 @@ const std::map<std::string_view, Installer>& installers() {
         {ui::kMainForm, &install_dm_mdi},
         {ui::kLauncherForm, &launcher::install_zipcont},
         {launcher::kLevelsForm, &launcher::install_levels},
+        {launcher::kRecentForm, &launcher::install_recent},
         {ui::kConfigForm, &config::install_config},
         {ui::kProgramsForm, &config::install_external_pgms},
         {ui::kEditGameForm, &savedit::install_editgame},

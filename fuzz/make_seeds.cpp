@@ -11,6 +11,7 @@
 
 #include "rules/choices.h"
 #include "rules/config_record.h"
+#include "rules/recent_launches.h"
 #include "zorpel/archive/members.h"
 
 namespace fs = std::filesystem;
@@ -128,6 +129,12 @@ void choices_seeds(const fs::path& dir) {
     saved.episode = "N/A";
     saved.mission = "7";
     put(dir, "configured.cho", choices_text(saved));
+
+    // The same launches as the recent launches keep them, newest first.
+    std::string recent;
+    for (const std::string& line : recent_lines(with_launch(with_launch({}, single), multi)))
+        recent += line + "\r\n";
+    put(dir.parent_path() / "recent", "two.txt", recent);
 }
 
 }  // namespace

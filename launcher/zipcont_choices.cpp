@@ -137,6 +137,7 @@ bool show_archive(forms::Form& form, ui::Program& program, const std::string& ar
 // of the launch put back (its WADs decide it, so they come first).
 void restore_launcher(forms::Form& z, ui::Program& program, const Choices& c,
                       std::vector<KeptText>& refused, std::vector<std::string>& gone) {
+    program.restoring_choices = true;
     auto lawful = [&refused](KeptText text) {
         return std::find(refused.begin(), refused.end(), text) == refused.end();
     };
@@ -215,12 +216,17 @@ void restore_launcher(forms::Form& z, ui::Program& program, const Choices& c,
     for (const GameSwitch& s : kGameSwitches)
         set_checked(z, s.control, switch_checked(s, c.switches));
     set_checked(z, "chkAutoWarp", c.auto_warp);
+    program.restoring_choices = false;
 }
 
-std::string joined(const std::vector<std::string>& items) {
-    std::string text;
-    for (const std::string& item : items) text += std::string(kNL) + "  " + item;
-    return text;
+// The launch part of the launcher as a start leaves it, for a launch put
+// back over the player's own choices: no archive, WAD, patch, collected WAD
+// or demo; single-WAD mode; no warp.
+void clear_launch(forms::Form& z, ui::Program& program) {
+    ResetLauncher(program);
+    z.list_box("lstWadSelection").clear();
+    z.list_box("lstZipSelection").clear();
+    z.button("cmdClearLaunch").on_click();
 }
 
 void not_used(ui::Program& program, const std::string& problem) {
@@ -331,20 +337,88 @@ void restore_choices(ui::Program& program,
 
     std::vector<KeptText> refused;
     std::vector<std::string> gone;
-    program.restoring_choices = true;
     restore_launcher(z, program, c, refused, gone);
-    program.restoring_choices = false;
     if (!refused.empty()) {
-        std::vector<std::string> names;
-        for (KeptText text : refused) names.emplace_back(kept_text_name(text));
         program.app.msg_box(
             "These Kept From The Last Game Are Not Valid And Were Not Chosen Again:" +
-            joined(names));
+            message_lines(names_of(refused)));
     }
     if (!gone.empty()) {
         program.app.msg_box("These Are Gone Since The Last Game And Were Not Chosen Again:" +
-                            joined(gone));
+                            message_lines(gone));
     }
+}
+
+PutBack put_back_launch(ui::Program& program, const Choices& launch) {
+    forms::Form& z = program.app.form(ui::kLauncherForm);
+    clear_launch(z, program);
+    PutBack report;
+    restore_launcher(z, program, launch, report.refused, report.gone);
+    return report;
+}
+
+std::string message_lines(const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& item : items) text += std::string(kNL) + "  " + item;
+    return text;
+}
+
+std::vector<std::string> names_of(const std::vector<KeptText>& refused) {
+    std::vector<std::string> names;
+    for (KeptText text : refused) names.emplace_back(kept_text_name(text));
+    return names;
+}
+
+namespace {
+
+// The recent launches' file as the reading rules of the choices file take
+// it; `path` is a DOS path.
+struct RecentFile {
+    ChoicesFileStatus status = ChoicesFileStatus::Missing;
+    RecentParse parsed;
+};
+RecentFile read_recent_file(const ui::Program& program, const std::string& path) {
+    RecentFile recent;
+    const auto resolved = program.dos.resolve(path, dos::Lookup::Existing);
+    if (!resolved) return recent;
+    if (resolved->device != dos::Device::None) {
+        recent.status = ChoicesFileStatus::NotRegular;
+        return recent;
+    }
+    ChoicesFile file = read_choices_file(resolved->host_path);
+    recent.status = file.status;
+    if (file.status == ChoicesFileStatus::Read) recent.parsed = parse_recent(file.lines);
+    return recent;
+}
+
+}  // namespace
+
+std::optional<std::vector<Choices>> read_recent_launches(ui::Program& program) {
+    const std::string doom = program.values.doom_directory();
+    const RecentFile recent =
+        read_recent_file(program, doom.empty() ? std::string(kRecentFileName)
+                                               : join_dos_path(doom, kRecentFileName));
+    std::string problem;
+    switch (recent.status) {
+        case ChoicesFileStatus::Missing: return std::vector<Choices>{};
+        case ChoicesFileStatus::NotRegular: problem = "it is not a file of its own"; break;
+        case ChoicesFileStatus::TooLong: problem = "it is longer than any such file"; break;
+        case ChoicesFileStatus::Unreadable: problem = "it could not be read"; break;
+        case ChoicesFileStatus::Read:
+            if (recent.parsed.launches) return recent.parsed.launches;
+            problem = recent.parsed.problem;
+            break;
+    }
+    program.app.msg_box("The Recent Launches Can't Be Used: " + problem + ".");
+    return std::nullopt;
+}
+
+dos::Status keep_recent_launch(ui::Program& program, const Choices& launch) {
+    const RecentFile recent = read_recent_file(program, std::string(kRecentFileName));
+    const std::vector<Choices> before =
+        recent.parsed.launches ? *recent.parsed.launches : std::vector<Choices>{};
+    return dos::write_text_lines(program.dos, kRecentFileName,
+                                 recent_lines(with_launch(before, launch)));
 }
 
 void forget_choices(ui::Program& program) {

@@ -387,6 +387,10 @@ void launch(forms::Form& form, ui::Program& program) {
         program.app.msg_box("Your Choices Can't Be Kept For The Next Start: " + kept.message() +
                             ".");
     }
+    if (dos::Status kept = keep_recent_launch(program, choices); !kept) {
+        program.app.msg_box("This Launch Can't Be Kept Among The Recent Ones: " + kept.message() +
+                            ".");
+    }
 
     // No way back from here: the windows go and the game takes our place.
     form.hide();

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "rules/choices.h"
 #include "rules/config_record.h"
 #include "rules/game_switches.h"
 #include "rules/launch_game.h"
@@ -106,6 +107,9 @@ class Program {
     // While the choices of the last game are put back at start-up: a WAD
     // label set then starts no level detection (the warp is put back too).
     bool restoring_choices = false;
+    // The recent launches the Recent list shows, newest first, as read
+    // when it opened.
+    std::vector<launcher::Choices> recent_launches;
     config::ConfigRecord record;  // all zeros until the configuration is read
     std::int16_t HelpCount = 0;
     // The About box's place in its hidden sequence (0-5), kept for the whole run.

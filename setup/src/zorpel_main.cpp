@@ -1,7 +1,9 @@
 // zorpel: what the user types. Runs the wrapper batch ZORPEL.BAT that stands
-// beside this binary through the command interpreter; `zorpel --setup` makes
-// a DOOM directory for an installed engine instead, and a first start where
-// nothing is set up offers that set-up before the full screen.
+// beside this binary through the command interpreter (`zorpel --again`: its
+// twin ZAGAIN.BAT, whose zorpel-shell starts the last launch at once);
+// `zorpel --setup` makes a DOOM directory for an installed engine instead,
+// and a first start where nothing is set up offers that set-up before the
+// full screen.
 #include <unistd.h>
 
 #include <csignal>
@@ -22,6 +24,7 @@ namespace {
 constexpr zorpel::cli::ProgramInfo kInfo{
     "zorpel",
     "Usage: zorpel                      start ZORPEL in the current directory\n"
+    "       zorpel --again              start the last launch made from here again\n"
     "       zorpel --setup [OPTION...]  make a DOOM directory for an installed\n"
     "                                   engine (zorpel --setup --help: options)\n"
     "ZORPEL is a full-screen front-end for DOOM and DOOM II in a terminal of at\n"
@@ -36,6 +39,9 @@ constexpr zorpel::cli::ProgramInfo kInfo{
     "The manual is ZORPEL.TXT in the program directory (/usr/libexec/zorpel when\n"
     "installed as a package) and in the DOOM directory that zorpel --setup makes.\n"
     "See also zorpel(6).\n"
+    "  --again     start the last launch of the DOOM directory at once (its\n"
+    "              archive, WADs and options, from zrecent.txt), as Launch would;\n"
+    "              after the game ZORPEL comes back as after any launch\n"
     "  --help      show this text\n"
     "  --version   show the version\n",
     false};
@@ -82,12 +88,14 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "--setup")
         return setup::run_setup(std::vector<std::string>(argv + 2, argv + argc),
                                 {std::cin, std::cout, std::cerr}, own_dir);
-    if (argc >= 2) {
+    const bool again = argc == 2 && std::string(argv[1]) == "--again";
+    if (argc >= 2 && !again) {
         std::cerr << "zorpel: unknown option " << dos::shown_safely(argv[1])
                   << " (see zorpel --help)\n";
         return 2;
     }
-    std::filesystem::path wrapper = own_dir / "ZORPEL.BAT";
+    // --again: the wrapper's twin, whose zorpel-shell starts the last launch.
+    std::filesystem::path wrapper = own_dir / (again ? "ZAGAIN.BAT" : "ZORPEL.BAT");
     if (error || !std::filesystem::is_regular_file(wrapper)) {
         std::cerr << "zorpel: cannot find the wrapper batch " << dos::shown_safely(wrapper.string())
                   << "\n";

@@ -1,7 +1,8 @@
 // A stand-in for the forms program in wrapper tests. Each run takes the next
 // step of STANDIN_PLAN ("restart,exit", "crash", "launch,exit"...), counting
-// its runs in STANDIN_LOG (a host file) where it also notes each run. The
-// wrapper's --hand-off-held question is answered as the program answers it.
+// its runs in STANDIN_LOG (a host file) where it also notes each run (and
+// its option, as "with --again"). The wrapper's --hand-off-held question is
+// answered as the program answers it.
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -44,7 +45,8 @@ int main(int argc, char** argv) {
     }
     DosState state = DosState::from_environment();
     std::ofstream(log, std::ios::app)
-        << "run " << run + 1 << " in " << state.current_directory() << "\n";
+        << "run " << run + 1 << " in " << state.current_directory()
+        << (argc == 2 ? std::string(" with ") + argv[1] : std::string()) << "\n";
     std::vector<std::string> plan = split(plan_text, ',');
     if (run >= plan.size()) return fail("ran more often than planned");
     const std::string& step = plan[run];

@@ -117,13 +117,14 @@ class LaunchInTmux : public testing::Test {
 
     // Starts `zorpel` in the DOOM directory, as a player types it there.
     void start() { start_in(tmux_); }
-    // The same in another terminal: a second ZORPEL on the same DOOM directory.
-    void start_in(TmuxSession& session) {
+    // The same in another terminal: a second ZORPEL on the same DOOM
+    // directory; `option` follows the command ("--again").
+    void start_in(TmuxSession& session, const std::string& option = "") {
         const std::string command =
             "cd " + shell_quote(doom().string()) + " && exec env -u ZORPEL_DOS_STATE -u " +
             "ZORPEL_DOS_STATE_FILE ZORPEL_DRIVES=" + shell_quote("C=" + (dir_ / "c").string()) +
             " ZORPEL_RECORD_TO=" + shell_quote(records().string()) + " " +
-            shell_quote((binary_dir() / "zorpel").string());
+            shell_quote((binary_dir() / "zorpel").string()) + (option.empty() ? "" : " " + option);
         const CommandOutcome started = session.start("sh -c " + shell_quote(command));
         ASSERT_EQ(started.status, 0) << started.output;
         const CommandOutcome seen = session.wait_for("Launch>", 15);
@@ -215,12 +216,56 @@ TEST_F(LaunchInTmux, SingleWadChosenWithTheKeyboard) {
     EXPECT_EQ(games[0].args, (std::vector<std::string>{"-file", "MYLEVEL.WAD", "-skill", "3"}));
     // Beside the DOS line the game finds its add-on's own save directory,
     // made by this first launch of it, named in the host options file.
-    EXPECT_EQ(games[0].files,
-              (std::vector<std::string>{"ADDONS", "DOOM.EXE", "MYLEVEL.WAD", "_zorpel_.bat",
-                                        "_zorpel_.cho", "_zorpel_.eng", "zorpel3.cfg"}));
+    EXPECT_EQ(games[0].files, (std::vector<std::string>{
+                                  "ADDONS", "DOOM.EXE", "MYLEVEL.WAD", "_zorpel_.bat",
+                                  "_zorpel_.cho", "_zorpel_.eng", "zorpel3.cfg", "zrecent.txt"}));
     EXPECT_TRUE(fs::is_directory(doom() / "ADDONS" / "LEVELS"));
     EXPECT_EQ(batch_seen(), "del MYLEVEL.WAD\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
     expect_back_in_zorpel_without({"MYLEVEL.WAD", "_zorpel_.eng"});
+}
+
+// `zorpel --again` from the shell: the last launch's game, arguments,
+// members and batch once more, at once, and ZORPEL after the game.
+TEST_F(LaunchInTmux, AgainStartsTheLastLaunchFromTheShell) {
+    make_zip("LEVELS.ZIP", {{"MYLEVEL.WAD", tiny_wad("E1M3")}, {"MYLEVEL.DEH", "patch"}});
+    start();
+    choose_archive_by_keys("LEVELS.ZIP", "MYLEVEL.WAD");
+    wait_for("│MYLEVEL.WAD  │");
+    click_on("Turbo");
+    wait_for("-turbo");  // in the preview row
+    keys("M-l");
+    const auto first = wait_for_games(1);
+    ASSERT_EQ(first.size(), 1u);
+    expect_back_in_zorpel_without({"MYLEVEL.WAD", "MYLEVEL.DEH"});
+    // F5 shows it; Enter puts it back (the choices file put it back already).
+    keys("F5");
+    wait_for("Recent Launches");
+    wait_for("LEVELS.ZIP MYLEVEL.WAD, skill 3");
+    keys("Enter");
+    ASSERT_EQ(tmux_.wait_gone("Recent Launches").status, 0) << tmux_.screen();
+    wait_for("-deh MYLEVEL.DEH -skill 3 -turbo");
+    keys("F10");
+    tmux_.stop();
+
+    TmuxSession again{"again"};
+    start_in(again, "--again");  // "Launch>": ZORPEL after the game
+    const auto games = wait_for_games(2);
+    ASSERT_EQ(games.size(), 2u);
+    EXPECT_EQ(games[1].exe, first[0].exe);
+    EXPECT_EQ(games[1].cwd, first[0].cwd);
+    EXPECT_EQ(games[1].args, (std::vector<std::string>{"-file", "MYLEVEL.WAD", "-deh",
+                                                       "MYLEVEL.DEH", "-skill", "3", "-turbo"}));
+    EXPECT_EQ(games[1].args, first[0].args);
+    EXPECT_EQ(games[1].files, first[0].files);
+    const std::vector<std::string> batches = batches_seen();
+    ASSERT_EQ(batches.size(), 2u);
+    EXPECT_EQ(batches[1], batches[0]);
+    for (const char* member : {"MYLEVEL.WAD", "MYLEVEL.DEH"}) {
+        for (int i = 0; i < 50 && fs::exists(doom() / member); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(fs::exists(doom() / member)) << member;
+    }
+    EXPECT_EQ(again.wait_for("Launch>").status, 0);
 }
 
 TEST_F(LaunchInTmux, MultiWadFromTwoArchives) {
@@ -247,9 +292,9 @@ TEST_F(LaunchInTmux, MultiWadFromTwoArchives) {
     ASSERT_EQ(games.size(), 1u);
     EXPECT_EQ(games[0].cwd, fs::canonical(doom()).string());
     EXPECT_EQ(games[0].args, (std::vector<std::string>{"-file", "A.WAD", "B.WAD", "-skill", "3"}));
-    EXPECT_EQ(games[0].files,
-              (std::vector<std::string>{"A.WAD", "ADDONS", "B.WAD", "DOOM.EXE", "_zorpel_.bat",
-                                        "_zorpel_.cho", "_zorpel_.eng", "zorpel3.cfg"}));
+    EXPECT_EQ(games[0].files, (std::vector<std::string>{
+                                  "A.WAD", "ADDONS", "B.WAD", "DOOM.EXE", "_zorpel_.bat",
+                                  "_zorpel_.cho", "_zorpel_.eng", "zorpel3.cfg", "zrecent.txt"}));
     EXPECT_EQ(batch_seen(), "del A.WAD\r\ndel B.WAD\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
     expect_back_in_zorpel_without({"A.WAD", "B.WAD"});
 }
@@ -298,8 +343,9 @@ TEST_F(LaunchInTmux, DemoWithJustDoom) {
     const auto games = wait_for_games(1);
     ASSERT_EQ(games.size(), 1u);
     EXPECT_EQ(games[0].args, (std::vector<std::string>{"-playdemo", "DEMO1", "-skill", "3"}));
-    EXPECT_EQ(games[0].files, (std::vector<std::string>{"DEMO1.LMP", "DOOM.EXE", "_zorpel_.bat",
-                                                        "_zorpel_.cho", "zorpel3.cfg"}));
+    EXPECT_EQ(games[0].files,
+              (std::vector<std::string>{"DEMO1.LMP", "DOOM.EXE", "_zorpel_.bat", "_zorpel_.cho",
+                                        "zorpel3.cfg", "zrecent.txt"}));
     EXPECT_EQ(batch_seen(), "del DEMO1.LMP\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
     expect_back_in_zorpel_without({"DEMO1.LMP"});
 }
@@ -405,9 +451,10 @@ TEST_F(LaunchInTmux, LevelWithItsDehackedPatch) {
     ASSERT_EQ(games.size(), 1u);
     EXPECT_EQ(games[0].args, (std::vector<std::string>{"-file", "FDLEVEL.WAD", "-deh",
                                                        "FDLEVEL.DEH", "-skill", "3"}));
-    EXPECT_EQ(games[0].files, (std::vector<std::string>{
-                                  "ADDONS", "DOOM.EXE", "FDLEVEL.DEH", "FDLEVEL.WAD",
-                                  "_zorpel_.bat", "_zorpel_.cho", "_zorpel_.eng", "zorpel3.cfg"}));
+    EXPECT_EQ(games[0].files,
+              (std::vector<std::string>{"ADDONS", "DOOM.EXE", "FDLEVEL.DEH", "FDLEVEL.WAD",
+                                        "_zorpel_.bat", "_zorpel_.cho", "_zorpel_.eng",
+                                        "zorpel3.cfg", "zrecent.txt"}));
     EXPECT_EQ(batch_seen(),
               "del FDLEVEL.WAD\r\ndel FDLEVEL.DEH\r\nmode con lines = 50\r\nZORPEL.BAT\r\n");
     expect_back_in_zorpel_without({"FDLEVEL.WAD", "FDLEVEL.DEH"});

@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "app/program_forms.h"
+#include "launcher/recent.h"
 #include "launcher/zipcont_fixture.h"
 #include "rules/game_switches.h"
+#include "rules/recent_launches.h"
 #include "ui/dos_file_system.h"
 #include "ui/program.h"
 
@@ -110,6 +112,9 @@ struct Scenario {
     const char* name;
     std::function<void(ChoicesTest&)> choose;
     std::vector<std::string> arguments;  // what the game gets both times
+    // Its line in the Recent list; "" where the entry gives another game
+    // (Configure's unsaved values are no part of an entry).
+    std::string summary;
 };
 
 const Scenario kScenarios[] = {
@@ -124,7 +129,8 @@ const Scenario kScenarios[] = {
              t.click(box);
      },
      {"-file", "FDLEVEL.WAD", "-deh", "FDLEVEL.DEH", "-warp", "2", "6", "-skill", "4",
-      "-nomonsters", "-fast", "-nosfx", "-nomouse", "-turbo"}},
+      "-nomonsters", "-fast", "-nosfx", "-nomouse", "-turbo"},
+     "FDLEVEL.ZIP FDLEVEL.WAD, warp 2 6, skill 4"},
     {"WadsOfTwoArchivesAPatchChosenAndARecording",
      [](ChoicesTest& t) {
          t.click("optMultiLaunch");
@@ -140,7 +146,8 @@ const Scenario kScenarios[] = {
          t.launcher().check_box("chkRespawn").set_value(1);  // on the folded Level frame
      },
      {"-file", "A.WAD", "B.WAD", "-deh", "Y.DEH", "-record", "TAKE1", "-maxdemo", "120", "-skill",
-      "3", "-respawn"}},
+      "3", "-respawn"},
+     "ONE.ZIP A.WAD + TWO.ZIP B.WAD, skill 3, record TAKE1"},
     {"ASavedGameAndADemoWithThePlainGame",
      [](ChoicesTest& t) {
          t.choose_archive_by_keys("TWO.ZIP");
@@ -150,13 +157,15 @@ const Scenario kScenarios[] = {
          t.launcher().combo_box("cmboSavedGame").set_list_index(2);
          t.launcher().check_box("chkSkillLevel").set_value(0);  // on the folded Level frame
      },
-     {"-playdemo", "DEMO2", "-loadgame", "2"}},
+     {"-playdemo", "DEMO2", "-loadgame", "2"},
+     "the plain game, demo DEMO2, saved game 2"},
     {"ADoomTwoWadUnderTheDoomSettingStaysADoomTwoLaunch",
      [](ChoicesTest& t) {
          t.click("chkAutoWarp");
          t.choose_archive_by_keys("MAPS.ZIP");
      },
-     {"-file", "M1.WAD", "-warp", "5", "-skill", "3"}},
+     {"-file", "M1.WAD", "-warp", "5", "-skill", "3"},
+     "MAPS.ZIP M1.WAD, warp 5, skill 3"},
     {"DoomTwoWadsOfTwoArchivesStayADoomTwoLaunch",
      [](ChoicesTest& t) {
          t.click("optMultiLaunch");
@@ -167,13 +176,15 @@ const Scenario kScenarios[] = {
          t.click("chkWarp");
          t.launcher().combo_box("cmboMission").set_text("20");
      },
-     {"-file", "M1.WAD", "M2.WAD", "-warp", "20", "-skill", "3"}},
+     {"-file", "M1.WAD", "M2.WAD", "-warp", "20", "-skill", "3"},
+     "MAPS.ZIP M1.WAD + NEXT.ZIP M2.WAD, warp 20, skill 3"},
     {"ALooseDoomTwoWadWithItsPatchStaysADoomTwoLaunch",
      [](ChoicesTest& t) {
          t.click("chkAutoWarp");
          t.choose_archive_by_keys("LOOSE.WAD");
      },
-     {"-file", "C:\\WADS\\LOOSE.WAD", "-deh", "C:\\WADS\\LOOSE.DEH", "-warp", "7", "-skill", "3"}},
+     {"-file", "C:\\WADS\\LOOSE.WAD", "-deh", "C:\\WADS\\LOOSE.DEH", "-warp", "7", "-skill", "3"},
+     "LOOSE.WAD LOOSE.WAD, warp 7, skill 3"},
     {"ALooseDoomTwoWadCollectedBesideAnArchivesWad",
      [](ChoicesTest& t) {
          t.click("optMultiLaunch");
@@ -182,7 +193,8 @@ const Scenario kScenarios[] = {
          t.choose_archive_by_keys("LOOSE.WAD");
          t.take_member("LOOSE.WAD");
      },
-     {"-file", "M1.WAD", "C:\\WADS\\LOOSE.WAD", "-deh", "C:\\WADS\\LOOSE.DEH", "-skill", "3"}},
+     {"-file", "M1.WAD", "C:\\WADS\\LOOSE.WAD", "-deh", "C:\\WADS\\LOOSE.DEH", "-skill", "3"},
+     "MAPS.ZIP M1.WAD + LOOSE.WAD LOOSE.WAD, skill 3"},
     {"ConfiguresOkWithoutSave",
      [](ChoicesTest& t) {
          // The dialog as the player leaves it, then its OK.
@@ -194,7 +206,8 @@ const Scenario kScenarios[] = {
          t.click("chkWarp");
          t.launcher().combo_box("cmboMission").set_text("7");
      },
-     {"-warp", "7", "-skill", "3", "-nomonsters"}},
+     {"-warp", "7", "-skill", "3", "-nomonsters"},
+     ""},
 };
 
 class ChoicesAcrossAGame : public ChoicesTest, public ::testing::WithParamInterface<Scenario> {};
@@ -396,11 +409,11 @@ TEST_F(ChoicesTest, WhatIsNoChoicesFileStopsNoStart) {
     }
 }
 
-// A symbolic link in the name of the choices or the hand-off batch (left
-// alone at the start) is replaced by the file Launch writes: the file it
+// A symbolic link in the name of the choices, the hand-off batch or the
+// recent launches (left alone at the start) is replaced by the file Launch writes: the file it
 // points at, any file of the player's, stays as it was.
 TEST_F(ChoicesTest, LaunchNeverWritesThroughALinkOfItsFilesNames) {
-    for (const char* name : {"_zorpel_.cho", "_zorpel_.bat"}) {
+    for (const char* name : {"_zorpel_.cho", "_zorpel_.bat", "zrecent.txt"}) {
         SCOPED_TRACE(name);
         write_file("precious.txt", "the player's own\n");
         fs::create_symlink(host("precious.txt"), host(std::string("DOOM/") + name));
@@ -411,9 +424,13 @@ TEST_F(ChoicesTest, LaunchNeverWritesThroughALinkOfItsFilesNames) {
         EXPECT_EQ(read_file("precious.txt"), "the player's own\n");
         EXPECT_FALSE(fs::is_symlink(host("DOOM/_zorpel_.cho")));
         EXPECT_FALSE(fs::is_symlink(host("DOOM/_zorpel_.bat")));
+        EXPECT_FALSE(fs::is_symlink(host("DOOM/zrecent.txt")));
+        EXPECT_EQ(read_file("DOOM/zrecent.txt").rfind("ZORPEL RECENT 1\r\nZORPEL CHOICES 1\r\n", 0),
+                  0u);
         EXPECT_EQ(read_file("DOOM/_zorpel_.cho").rfind("ZORPEL CHOICES 1\r\n", 0), 0u);
         run_the_batch();
         fs::remove(host("DOOM/_zorpel_.cho"));
+        fs::remove(host("DOOM/zrecent.txt"));
     }
 }
 
@@ -452,6 +469,239 @@ TEST_F(ChoicesTest, FileExitLeavesNoChoicesSoTheNextSittingStartsFresh) {
     EXPECT_FALSE(fs::exists(host("DOOM/_zorpel_.cho")));
     std::unique_ptr<Sitting> next = start_again();
     EXPECT_EQ(next->launcher().check_box("chkTurbo").value(), 0);
+}
+
+// --- the recent launches (F5, zorpel --again)
+
+std::vector<Scenario> recent_scenarios() {
+    std::vector<Scenario> kept;
+    for (const Scenario& s : kScenarios)
+        if (!s.summary.empty()) kept.push_back(s);
+    return kept;
+}
+
+class RecentLaunch : public ChoicesTest, public ::testing::WithParamInterface<Scenario> {
+  protected:
+    // The launch of the scenario, then the wrapper's batch; the choices file
+    // goes too, so that only the recent launches remember it.
+    void launch_once() {
+        open_launcher(1);
+        GetParam().choose(*this);
+        click("cmdLaunch");
+        ASSERT_EQ(arguments(games_started_), GetParam().arguments) << messages_of(headless_);
+        batch_ = read_file("DOOM/_zorpel_.bat");
+        run_the_batch();
+        fs::remove(host("DOOM/_zorpel_.cho"));
+    }
+    std::string batch_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Recent, RecentLaunch, ::testing::ValuesIn(recent_scenarios()),
+                         [](const ::testing::TestParamInfo<Scenario>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Other choices in the launcher of the next sitting: another WAD, Multi
+// Wads with a collected WAD, a demo, a warp and a switch.
+void choose_something_else(Sitting& s) {
+    forms::Form& z = s.launcher();
+    s.headless.click(z.control("optMultiLaunch"));
+    z.list_box("lstWadSelection").add_item("B.WAD");
+    z.list_box("lstZipSelection").add_item("TWO.ZIP");
+    z.check_box("chkWarp").set_value(1);
+    z.combo_box("cmboMission").set_text("9");
+    z.check_box("chkFast").set_value(1);
+    z.check_box("chkRunDemo").set_value(1);
+    z.text_box("txtLmpBox").set_text("OTHER");
+}
+
+TEST_P(RecentLaunch, F5AndEnterPutItBackOverOtherChoicesForTheSameGame) {
+    launch_once();
+    std::unique_ptr<Sitting> next = start_again();
+    choose_something_else(*next);
+    std::vector<std::string> shown;
+    bool on_screen = false;
+    next->headless.on_idle([&] {
+        shown = next->headless.app.form("Recent").list_box("lstRecent").items();
+        on_screen = next->headless.screen_contains(GetParam().summary);
+        next->headless.enter();
+    });
+    next->headless.key(terminal::Key::F5);
+    EXPECT_EQ(shown, std::vector<std::string>{GetParam().summary});
+    EXPECT_TRUE(on_screen);
+    EXPECT_FALSE(next->headless.app.form("Recent").visible());
+    EXPECT_EQ(messages_of(next->headless), "");
+    next->headless.click(next->launcher().control("cmdLaunch"));
+    EXPECT_EQ(messages_of(next->headless), "");
+    EXPECT_EQ(arguments(next->games), GetParam().arguments);
+    EXPECT_EQ(read_file("DOOM/_zorpel_.bat"), batch_);
+}
+
+TEST_P(RecentLaunch, AgainStartsTheSameGameAtOnce) {
+    launch_once();
+    auto next = std::make_unique<Sitting>(root_);
+    next->headless.app.form("Dm_mdi").show();
+    launcher::launch_again(next->program);
+    EXPECT_EQ(messages_of(next->headless), "");
+    EXPECT_EQ(arguments(next->games), GetParam().arguments);
+    EXPECT_EQ(read_file("DOOM/_zorpel_.bat"), batch_);
+    EXPECT_TRUE(next->headless.app.quitting());
+}
+
+// Two launches; the older chosen with Down and Enter and launched again
+// comes to the top; Esc leaves the launcher as it was.
+TEST_F(ChoicesTest, TheListIsNewestFirstAndALaunchAgainMovesItUp) {
+    open_launcher(1);
+    choose_archive_by_keys("FDLEVEL.ZIP");
+    click("cmdLaunch");
+    ASSERT_EQ(games_started_.size(), 1u) << messages_of(headless_);
+    run_the_batch();
+    fs::remove(host("DOOM/_zorpel_.cho"));
+
+    std::unique_ptr<Sitting> second = start_again();
+    second->launcher().check_box("chkTurbo").set_value(1);
+    second->headless.click(second->launcher().control("cmdLaunch"));
+    ASSERT_EQ(arguments(second->games), (std::vector<std::string>{"-skill", "3", "-turbo"}));
+    run_the_batch();
+    fs::remove(host("DOOM/_zorpel_.cho"));
+
+    std::unique_ptr<Sitting> third = start_again();
+    forms::Form& z = third->launcher();
+    forms::Form& recent = third->headless.app.form("Recent");
+    const std::string row_before = z.label("lblCommandLine").caption();
+    std::vector<std::string> shown;
+    third->headless.on_idle([&] {
+        shown = recent.list_box("lstRecent").items();
+        third->headless.down();
+        third->headless.esc();
+    });
+    third->headless.key(terminal::Key::F5);
+    EXPECT_EQ(shown, (std::vector<std::string>{"the plain game, skill 3",
+                                               "FDLEVEL.ZIP FDLEVEL.WAD, skill 3"}));
+    EXPECT_FALSE(recent.visible());
+    third->headless.run_until_idle();
+    EXPECT_EQ(z.label("lblCommandLine").caption(), row_before) << "Esc changes nothing";
+    EXPECT_EQ(z.check_box("chkTurbo").value(), 0);
+
+    third->headless.on_idle([&] { third->headless.down().enter(); });
+    third->headless.key(terminal::Key::F5);
+    third->headless.click(z.control("cmdLaunch"));
+    EXPECT_EQ(arguments(third->games), (std::vector<std::string>{"-file", "FDLEVEL.WAD", "-deh",
+                                                                 "FDLEVEL.DEH", "-skill", "3"}));
+    const auto parsed =
+        launcher::parse_recent(launcher::choices_text_lines(read_file("DOOM/zrecent.txt")));
+    ASSERT_TRUE(parsed.launches) << parsed.problem;
+    std::vector<std::string> summaries;
+    for (const launcher::Choices& c : *parsed.launches)
+        summaries.push_back(launcher::recent_summary(c));
+    EXPECT_EQ(summaries, (std::vector<std::string>{"FDLEVEL.ZIP FDLEVEL.WAD, skill 3",
+                                                   "the plain game, skill 3"}));
+}
+
+// The archive or the WAD gone since: F5 puts back what is left and says
+// what is not; `zorpel --again` starts nothing and says why.
+TEST_F(ChoicesTest, WhatHasGoneSinceALaunchIsSaidAndAgainStartsNothing) {
+    open_launcher(1);
+    choose_archive_by_keys("FDLEVEL.ZIP");
+    click("cmdLaunch");
+    ASSERT_EQ(games_started_.size(), 1u) << messages_of(headless_);
+    run_the_batch();
+    fs::remove(host("DOOM/_zorpel_.cho"));
+    const std::string archive = read_file("WADS/FDLEVEL.ZIP");
+
+    struct Case {
+        const char* what;
+        std::function<void()> take_away;
+        std::vector<std::string> gone;
+    };
+    const Case cases[] = {
+        {"the archive",
+         [this] { fs::remove(host("WADS/FDLEVEL.ZIP")); },
+         {"FDLEVEL.ZIP", "FDLEVEL.ZIP FDLEVEL.WAD"}},
+        {"the WAD",
+         [this] {
+             fs::remove(host("WADS/FDLEVEL.ZIP"));
+             make_zip("FDLEVEL.ZIP", {{"README.TXT", "x"}});
+         },
+         {"FDLEVEL.ZIP FDLEVEL.WAD"}},
+    };
+    const std::string nl(forms::msgbox::kLineBreak);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_file("WADS/FDLEVEL.ZIP", archive);
+        c.take_away();
+        std::string listed;
+        for (const std::string& g : c.gone) listed += nl + "  " + g;
+
+        auto again = std::make_unique<Sitting>(root_);
+        again->headless.app.form("Dm_mdi").show();
+        launcher::launch_again(again->program);
+        EXPECT_TRUE(again->games.empty());
+        EXPECT_EQ(messages_of(again->headless), "|The Last Launch Is Not Started Again." + nl +
+                                                    "These Are Gone Since:" + listed + "\n");
+        EXPECT_FALSE(fs::exists(host("DOOM/_zorpel_.bat")));
+
+        std::unique_ptr<Sitting> f5 = start_again();
+        f5->headless.on_idle([&] { f5->headless.enter(); });
+        f5->headless.key(terminal::Key::F5);
+        EXPECT_EQ(messages_of(f5->headless),
+                  "|These Are Gone Since That Launch And Were Not Chosen Again:" + listed + "\n");
+        EXPECT_EQ(f5->launcher().label("lblWadBox").caption(), "Just DOOM");
+    }
+}
+
+// No list, a damaged one, or no file of its own: the start says nothing,
+// F5 and `zorpel --again` say it once and start nothing, and the next
+// launch begins a new list.
+TEST_F(ChoicesTest, ARecentListThatCannotBeUsedStopsNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"none", [](const fs::path&) {}, "No Launch Has Been Made From Here Yet."},
+        {"a damaged entry",
+         [](const fs::path& p) {
+             std::ofstream(p, std::ios::binary)
+                 << "ZORPEL RECENT 1\r\nZORPEL CHOICES 1\r\nslot=9\r\n";
+         },
+         "The Recent Launches Can't Be Used: launch 1, line 2 reads \"slot=9\"."},
+        {"another file's text",
+         [](const fs::path& p) { std::ofstream(p, std::ios::binary) << "ZORPEL CHOICES 1\r\n"; },
+         "The Recent Launches Can't Be Used: it does not begin with \"ZORPEL RECENT 1\"."},
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "The Recent Launches Can't Be Used: it is not a file of its own."},
+        {"far too long",
+         [](const fs::path& p) {
+             std::ofstream(p, std::ios::binary)
+                 << "ZORPEL RECENT 1\r\n" + std::string(70 * 1024, 'x') + "\r\n";
+         },
+         "The Recent Launches Can't Be Used: it is longer than any such file."},
+    };
+    write_config(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = host("DOOM/zrecent.txt");
+        c.make(file);
+        std::unique_ptr<Sitting> next = start_again();
+        EXPECT_EQ(messages_of(next->headless), "");
+        next->headless.key(terminal::Key::F5);
+        EXPECT_FALSE(next->headless.app.form("Recent").visible());
+        launcher::launch_again(next->program);
+        EXPECT_EQ(messages_of(next->headless), "|" + c.message + "\n|" + c.message + "\n");
+        EXPECT_TRUE(next->games.empty());
+
+        next->headless.click(next->launcher().control("cmdLaunch"));
+        ASSERT_EQ(next->games.size(), 1u) << messages_of(next->headless);
+        const auto parsed =
+            launcher::parse_recent(launcher::choices_text_lines(read_file("DOOM/zrecent.txt")));
+        ASSERT_TRUE(parsed.launches) << parsed.problem;
+        EXPECT_EQ(parsed.launches->size(), 1u);
+        run_the_batch();
+        fs::remove(host("DOOM/_zorpel_.cho"));
+        fs::remove(file);
+    }
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ programs="$prefix/libexec/zorpel"
 for f in zorpel zorpel-shell zorpel-command pkzip pkunzip; do
   [ -x "$programs/$f" ] || fail "$programs/$f is not installed as a program"
 done
-for f in ZORPEL.BAT ZORPEL.TXT; do
-  cmp -s "$programs/$f" "$root/$( [ "$f" = ZORPEL.BAT ] && echo command || echo manual )/$f" ||
+for f in ZORPEL.BAT ZAGAIN.BAT ZORPEL.TXT; do
+  cmp -s "$programs/$f" "$root/$( [ "$f" = ZORPEL.TXT ] && echo manual || echo command )/$f" ||
     fail "$programs/$f differs from the source"
 done
 zcmp -s "$prefix/share/man/man6/zorpel.6.gz" "$root/manual/zorpel.6" || fail "the man page is not installed"
