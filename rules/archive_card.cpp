@@ -159,4 +159,73 @@ ArchiveCard read_archive_card_file(const std::filesystem::path& text_file) {
     return read_archive_card(text);
 }
 
+namespace {
+
+std::string upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// "FDAWN.ZIP" -> "FDAWN".
+std::string stem(std::string_view name) {
+    return upper(name.substr(0, name.rfind('.')));
+}
+
+bool is_text(std::string_view member) {
+    return member.size() > 4 && upper(member.substr(member.size() - 4)) == ".TXT";
+}
+
+}  // namespace
+
+std::string card_text_member(std::string_view archive, std::string_view wad,
+                             const std::vector<std::string>& members) {
+    std::vector<std::string> names;
+    for (std::string_view base : {archive, wad}) {
+        if (!base.empty()) names.push_back(stem(base) + ".TXT");
+    }
+    for (const std::string& name : names) {
+        for (const std::string& member : members) {
+            if (upper(member) == name) return member;
+        }
+    }
+    const std::string* only = nullptr;
+    for (const std::string& member : members) {
+        if (!is_text(member)) continue;
+        if (only) return {};
+        only = &member;
+    }
+    return only ? *only : std::string();
+}
+
+std::optional<int> card_game(std::string_view game_field) {
+    std::string key;
+    for (const char c : game_field.substr(0, game_field.find('('))) {
+        if (is_blank(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_' || c == ':')
+            continue;
+        key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    struct Spelling {
+        std::string_view key;
+        int game;
+    };
+    // clang-format off
+    static constexpr std::array kSpellings{
+        Spelling{"doom2", 2},            Spelling{"doomii", 2},
+        Spelling{"doom2hellonearth", 2}, Spelling{"doomiihellonearth", 2},
+        Spelling{"doom2wad", 2},         Spelling{"freedoom2", 2},
+        Spelling{"freedoomphase2", 2},
+        Spelling{"doom", 1},             Spelling{"doom1", 1},
+        Spelling{"doomi", 1},            Spelling{"doomwad", 1},
+        Spelling{"ultimatedoom", 1},     Spelling{"theultimatedoom", 1},
+        Spelling{"udoom", 1},            Spelling{"freedoom1", 1},
+        Spelling{"freedoomphase1", 1},
+    };
+    // clang-format on
+    for (const Spelling& s : kSpellings) {
+        if (s.key == key) return s.game;
+    }
+    return std::nullopt;
+}
+
 }  // namespace zorpel::launcher
