@@ -10,6 +10,7 @@
 #include "rules/listing.h"
 #include "rules/wad.h"
 #include "rules/wad_levels.h"
+#include "ui/archive_cards.h"
 #include "ui/archive_members.h"
 #include "ui/launch_game_view.h"
 #include "ui/program.h"
@@ -214,10 +215,10 @@ void save_level_clicked(forms::Form& form, ui::Program& program) {
     }
     // The marker of the game a launch of this WAD would take.
     const WadLevelKindsResult levels = read_wad_level_kinds(copy.host_path());
-    const int game =
-        launch_game({LaunchWad{wad, levels.ok() ? std::optional(levels.levels) : std::nullopt}},
-                    program.values.DoomVersion)
-            .doom_version;
+    const ArchiveCard* card = ui::known_archive_card(program, form.label("lblFileName").caption());
+    const LaunchWad alone{wad, levels.ok() ? std::optional(levels.levels) : std::nullopt,
+                          card ? card_game(card->game) : std::nullopt};
+    const int game = launch_game({alone}, program.values.DoomVersion).doom_version;
     const SaveResult saved =
         save_level_marker(copy.host_path(), form.combo_box("cmboEpisode").text(),
                           form.combo_box("cmboMission").text(), level_game(game));

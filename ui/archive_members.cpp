@@ -8,6 +8,7 @@
 #include <string>
 
 #include "rules/listing.h"
+#include "ui/archive_cards.h"
 #include "ui/form_names.h"
 #include "ui/infobox.h"
 #include "ui/program.h"
@@ -115,6 +116,9 @@ void ParseListing(ui::Program& program) {
     // Each pick lands when its member is reached, so that the WAD label's
     // level detection runs with the list filled up to that member.
     const AutoPicks picks = auto_picks(listing.members);
+    // The card first: the launch's game may follow it when the WAD picked
+    // below is read.
+    ui::read_archive_card(program, listing.members, picks.wad.value_or(std::string()));
     bool wad_done = false, demo_done = false, text_done = false;
     for (const std::string& member : listing.members) {
         members_box.add_item(member);
