@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "config/config_form.h"
+#include "launcher/card.h"
 #include "launcher/levels.h"
 #include "launcher/zipcont_choices.h"
 #include "launcher/zipcont_launch.h"
@@ -212,6 +213,14 @@ bool levels_key(ui::Program& program) {
     return true;
 }
 
+// F6: the chosen archive's card, on the same terms as F2.
+bool card_key(ui::Program& program) {
+    forms::Form* launcher = program.app.find_form(kLauncherForm);
+    if (!launcher || program.app.active_form() != launcher) return false;
+    launcher::show_card(program);
+    return true;
+}
+
 }  // namespace
 
 // --- start-up and exit
@@ -356,6 +365,7 @@ void install_dm_mdi(forms::Form& form, ui::Program& program) {
     app.program_keys = [&program](const terminal::KeyEvent& key) {
         if (key.alt || key.ctrl || key.shift) return false;
         if (key.key == terminal::Key::F2) return levels_key(program);
+        if (key.key == terminal::Key::F6) return card_key(program);
         if (key.key != terminal::Key::F1) return false;
         dialogs::ViewManual(program);
         return true;

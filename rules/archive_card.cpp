@@ -228,4 +228,57 @@ std::optional<int> card_game(std::string_view game_field) {
     return std::nullopt;
 }
 
+namespace {
+
+bool has_template(const CardView& view) {
+    return view.card != nullptr && view.card->found;
+}
+
+std::string maps_text(const CardView& view) {
+    if (!view.maps || *view.maps == 0) return {};
+    return std::to_string(*view.maps) + (*view.maps == 1 ? " Map" : " Maps");
+}
+
+}  // namespace
+
+std::string card_line(const CardView& view) {
+    std::vector<std::string> parts;
+    if (has_template(view)) {
+        const ArchiveCard& card = *view.card;
+        std::string who = card.title;
+        if (!card.author.empty()) who += (who.empty() ? "by " : " by ") + card.author;
+        parts = {who, card.game, maps_text(view), card.advanced_engine};
+    } else {
+        parts = {view.long_name, view.comment, maps_text(view)};
+    }
+    std::string line;
+    for (const std::string& part : parts) {
+        if (part.empty()) continue;
+        if (!line.empty()) line += " - ";
+        line += part;
+    }
+    return line;
+}
+
+std::vector<std::string> card_lines(const CardView& view) {
+    std::string maps = view.maps && *view.maps > 0 ? std::to_string(*view.maps) : std::string();
+    if (!has_template(view)) {
+        std::vector<std::string> lines = {"File    : " + view.long_name,
+                                          "Comment : " + view.comment};
+        if (!maps.empty()) lines.push_back("Maps    : " + maps);
+        return lines;
+    }
+    const ArchiveCard& card = *view.card;
+    if (!card.maps.empty()) maps += maps.empty() ? card.maps : " (" + card.maps + ")";
+    std::vector<std::string> lines = {
+        "Title   : " + card.title, "Author  : " + card.author,          "Game    : " + card.game,
+        "Maps    : " + maps,       "Engine  : " + card.advanced_engine,
+    };
+    if (!card.description.empty()) {
+        lines.emplace_back();
+        for (const std::string& line : card.description) lines.push_back("  " + line);
+    }
+    return lines;
+}
+
 }  // namespace zorpel::launcher

@@ -52,4 +52,25 @@ std::string card_text_member(std::string_view archive, std::string_view wad,
 // dots, hyphens and a closing "(...)" do not count.
 std::optional<int> card_game(std::string_view game_field);
 
+// What the launcher shows of an archive: its card when the text holds the
+// template, else the host's long file name and the archive's comment; and
+// the number of levels its WAD holds, when the WAD was read. Texts are code
+// page 437.
+struct CardView {
+    const ArchiveCard* card = nullptr;  // nullptr or !found: no template
+    std::string long_name;
+    std::string comment;
+    std::optional<std::size_t> maps;
+};
+
+// One line: "Fortress of Dawn by A. Mapper - DOOM2 - 8 Maps - Boom (cl9)",
+// the parts there are; without a template "Long Name.zip - the comment".
+std::string card_line(const CardView& view);
+
+// The card box's lines: "Title   : ...", "Author  : ...", "Game    : ...",
+// "Maps    : 8 (MAP01-MAP08)", "Engine  : ..." (Advanced engine needed),
+// then a blank line and the description's lines indented by two; without a
+// template "File    : ..." and "Comment : ...".
+std::vector<std::string> card_lines(const CardView& view);
+
 }  // namespace zorpel::launcher

@@ -67,6 +67,7 @@ TEST_F(LevelsTest, TheChosenLevelsMapIsDrawnBesideTheList) {
               {{0, 1, false}, {1, 2, false}, {2, 3, false}, {3, 0, false}, {4, 5, true}});
     make_zip("ROOM.ZIP", {{"ROOM.WAD", wad.bytes()}});
     open_launcher(2);
+    headless_.driver.set_utf8(false);  // half blocks; in UTF-8 braille (card_test.cpp)
     choose_archive_by_keys("ROOM.ZIP");
 
     std::vector<std::string> first, second, attrs;
@@ -165,7 +166,8 @@ TEST_F(LevelsTest, F2ListsAWadLabelPutBackFromTheLastGame) {
     launcher().label("lblWadBox").set_caption("BACK.WAD");
     program_.restoring_choices = false;
     const std::vector<std::string> read_once = {"pkunzip -e -o C:\\WADS\\BACK.ZIP BACK.WAD>NUL"};
-    EXPECT_EQ(commands_starting("pkunzip -e"), read_once);
+    // (OTHER.ZIP's text was read for its card.)
+    EXPECT_EQ(commands_starting("pkunzip -e -o C:\\WADS\\BACK.ZIP"), read_once);
 
     std::vector<std::string> shown;
     press_f2([&] {
@@ -173,7 +175,7 @@ TEST_F(LevelsTest, F2ListsAWadLabelPutBackFromTheLastGame) {
         headless_.esc();
     });
     EXPECT_EQ(shown, std::vector<std::string>{"MAP07"});
-    EXPECT_EQ(commands_starting("pkunzip -e"), read_once);
+    EXPECT_EQ(commands_starting("pkunzip -e -o C:\\WADS\\BACK.ZIP"), read_once);
 }
 
 // Multi-WAD mode without Auto Warp: each collected WAD is read once for
