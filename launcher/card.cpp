@@ -155,7 +155,7 @@ void show_card(ui::Program& program) {
     forms::Form& form = program.app.form(kCardForm);
     std::string text;
     for (const std::string& line : card_lines(view_of(launcher, program, shown))) {
-        if (!text.empty()) text += forms::msgbox::kLineBreak;
+        if (!text.empty()) text += "\r\n";
         text += line;
     }
     form.label("lblCardText").set_caption(text);
