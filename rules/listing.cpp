@@ -201,7 +201,7 @@ std::optional<std::string> extract_member_command(std::string_view directory,
 std::optional<std::string> extract_head_command(std::string_view directory,
                                                 std::string_view archive, std::string_view member) {
     auto command = extract_member_command(directory, archive, member);
-    if (command) command->insert(std::string_view("pkunzip -e -o").size(), " -h");
+    if (command) command->insert(std::string_view("pkunzip").size(), " -h");
     return command;
 }
 

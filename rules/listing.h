@@ -106,8 +106,9 @@ std::optional<std::string> extract_member_command(std::string_view directory,
                                                   std::string_view archive,
                                                   std::string_view member);
 
-// The same with "-h": only the member's first 64 KiB (its head) are written,
-// as the card reader reads an add-on's text.
+// "pkunzip -h -e -o ...": the same for the member's first 64 KiB only (its
+// head), as the card reader reads an add-on's text. The option comes first,
+// so that a head read never passes for an extraction of the whole member.
 std::optional<std::string> extract_head_command(std::string_view directory,
                                                 std::string_view archive, std::string_view member);
 

@@ -90,8 +90,9 @@ TEST_F(CardTest, AnArchiveWithATemplateShowsItsCardAndItsFirstMap) {
     choose_archive_by_keys("FDAWN.ZIP");
     EXPECT_EQ(card_line(), "Fortress of Dawn by A. Mapper - DOOM 2 - 2 Maps - Boom");
     EXPECT_TRUE(headless_.screen_contains("Fortress of Dawn by A. Mapper"));
-    EXPECT_EQ(commands_starting("pkunzip -e -o -h"),
-              std::vector<std::string>{"pkunzip -e -o -h C:\\WADS\\FDAWN.ZIP FDAWN.TXT>NUL"});
+    EXPECT_EQ(commands_starting("pkunzip -h"),
+              std::vector<std::string>{"pkunzip -h -e -o C:\\WADS\\FDAWN.ZIP FDAWN.TXT>NUL"});
+    EXPECT_TRUE(commands_starting("pkunzip -e -o C:\\WADS\\FDAWN.ZIP FDAWN.TXT").empty());
     EXPECT_FALSE(std::filesystem::exists(host("DOOM/FDAWN.TXT")))
         << "the text's copy is gone again";
 
@@ -179,7 +180,7 @@ TEST_F(CardTest, ALongTextCostsOnlyItsHead) {
     auto real = program_.runner;
     program_.runner = [&, real](std::string_view line) {
         const int code = real(line);
-        if (line.find(" -h ") != std::string_view::npos)
+        if (line.starts_with("pkunzip -h "))
             copy_size = std::filesystem::file_size(host("DOOM/BIGTEXT.TXT"));
         return code;
     };

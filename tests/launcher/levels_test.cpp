@@ -166,8 +166,7 @@ TEST_F(LevelsTest, F2ListsAWadLabelPutBackFromTheLastGame) {
     launcher().label("lblWadBox").set_caption("BACK.WAD");
     program_.restoring_choices = false;
     const std::vector<std::string> read_once = {"pkunzip -e -o C:\\WADS\\BACK.ZIP BACK.WAD>NUL"};
-    // (OTHER.ZIP's text was read for its card.)
-    EXPECT_EQ(commands_starting("pkunzip -e -o C:\\WADS\\BACK.ZIP"), read_once);
+    EXPECT_EQ(commands_starting("pkunzip -e"), read_once);
 
     std::vector<std::string> shown;
     press_f2([&] {
@@ -175,7 +174,7 @@ TEST_F(LevelsTest, F2ListsAWadLabelPutBackFromTheLastGame) {
         headless_.esc();
     });
     EXPECT_EQ(shown, std::vector<std::string>{"MAP07"});
-    EXPECT_EQ(commands_starting("pkunzip -e -o C:\\WADS\\BACK.ZIP"), read_once);
+    EXPECT_EQ(commands_starting("pkunzip -e"), read_once);
 }
 
 // Multi-WAD mode without Auto Warp: each collected WAD is read once for
