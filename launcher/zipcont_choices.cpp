@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "launcher/card.h"
 #include "launcher/zipcont_level.h"
 #include "launcher/zipcont_options.h"
 #include "launcher/zipcont_patches.h"
@@ -120,6 +121,7 @@ bool show_archive(forms::Form& form, ui::Program& program, const std::string& ar
     if (!ListArchive(program, archive)) return false;
     ParseListing(program);
     remember_listed_patches(form, program);
+    show_card_line(form, program);
     return true;
 }
 
