@@ -6,6 +6,7 @@
 
 #include "rules/archive_card.h"
 #include "rules/level_picture.h"
+#include "rules/listing.h"
 #include "ui/archive_cards.h"
 #include "ui/form_names.h"
 #include "ui/program.h"
@@ -104,8 +105,8 @@ ShownArchive shown_archive(forms::Form& launcher, ui::Program& program) {
 // The host's name of the archive, for the card's place when the text has no
 // template: code page 437, control bytes made harmless.
 std::string long_name_of(forms::Form& launcher, ui::Program& program, const std::string& archive) {
-    const auto resolved = program.dos.resolve(
-        dos::trim_blanks(launcher.dir_list("DirectoryBox").path()) + "\\" + archive);
+    const auto resolved =
+        program.dos.resolve(join_dos_path(launcher.dir_list("DirectoryBox").path(), archive));
     if (!resolved) return archive;
     return cells::utf8_to_cp437(dos::shown_safely(resolved->host_path.filename().string()));
 }
