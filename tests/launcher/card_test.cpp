@@ -167,6 +167,22 @@ TEST_F(CardTest, AnArchiveWithoutATemplateShowsItsLongNameAndComment) {
     EXPECT_EQ(card_line(), "");
 }
 
+// F6 belongs to the launcher: with the launcher closed, or over a dialog,
+// it opens nothing.
+TEST_F(CardTest, F6DoesNothingWhileTheLauncherIsNotInFront) {
+    make_zip("FDAWN.ZIP", {{"FDAWN.WAD", WadWriter().bytes()}, {"FDAWN.TXT", kCard}});
+    open_launcher(1);
+    choose_archive_by_keys("FDAWN.ZIP");
+    launcher().hide();
+    headless_.run_until_idle();
+    headless_.key(terminal::Key::F6);
+    form("Editgame").show(forms::ShowMode::Modeless);
+    headless_.run_until_idle();
+    headless_.key(terminal::Key::F6);
+    EXPECT_TRUE(headless_.message_boxes().empty());
+    EXPECT_FALSE(card().visible());
+}
+
 // A 10 MB text: only its head is taken out of the archive (pkunzip -h), and
 // the card at its top is read from it.
 TEST_F(CardTest, ALongTextCostsOnlyItsHead) {
