@@ -183,6 +183,20 @@ TEST_F(CardTest, F6DoesNothingWhileTheLauncherIsNotInFront) {
     EXPECT_FALSE(card().visible());
 }
 
+// A card's title is found by the file box's search once the card is read.
+TEST_F(CardTest, TheFileBoxSearchFindsAnArchiveByItsCardsTitle) {
+    make_zip("ALPHA.ZIP", {{"A.WAD", WadWriter().bytes()}});
+    make_zip("FDAWN.ZIP", {{"FDAWN.WAD", WadWriter().bytes()}, {"FDAWN.TXT", kCard}});
+    open_launcher(1);
+    choose_archive_by_keys("FDAWN.ZIP");
+    forms::FileList& files = launcher().file_list("FileBox");
+    headless_.key(terminal::Key::Home);
+    ASSERT_EQ(files.file_name(), "ALPHA.ZIP");
+    headless_.type("/of dawn");
+    EXPECT_TRUE(headless_.screen_contains("Find:of dawn"));
+    EXPECT_EQ(files.file_name(), "FDAWN.ZIP");
+}
+
 // A 10 MB text: only its head is taken out of the archive (pkunzip -h), and
 // the card at its top is read from it.
 TEST_F(CardTest, ALongTextCostsOnlyItsHead) {
