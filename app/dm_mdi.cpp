@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "config/config_form.h"
+#include "launcher/card.h"
 #include "launcher/levels.h"
 #include "launcher/recent.h"
 #include "launcher/zipcont_choices.h"
@@ -204,8 +205,9 @@ void help(ui::Program& program) {
     ++count;
 }
 
-// F2 and F5 open the level list and the recent launches while the launcher
-// is the window in front (not over a dialog or a message box).
+// F2, F5 and F6 open the level list, the recent launches and the chosen
+// archive's card while the launcher is the window in front (not over a
+// dialog or a message box).
 bool launcher_key(ui::Program& program, void (*open)(ui::Program&)) {
     forms::Form* launcher = program.app.find_form(kLauncherForm);
     if (!launcher || program.app.active_form() != launcher) return false;
@@ -358,6 +360,7 @@ void install_dm_mdi(forms::Form& form, ui::Program& program) {
         if (key.alt || key.ctrl || key.shift) return false;
         if (key.key == terminal::Key::F2) return launcher_key(program, &launcher::show_levels);
         if (key.key == terminal::Key::F5) return launcher_key(program, &launcher::show_recent);
+        if (key.key == terminal::Key::F6) return launcher_key(program, &launcher::show_card);
         if (key.key != terminal::Key::F1) return false;
         dialogs::ViewManual(program);
         return true;

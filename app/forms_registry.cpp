@@ -8,6 +8,7 @@
 #include "dialogs/secret.h"
 #include "dialogs/viewwndo.h"
 #include "dialogs/wadabout.h"
+#include "launcher/card.h"
 #include "launcher/levels.h"
 #include "launcher/recent.h"
 #include "launcher/zipcont.h"
@@ -31,6 +32,7 @@ std::span<const forms::Layout* const> all_layouts() {
         &dialogs::infobox_layout(),
         &launcher::levels_layout(),
         &launcher::recent_layout(),
+        &launcher::card_layout(),
     });
     return layouts;
 }

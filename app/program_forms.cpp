@@ -11,6 +11,7 @@
 #include "dialogs/secret.h"
 #include "dialogs/viewwndo.h"
 #include "dialogs/wadabout.h"
+#include "launcher/card.h"
 #include "launcher/levels.h"
 #include "launcher/recent.h"
 #include "launcher/zipcont.h"
@@ -33,6 +34,7 @@ const std::map<std::string_view, Installer>& installers() {
         {ui::kLauncherForm, &launcher::install_zipcont},
         {launcher::kLevelsForm, &launcher::install_levels},
         {launcher::kRecentForm, &launcher::install_recent},
+        {launcher::kCardForm, &launcher::install_card},
         {ui::kConfigForm, &config::install_config},
         {ui::kProgramsForm, &config::install_external_pgms},
         {ui::kEditGameForm, &savedit::install_editgame},

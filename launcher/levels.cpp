@@ -1,7 +1,7 @@
 #include "launcher/levels.h"
 
+#include "launcher/card.h"
 #include "launcher/zipcont_level.h"
-#include "rules/level_picture.h"
 #include "rules/wad.h"
 #include "rules/wad_levels.h"
 #include "ui/form_names.h"
@@ -54,45 +54,11 @@ const WadLevel* chosen_level(forms::Form& form, const ui::Program& program) {
     return &levels[static_cast<std::size_t>(index)];
 }
 
-// The map's colours: walls bright white, two-sided lines dark grey, on black.
-int ink_colour(MapInk ink) {
-    switch (ink) {
-        case MapInk::Bright: return 15;
-        case MapInk::Dim: return 8;
-        case MapInk::None: break;
-    }
-    return 0;
-}
-
-// Draws `level` inside the picture box's border: a cell whose halves have
-// different inks shows the upper in the character's colour, the lower in
-// the background's.
-void draw_picture(forms::PictureBox& box, const LevelGeometry& level) {
-    const int back = box.back_color(), fore = box.fore_color();
-    box.cls();
-    const MapPicture picture = draw_level(level, box.height() - 2, box.width() - 2);
-    for (int row = 0; row < picture.rows; ++row) {
-        for (int col = 0; col < picture.cols; ++col) {
-            const MapCell& cell = picture.at(row, col);
-            if (cell.ch() == ' ') continue;
-            const bool split =
-                cell.top != MapInk::None && cell.bottom != MapInk::None && cell.top != cell.bottom;
-            box.set_fore_color(ink_colour(split ? cell.top : std::max(cell.top, cell.bottom)));
-            box.set_back_color(split ? ink_colour(cell.bottom) : back);
-            box.set_current_y(row);
-            box.set_current_x(col);
-            const char ch = static_cast<char>(split ? kUpperHalf : cell.ch());
-            box.print(std::string_view(&ch, 1), false);
-        }
-    }
-    box.set_back_color(back);
-    box.set_fore_color(fore);
-}
-
 void show_chosen(forms::Form& form, const ui::Program& program) {
     const WadLevel* level = chosen_level(form, program);
     form.label("lblLevel").set_caption(level ? level->entry() : std::string());
-    draw_picture(form.picture_box("picLevel"), level ? level->geometry : LevelGeometry{});
+    draw_level_picture(form.picture_box("picLevel"), level ? level->geometry : LevelGeometry{},
+                       program.app.driver().utf8());
 }
 
 void warp_to_chosen(forms::Form& form, ui::Program& program) {

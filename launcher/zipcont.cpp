@@ -4,6 +4,7 @@
 #include <string>
 
 #include "launcher/file_search.h"
+#include "launcher/card.h"
 #include "launcher/zipcont_files.h"
 #include "launcher/zipcont_launch.h"
 #include "launcher/zipcont_level.h"
@@ -32,6 +33,7 @@ const forms::Layout& zipcont_layout() {
     // clang-format off
     static constexpr forms::ControlSpec kControls[] = {
       // name               kind          parent           row col   h   w caption            tab flags                    border       back     fore
+        {"lblCard",         Label,        "",               0,  1,  1, 74, "",            kNoTab, kNoAccessKey,            None,   kInherit, kInherit},  // the archive's card, in one line
         {"Frame1",          Frame,        "",               1,  2, 45, 19, "",                42, 0,                       Single, kInherit, kInherit},
         {"DriveBox",        DriveList,    "Frame1",         0,  1,  1, 16, "",                 0, 0,                       None,   kInherit, kInherit},
         {"DirectoryBox",    DirList,      "Frame1",         1,  0,  7, 17, "",                 1, 0,                       None,   kInherit, kInherit},
@@ -139,6 +141,7 @@ void choose_archive(forms::Form& form, ui::Program& program) {
         ParseListing(program);
     }
     remember_listed_patches(form, program);
+    show_card_line(form, program);
 }
 
 void install_browsing(forms::Form& form, ui::Program& program) {
@@ -313,7 +316,11 @@ void install_zipcont(forms::Form& form, ui::Program& program) {
     install_load(form, program);
     install_browsing(form, program);
     install_file_search(form, program);
-    form.list_box("ZipList").on_dbl_click = [&form, &program] { choose_member(form, program); };
+    form.list_box("ZipList").on_dbl_click = [&form, &program] {
+        choose_member(form, program);
+        show_card_line(form, program);  // a WAD taken brings its number of maps
+    };
+    form.label("lblFileName").on_change = [&form, &program] { show_card_line(form, program); };
     install_wad_modes(form, program);
     install_switches(form, program);
     install_view(form, program);

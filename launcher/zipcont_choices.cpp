@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "launcher/card.h"
 #include "launcher/zipcont_level.h"
 #include "launcher/zipcont_options.h"
 #include "launcher/zipcont_patches.h"
@@ -130,6 +131,7 @@ bool show_archive(forms::Form& form, ui::Program& program, const std::string& ar
         ParseListing(program);
     }
     remember_listed_patches(form, program);
+    show_card_line(form, program);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "launcher/file_search.h"
+#include "ui/archive_cards.h"
 #include "ui/program.h"
 #include "zorpel/dos/listing.h"
 #include "zorpel/forms/application.h"
@@ -79,7 +80,9 @@ FileCatalog read_catalog(ui::Program& program, const std::string& dos_dir, bool 
         FileBoxEntry entry;
         entry.dos_name = found.dos_name;
         entry.long_name = found.host_path.filename().string();
-        // entry.title: the archive card's Title, once a card reader knows it.
+        // The card's title, for the archives whose card this run has read.
+        if (const ArchiveCard* card = ui::known_archive_card(program, found.dos_name))
+            entry.title = card->title;
         struct stat st {};
         if (with_stats && stat(found.host_path.c_str(), &st) == 0) {
             entry.mtime_ns = mtime_ns_of(st);

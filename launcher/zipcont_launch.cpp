@@ -15,6 +15,7 @@
 #include "rules/launch_plan.h"
 #include "rules/listing.h"
 #include "rules/loose_files.h"
+#include "ui/archive_cards.h"
 #include "ui/archive_members.h"
 #include "ui/launch_game_view.h"
 #include "ui/program.h"
@@ -56,6 +57,7 @@ LaunchInputs gather_inputs(forms::Form& form, ui::Program& program) {
     in.lstWadSelection = form.list_box("lstWadSelection").items();
     in.lstZipSelection = form.list_box("lstZipSelection").items();
     in.wad_level_kinds = ui::chosen_wad_levels(program, form);
+    in.card_games = ui::chosen_card_games(program, form);
     in.patches = launch_patches(form, program);
 
     in.txtLmpBox = form.text_box("txtLmpBox").text();

@@ -11,6 +11,7 @@
 #include "rules/loose_files.h"
 #include "rules/wad.h"
 #include "rules/wad_levels.h"
+#include "ui/archive_cards.h"
 #include "ui/archive_members.h"
 #include "ui/launch_game_view.h"
 #include "ui/program.h"
@@ -24,55 +25,6 @@ namespace {
 
 constexpr std::string_view kMultiWadsCaption = " Multi Wads";
 constexpr int kChecked = 1;
-
-// The extracted copy of one WAD in the current directory, for the length of
-// one detection or one save. A file of that name that was there before is
-// renamed aside first, so that neither a failed extraction nor the deletion
-// of the copy can touch it, and it is renamed back when the copy is gone.
-class ScratchCopy {
-  public:
-    ScratchCopy(ui::Program& program, std::string name)
-        : program_(program), name_(std::move(name)) {
-        if (!dos::file_exists(program_.dos, name_)) return;
-        for (int n = 0; n < 10000; ++n) {
-            std::string candidate = "_ZLV" + std::to_string(10000 + n).substr(1) + ".TMP";
-            if (dos::exists(program_.dos, candidate)) continue;
-            if (dos::rename_file(program_.dos, name_, candidate)) set_aside_ = std::move(candidate);
-            break;
-        }
-        if (!set_aside_) {
-            problem_ = "Can't make room for " + name_ + " in " + program_.dos.current_directory() +
-                       ": a file of that name is there and can't be moved aside.";
-        }
-    }
-    ~ScratchCopy() {
-        remove();
-        if (set_aside_) (void)dos::rename_file(program_.dos, *set_aside_, name_);
-    }
-    ScratchCopy(const ScratchCopy&) = delete;
-    ScratchCopy& operator=(const ScratchCopy&) = delete;
-
-    // Empty when the current directory is ready for the copy.
-    const std::string& problem() const { return problem_; }
-
-    // The copy's host file; empty when it is not there.
-    std::filesystem::path host_path() const {
-        auto resolved = program_.dos.resolve(name_);
-        return resolved ? resolved->host_path : std::filesystem::path();
-    }
-
-    // Deletes the copy; never a file that could not be moved aside.
-    void remove() {
-        if (!problem_.empty()) return;
-        if (dos::file_exists(program_.dos, name_)) (void)dos::remove_file(program_.dos, name_);
-    }
-
-  private:
-    ui::Program& program_;
-    std::string name_;
-    std::optional<std::string> set_aside_;
-    std::string problem_;
-};
 
 void show(ui::Program& program, std::string_view text, std::string_view title = {}) {
     program.app.msg_box(text, forms::msgbox::kOkOnly, title);
@@ -286,11 +238,12 @@ void edit_level_clicked(forms::Form& form, ui::Program& program) {
 // nothing was written.
 bool write_level_marker(forms::Form& form, ui::Program& program, const std::string& wad,
                         const std::filesystem::path& file) {
+    // The marker of the game a launch of this WAD would take.
     const WadLevelKindsResult levels = read_wad_level_kinds(file);
-    const int game =
-        launch_game({LaunchWad{wad, levels.ok() ? std::optional(levels.levels) : std::nullopt}},
-                    program.values.DoomVersion)
-            .doom_version;
+    const ArchiveCard* card = ui::known_archive_card(program, form.label("lblFileName").caption());
+    const LaunchWad alone{wad, levels.ok() ? std::optional(levels.levels) : std::nullopt,
+                          card ? card_game(card->game) : std::nullopt};
+    const int game = launch_game({alone}, program.values.DoomVersion).doom_version;
     const SaveResult saved =
         save_level_marker(file, form.combo_box("cmboEpisode").text(),
                           form.combo_box("cmboMission").text(), level_game(game));

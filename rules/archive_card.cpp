@@ -159,4 +159,126 @@ ArchiveCard read_archive_card_file(const std::filesystem::path& text_file) {
     return read_archive_card(text);
 }
 
+namespace {
+
+std::string upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// "FDAWN.ZIP" -> "FDAWN".
+std::string stem(std::string_view name) {
+    return upper(name.substr(0, name.rfind('.')));
+}
+
+bool is_text(std::string_view member) {
+    return member.size() > 4 && upper(member.substr(member.size() - 4)) == ".TXT";
+}
+
+}  // namespace
+
+std::string card_text_member(std::string_view archive, std::string_view wad,
+                             const std::vector<std::string>& members) {
+    std::vector<std::string> names;
+    for (std::string_view base : {archive, wad}) {
+        if (!base.empty()) names.push_back(stem(base) + ".TXT");
+    }
+    for (const std::string& name : names) {
+        for (const std::string& member : members) {
+            if (upper(member) == name) return member;
+        }
+    }
+    const std::string* only = nullptr;
+    for (const std::string& member : members) {
+        if (!is_text(member)) continue;
+        if (only) return {};
+        only = &member;
+    }
+    return only ? *only : std::string();
+}
+
+std::optional<int> card_game(std::string_view game_field) {
+    std::string key;
+    for (const char c : game_field.substr(0, game_field.find('('))) {
+        if (is_blank(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_' || c == ':')
+            continue;
+        key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    struct Spelling {
+        std::string_view key;
+        int game;
+    };
+    // clang-format off
+    static constexpr std::array kSpellings{
+        Spelling{"doom2", 2},            Spelling{"doomii", 2},
+        Spelling{"doom2hellonearth", 2}, Spelling{"doomiihellonearth", 2},
+        Spelling{"doom2wad", 2},         Spelling{"freedoom2", 2},
+        Spelling{"freedoomphase2", 2},
+        Spelling{"doom", 1},             Spelling{"doom1", 1},
+        Spelling{"doomi", 1},            Spelling{"doomwad", 1},
+        Spelling{"ultimatedoom", 1},     Spelling{"theultimatedoom", 1},
+        Spelling{"udoom", 1},            Spelling{"freedoom1", 1},
+        Spelling{"freedoomphase1", 1},
+    };
+    // clang-format on
+    for (const Spelling& s : kSpellings) {
+        if (s.key == key) return s.game;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+bool has_template(const CardView& view) {
+    return view.card != nullptr && view.card->found;
+}
+
+std::string maps_text(const CardView& view) {
+    if (!view.maps || *view.maps == 0) return {};
+    return std::to_string(*view.maps) + (*view.maps == 1 ? " Map" : " Maps");
+}
+
+}  // namespace
+
+std::string card_line(const CardView& view) {
+    std::vector<std::string> parts;
+    if (has_template(view)) {
+        const ArchiveCard& card = *view.card;
+        std::string who = card.title;
+        if (!card.author.empty()) who += (who.empty() ? "by " : " by ") + card.author;
+        parts = {who, card.game, maps_text(view), card.advanced_engine};
+    } else {
+        parts = {view.long_name, view.comment, maps_text(view)};
+    }
+    std::string line;
+    for (const std::string& part : parts) {
+        if (part.empty()) continue;
+        if (!line.empty()) line += " - ";
+        line += part;
+    }
+    return line;
+}
+
+std::vector<std::string> card_lines(const CardView& view) {
+    std::string maps = view.maps && *view.maps > 0 ? std::to_string(*view.maps) : std::string();
+    if (!has_template(view)) {
+        std::vector<std::string> lines = {"File    : " + view.long_name,
+                                          "Comment : " + view.comment};
+        if (!maps.empty()) lines.push_back("Maps    : " + maps);
+        return lines;
+    }
+    const ArchiveCard& card = *view.card;
+    if (!card.maps.empty()) maps += maps.empty() ? card.maps : " (" + card.maps + ")";
+    std::vector<std::string> lines = {
+        "Title   : " + card.title, "Author  : " + card.author,          "Game    : " + card.game,
+        "Maps    : " + maps,       "Engine  : " + card.advanced_engine,
+    };
+    if (!card.description.empty()) {
+        lines.emplace_back();
+        for (const std::string& line : card.description) lines.push_back("  " + line);
+    }
+    return lines;
+}
+
 }  // namespace zorpel::launcher

@@ -22,6 +22,18 @@ std::optional<int> wad_game(const WadLevelKinds& levels) {
     return levels.maps ? 2 : 1;
 }
 
+namespace {
+
+// The game the first card that names one asks for, else `otherwise`.
+int card_or(const std::vector<LaunchWad>& wads, int otherwise) {
+    for (const LaunchWad& wad : wads) {
+        if (wad.card_game) return *wad.card_game;
+    }
+    return otherwise;
+}
+
+}  // namespace
+
 LaunchGame launch_game(const std::vector<LaunchWad>& wads, int configured_version) {
     LaunchGame game;
     for (const LaunchWad& wad : wads) {
@@ -36,7 +48,7 @@ LaunchGame launch_game(const std::vector<LaunchWad>& wads, int configured_versio
         game.doom_version = configured;  // refused; the names say why
         return game;
     }
-    game.doom_version = doom2 ? 2 : doom ? 1 : configured;
+    game.doom_version = doom2 ? 2 : doom ? 1 : card_or(wads, configured);
     game.doom_wad.clear();
     game.doom2_wad.clear();
     return game;

@@ -36,9 +36,11 @@ std::optional<int> wad_game(const WadLevelKinds& levels);
 
 // A WAD of the launch: its name as the player sees it and, when read, its
 // level kinds (nullopt: not read, which asks for no game).
+// `card_game` is the game the card of the WAD's archive names (1 or 2).
 struct LaunchWad {
     std::string name;
     std::optional<WadLevelKinds> levels;
+    std::optional<int> card_game;
 };
 
 struct LaunchGame {
@@ -51,8 +53,10 @@ struct LaunchGame {
 };
 
 // The WADs' games decide; with none of them asking for one (no WAD, no
-// level, both kinds, not read) Configure's game does: configured_version 2
-// is DOOM II, anything else (1, or 0 before a configuration) DOOM.
+// level, both kinds, not read) the first card that names a game does, else
+// Configure's game: configured_version 2 is DOOM II, anything else (1, or 0
+// before a configuration) DOOM. A card never overrules a WAD's levels and
+// never makes a mix.
 LaunchGame launch_game(const std::vector<LaunchWad>& wads, int configured_version);
 
 // "Can't Mix DOOM And DOOM II: <doom wad> Is DOOM's, <doom2 wad> DOOM II's."

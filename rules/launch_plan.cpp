@@ -30,11 +30,14 @@ std::vector<LaunchWad> launch_wads(const LaunchInputs& in) {
     auto levels_of = [&in](std::size_t i) {
         return i < in.wad_level_kinds.size() ? in.wad_level_kinds[i] : std::nullopt;
     };
+    auto card_of = [&in](std::size_t i) {
+        return i < in.card_games.size() ? in.card_games[i] : std::nullopt;
+    };
     if (in.MultiWad) {
         for (std::size_t i = 0; i < in.lstWadSelection.size(); ++i)
-            wads.push_back({dos::trim_blanks(in.lstWadSelection[i]), levels_of(i)});
+            wads.push_back({dos::trim_blanks(in.lstWadSelection[i]), levels_of(i), card_of(i)});
     } else if (wad_label_names_a_wad(in.lblWadBox)) {
-        wads.push_back({dos::trim_blanks(in.lblWadBox), levels_of(0)});
+        wads.push_back({dos::trim_blanks(in.lblWadBox), levels_of(0), card_of(0)});
     }
     return wads;
 }

@@ -65,6 +65,9 @@ struct LaunchInputs : GameSwitches {
     // single WAD's first, or parallel to lstWadSelection; a WAD beyond the
     // end or nullopt was not read and asks for no game.
     std::vector<std::optional<WadLevelKinds>> wad_level_kinds;
+    // The game the card of each of those WADs' archives names, parallel to
+    // wad_level_kinds; it counts only where no WAD's levels decide.
+    std::vector<std::optional<int>> card_games;
     // DeHackEd patches going with the WADs, in WAD order: archive and member.
     // Passed as one "-deh" after the -file list; one that is listed twice
     // (several WADs of one archive) is passed and extracted once.

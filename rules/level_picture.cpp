@@ -135,17 +135,15 @@ std::vector<std::string> MapPicture::ink_lines() const {
     return lines;
 }
 
-MapPicture draw_level(const LevelGeometry& level, int rows, int cols) {
-    MapPicture picture;
-    picture.rows = std::clamp(rows, 0, kMaxPictureRows);
-    picture.cols = std::clamp(cols, 0, kMaxPictureCols);
-    picture.cells.resize(static_cast<std::size_t>(picture.rows * picture.cols));
-    if (picture.cells.empty() || level.lines.empty()) return picture;
+namespace {
 
-    Pixels pixels{picture.cols, picture.rows * 2, {}};
-    pixels.ink.resize(static_cast<std::size_t>(pixels.width * pixels.height), MapInk::None);
+// The level's lines on a width x height pixel grid, dim first: where a wall
+// and a two-sided line meet, the wall shows.
+Pixels rasterize(const LevelGeometry& level, int width, int height) {
+    Pixels pixels{width, height, {}};
+    pixels.ink.resize(static_cast<std::size_t>(width * height), MapInk::None);
+    if (pixels.ink.empty() || level.lines.empty()) return pixels;
     const Fit place = fit(level, pixels);
-    // Dim first: where a wall and a two-sided line meet, the wall shows.
     for (const MapInk ink : {MapInk::Dim, MapInk::Bright}) {
         for (const MapLine& line : level.lines) {
             if ((ink == MapInk::Dim) != line.two_sided) continue;
@@ -154,11 +152,84 @@ MapPicture draw_level(const LevelGeometry& level, int rows, int cols) {
             draw_line(pixels, place.x(a.x), place.y(a.y), place.x(b.x), place.y(b.y), ink);
         }
     }
+    return pixels;
+}
+
+}  // namespace
+
+MapPicture draw_level(const LevelGeometry& level, int rows, int cols) {
+    MapPicture picture;
+    picture.rows = std::clamp(rows, 0, kMaxPictureRows);
+    picture.cols = std::clamp(cols, 0, kMaxPictureCols);
+    picture.cells.resize(static_cast<std::size_t>(picture.rows * picture.cols));
+    if (picture.cells.empty() || level.lines.empty()) return picture;
+
+    const Pixels pixels = rasterize(level, picture.cols, picture.rows * 2);
     for (int row = 0; row < picture.rows; ++row) {
         for (int col = 0; col < picture.cols; ++col) {
             MapCell& cell = picture.cells[static_cast<std::size_t>(row * picture.cols + col)];
             cell.top = pixels.at(col, row * 2);
             cell.bottom = pixels.at(col, row * 2 + 1);
+        }
+    }
+    return picture;
+}
+
+std::vector<std::string> BraillePicture::text_lines() const {
+    std::vector<std::string> lines;
+    for (int row = 0; row < rows; ++row) {
+        std::string line;
+        for (int col = 0; col < cols; ++col) {
+            const std::uint8_t dots = at(row, col).dots;
+            if (dots == 0) {
+                line += ' ';
+                continue;
+            }
+            // U+2800 + dots in UTF-8: E2, A0 + the top two bits, 80 + the rest.
+            line += static_cast<char>(0xE2);
+            line += static_cast<char>(0xA0 | (dots >> 6));
+            line += static_cast<char>(0x80 | (dots & 0x3F));
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+std::vector<std::string> BraillePicture::ink_lines() const {
+    std::vector<std::string> lines;
+    for (int row = 0; row < rows; ++row) {
+        std::string line;
+        for (int col = 0; col < cols; ++col) {
+            const MapInk ink = at(row, col).ink;
+            line += ink == MapInk::Bright ? 'B' : ink == MapInk::Dim ? 'd' : ' ';
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+BraillePicture draw_level_braille(const LevelGeometry& level, int rows, int cols) {
+    BraillePicture picture;
+    picture.rows = std::clamp(rows, 0, kMaxPictureRows);
+    picture.cols = std::clamp(cols, 0, kMaxPictureCols);
+    picture.cells.resize(static_cast<std::size_t>(picture.rows * picture.cols));
+    if (picture.cells.empty() || level.lines.empty()) return picture;
+
+    // The dot of each pixel of a cell: x 0..1, y 0..3.
+    static constexpr std::uint8_t kDot[4][2] = {
+        {0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
+    const Pixels pixels = rasterize(level, picture.cols * 2, picture.rows * 4);
+    for (int row = 0; row < picture.rows; ++row) {
+        for (int col = 0; col < picture.cols; ++col) {
+            BrailleCell& cell = picture.cells[static_cast<std::size_t>(row * picture.cols + col)];
+            for (int y = 0; y < 4; ++y) {
+                for (int x = 0; x < 2; ++x) {
+                    const MapInk ink = pixels.at(col * 2 + x, row * 4 + y);
+                    if (ink == MapInk::None) continue;
+                    cell.dots |= kDot[y][x];
+                    cell.ink = std::max(cell.ink, ink);
+                }
+            }
         }
     }
     return picture;

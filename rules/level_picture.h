@@ -50,4 +50,29 @@ inline constexpr int kMaxPictureCols = 400;
 // kMaxPicture*); an empty level gives blank cells.
 MapPicture draw_level(const LevelGeometry& level, int rows, int cols);
 
+// The same in braille, for a screen that speaks UTF-8: 2 x 4 dots a cell
+// (U+2800 + dots; bit n is Unicode's dot n + 1: 1 2 3 7 down the left
+// column, 4 5 6 8 down the right), four times the half blocks' pixels. A
+// cell has one colour: bright where any of its dots is a wall, else dim.
+struct BrailleCell {
+    std::uint8_t dots = 0;
+    MapInk ink = MapInk::None;
+    friend bool operator==(const BrailleCell&, const BrailleCell&) = default;
+};
+
+struct BraillePicture {
+    int rows = 0;
+    int cols = 0;
+    std::vector<BrailleCell> cells;  // row by row
+    const BrailleCell& at(int row, int col) const {
+        return cells[static_cast<std::size_t>(row * cols + col)];
+    }
+    // One line a row: the patterns as UTF-8, a blank for a cell without dots.
+    std::vector<std::string> text_lines() const;
+    // One line a row: per cell ' ', 'd' (dim) or 'B' (bright).
+    std::vector<std::string> ink_lines() const;
+};
+
+BraillePicture draw_level_braille(const LevelGeometry& level, int rows, int cols);
+
 }  // namespace zorpel::launcher

@@ -198,4 +198,11 @@ std::optional<std::string> extract_member_command(std::string_view directory,
            ">NUL";
 }
 
+std::optional<std::string> extract_head_command(std::string_view directory,
+                                                std::string_view archive, std::string_view member) {
+    auto command = extract_member_command(directory, archive, member);
+    if (command) command->insert(std::string_view("pkunzip").size(), " -h");
+    return command;
+}
+
 }  // namespace zorpel::launcher

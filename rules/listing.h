@@ -106,4 +106,10 @@ std::optional<std::string> extract_member_command(std::string_view directory,
                                                   std::string_view archive,
                                                   std::string_view member);
 
+// "pkunzip -h -e -o ...": the same for the member's first 64 KiB only (its
+// head), as the card reader reads an add-on's text. The option comes first,
+// so that a head read never passes for an extraction of the whole member.
+std::optional<std::string> extract_head_command(std::string_view directory,
+                                                std::string_view archive, std::string_view member);
+
 }  // namespace zorpel::launcher

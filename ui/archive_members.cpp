@@ -9,6 +9,7 @@
 
 #include "rules/listing.h"
 #include "rules/loose_files.h"
+#include "ui/archive_cards.h"
 #include "ui/form_names.h"
 #include "ui/infobox.h"
 #include "ui/program.h"
@@ -142,7 +143,11 @@ void ParseListing(ui::Program& program) {
     const ListingFileResult result = read_listing_file(listing_host_path(program));
     const Listing& listing = result.listing;
     if (listing.comment) form.text_box("txtZipComment").set_text(*listing.comment);
-    show_members(program, listing.members, auto_picks(listing.members));
+    const AutoPicks picks = auto_picks(listing.members);
+    // The card first: the launch's game may follow it when the WAD picked
+    // below is read.
+    ui::read_archive_card(program, listing.members, picks.wad.value_or(std::string()));
+    show_members(program, listing.members, picks);
     if (const auto notice = listing_notice(result)) program.app.msg_box(*notice);
 }
 
@@ -187,6 +192,36 @@ bool run_extraction(ui::Program& program, std::string_view command, std::string_
     // name already there is not this member.
     if (code == -1) return false;
     return member_in_current_directory(program, member);
+}
+
+ScratchCopy::ScratchCopy(ui::Program& program, std::string name)
+    : program_(program), name_(std::move(name)) {
+    if (!dos::file_exists(program_.dos, name_)) return;
+    for (int n = 0; n < 10000; ++n) {
+        std::string candidate = "_ZLV" + std::to_string(10000 + n).substr(1) + ".TMP";
+        if (dos::exists(program_.dos, candidate)) continue;
+        if (dos::rename_file(program_.dos, name_, candidate)) set_aside_ = std::move(candidate);
+        break;
+    }
+    if (!set_aside_) {
+        problem_ = "Can't make room for " + name_ + " in " + program_.dos.current_directory() +
+                   ": a file of that name is there and can't be moved aside.";
+    }
+}
+
+ScratchCopy::~ScratchCopy() {
+    remove();
+    if (set_aside_) (void)dos::rename_file(program_.dos, *set_aside_, name_);
+}
+
+std::filesystem::path ScratchCopy::host_path() const {
+    auto resolved = program_.dos.resolve(name_);
+    return resolved ? resolved->host_path : std::filesystem::path();
+}
+
+void ScratchCopy::remove() {
+    if (!problem_.empty()) return;
+    if (dos::file_exists(program_.dos, name_)) (void)dos::remove_file(program_.dos, name_);
 }
 
 }  // namespace zorpel::launcher

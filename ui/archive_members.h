@@ -8,6 +8,8 @@
 // on the program's one DOS state: "temp.txt" and extracted members live in
 // the DOS current directory, never in the process's working directory.
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,5 +73,31 @@ bool run_extraction(ui::Program& program, std::string_view command, std::string_
 // name reached through its short alias, which the game would not open under
 // the name it is given.
 bool member_in_current_directory(const ui::Program& program, std::string_view member);
+
+// The extracted copy of one member in the current directory, for the
+// length of one use (a level detection, a level save, reading the card). A
+// file of that name that was there before is renamed aside first, so that
+// neither a failed extraction nor the deletion of the copy can touch it,
+// and it is renamed back when the copy is gone.
+class ScratchCopy {
+  public:
+    ScratchCopy(ui::Program& program, std::string name);
+    ~ScratchCopy();
+    ScratchCopy(const ScratchCopy&) = delete;
+    ScratchCopy& operator=(const ScratchCopy&) = delete;
+
+    // Empty when the current directory is ready for the copy.
+    const std::string& problem() const { return problem_; }
+    // The copy's host file; empty when it is not there.
+    std::filesystem::path host_path() const;
+    // Deletes the copy; never a file that could not be moved aside.
+    void remove();
+
+  private:
+    ui::Program& program_;
+    std::string name_;
+    std::optional<std::string> set_aside_;
+    std::string problem_;
+};
 
 }  // namespace zorpel::launcher

@@ -1,6 +1,7 @@
 #include "ui/launch_game_view.h"
 
 #include "rules/launch_plan.h"
+#include "ui/archive_cards.h"
 #include "ui/form_names.h"
 #include "ui/program.h"
 #include "zorpel/dos/names.h"
@@ -57,6 +58,7 @@ int launch_doom_version(Program& program) {
         in.lblWadBox = z->label("lblWadBox").caption();
         in.lstWadSelection = z->list_box("lstWadSelection").items();
         in.wad_level_kinds = chosen_wad_levels(program, *z);
+        in.card_games = chosen_card_games(program, *z);
     }
     return launcher::launch_game_of(in).doom_version;
 }

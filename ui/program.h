@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "rules/choices.h"
+#include "rules/archive_card.h"
 #include "rules/config_record.h"
 #include "rules/game_switches.h"
 #include "rules/launch_game.h"
@@ -101,6 +102,9 @@ class Program {
     // The level kinds of the WADs read in this run (when each was chosen),
     // by "ARCHIVE\MEMBER" upper-cased: the launch's game follows them.
     std::map<std::string, launcher::WadLevelKinds> wad_level_kinds;
+    // The cards of the archives chosen in this run (read when each was
+    // listed), by archive name upper-cased: ui/archive_cards.h.
+    std::map<std::string, launcher::ArchiveCard> archive_cards;
     // Set by Configure's OK, cleared by its Save and by the configuration
     // loader: the record in memory holds values no file holds.
     bool configure_unsaved = false;

@@ -111,7 +111,8 @@ Status check_readable(const MemberInfo& member) {
 }
 
 Status extract_to_file(const ZipArchive& archive, const MemberInfo& member,
-                       const std::filesystem::path& target, std::string_view shown_name) {
+                       const std::filesystem::path& target, std::string_view shown_name,
+                       std::uint64_t most_bytes) {
     const std::string shown =
         shown_name.empty() ? target.filename().string() : std::string(shown_name);
     if (Status readable = check_readable(member); !readable) return readable;
@@ -133,22 +134,24 @@ Status extract_to_file(const ZipArchive& archive, const MemberInfo& member,
     const std::span<char> buffer(buffer_storage.get(), kBufferSize);
     const Error wrong_length{ErrorKind::BadMember,
                              member.dos_name + ": the member is damaged (wrong length)"};
+    const bool cut = most_bytes < member.length;
+    const std::uint64_t length = cut ? most_bytes : member.length;
     std::uint64_t total = 0;
-    for (;;) {
+    while (!cut || total < length) {
         // The free-space and bomb checks trust the declared length: never
         // more than one byte past it is asked for, and that byte is not written.
         const std::span<char> wanted = buffer.first(static_cast<std::size_t>(
-            std::min<std::uint64_t>(buffer.size(), member.length - total + 1)));
+            std::min<std::uint64_t>(buffer.size(), length - total + (cut ? 0 : 1))));
         const zip_int64_t got = source.read(wanted);
         if (got < 0) return data_error(member, source.error());
         if (got == 0) break;
-        if (static_cast<std::uint64_t>(got) > member.length - total) return wrong_length;
+        if (static_cast<std::uint64_t>(got) > length - total) return wrong_length;
         if (!dos::write_all(temp.fd(), buffer.data(), static_cast<std::size_t>(got)))
             return Error{ErrorKind::WriteFailed,
                          "Cannot write " + shown + ": " + std::strerror(errno)};
         total += static_cast<std::uint64_t>(got);
     }
-    if (total != member.length) return wrong_length;
+    if (total != length) return wrong_length;
 
     // The copy is ours to change and delete, whatever attributes the member
     // had: it keeps the mode it was created with.

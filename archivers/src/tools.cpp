@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iostream>
 #include <istream>
+#include <limits>
 #include <map>
 #include <ostream>
 #include <set>
@@ -98,8 +99,8 @@ constexpr std::uint64_t kMostExpansion = 1100;
 // the target, data this program cannot read, and a declared length that
 // the disk cannot hold or the archive cannot hold (a bomb).
 Status refusal_before_writing(const ZipArchive& archive, const MemberInfo& member,
-                              const std::string& name, const FoundPath& target,
-                              std::string_view archive_name) {
+                              std::uint64_t written, const std::string& name,
+                              const FoundPath& target, std::string_view archive_name) {
     std::error_code error;
     if (target.exists && std::filesystem::equivalent(target.host, archive.path(), error))
         return Error{ErrorKind::Usage,
@@ -111,11 +112,10 @@ Status refusal_before_writing(const ZipArchive& archive, const MemberInfo& membe
     if (::statvfs(directory.c_str(), &disk) == 0) {
         const std::uint64_t free_bytes = static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize;
         // The old file of that name goes when the new one is in place, but only then.
-        if (member.length > free_bytes)
-            return Error{ErrorKind::WriteFailed, member.dos_name + " needs " +
-                                                     std::to_string(member.length) +
-                                                     " bytes; only " + std::to_string(free_bytes) +
-                                                     " are free in the current directory"};
+        if (written > free_bytes)
+            return Error{ErrorKind::WriteFailed,
+                         member.dos_name + " needs " + std::to_string(written) + " bytes; only " +
+                             std::to_string(free_bytes) + " are free in the current directory"};
     }
     const std::uint64_t archive_bytes = std::filesystem::file_size(archive.path(), error);
     if (!error && member.length > kMostExpansion * archive_bytes + 65536)
@@ -127,8 +127,8 @@ Status refusal_before_writing(const ZipArchive& archive, const MemberInfo& membe
 }
 
 Status extract_one(const ZipArchive& archive, const MemberInfo& member, const std::string& name,
-                   bool overwrite, PathResolver& resolver, std::ostream& out,
-                   std::string_view archive_name) {
+                   bool overwrite, std::uint64_t most_bytes, PathResolver& resolver,
+                   std::ostream& out, std::string_view archive_name) {
     if (!is_bare_name(name))
         return Error{ErrorKind::Usage,
                      name + ": members are extracted into the current directory only"};
@@ -137,23 +137,24 @@ Status extract_one(const ZipArchive& archive, const MemberInfo& member, const st
     if (target->is_device)
         return Error{ErrorKind::WriteFailed, name + " is a device, not a file name"};
     if (target->is_directory) return Error{ErrorKind::WriteFailed, name + " is a directory"};
-    if (const Status refused = refusal_before_writing(archive, member, name, *target, archive_name);
+    if (const Status refused = refusal_before_writing(
+            archive, member, std::min(member.length, most_bytes), name, *target, archive_name);
         !refused)
         return refused;
     if (target->exists && !overwrite)
         return Error{ErrorKind::WriteFailed, name + " already exists (use -o to overwrite)"};
     out << "  Extracting: " << dos::shown_safely(name) << '\n';
-    Status status = extract_to_file(archive, member, target->host, name);
+    Status status = extract_to_file(archive, member, target->host, name, most_bytes);
     if (status) resolver.note_created(name, target->host);
     return status;
 }
 
 int pkunzip(const std::vector<std::string>& args, ToolStreams streams) {
     constexpr std::string_view program = "PKUNZIP";
-    Outcome<ParsedLine> line = parse_line(args, "veo");
+    Outcome<ParsedLine> line = parse_line(args, "veoh");
     if (!line) {
         streams.err << program << ": " << dos::shown_safely(line.error().message) << "\n"
-                    << "Usage: pkunzip -v ARCHIVE | pkunzip [-e] [-o] ARCHIVE [MEMBER...]\n";
+                    << "Usage: pkunzip -v ARCHIVE | pkunzip [-e] [-o] [-h] ARCHIVE [MEMBER...]\n";
         return exit_code(line.error().kind);
     }
     PathResolver resolver = PathResolver::from_environment();
@@ -180,6 +181,8 @@ int pkunzip(const std::vector<std::string>& args, ToolStreams streams) {
         return fail(streams.err, program, in_dos_terms(members.error(), path->host, line->archive));
 
     const bool overwrite = line->options.contains('o');
+    const std::uint64_t most_bytes =
+        line->options.contains('h') ? kHeadBytes : std::numeric_limits<std::uint64_t>::max();
     std::vector<std::pair<const MemberInfo*, std::string>> work;
     if (line->names.empty()) {
         for (const MemberInfo& member : *members) work.emplace_back(&member, member.dos_name);
@@ -193,8 +196,8 @@ int pkunzip(const std::vector<std::string>& args, ToolStreams streams) {
     }
     int result = 0;
     for (const auto& [member, name] : work) {
-        const Status status =
-            extract_one(*archive, *member, name, overwrite, resolver, streams.out, line->archive);
+        const Status status = extract_one(*archive, *member, name, overwrite, most_bytes, resolver,
+                                          streams.out, line->archive);
         if (!status) result = fail(streams.err, program, status.error());
     }
     return result;

@@ -292,6 +292,12 @@ void BM_Extract_Unzip(benchmark::State& state, const char* archive, const char* 
     extract(state, {"unzip", "-o", "-q", (fixture().root / archive).string()}, member, fresh);
 }
 
+// The head of the 50 MB member (-h: its first 64 KiB), as the launcher reads
+// an add-on's text for its card; its peer is big50mb_new, the whole member.
+void BM_Extract_PkunzipHead(benchmark::State& state) {
+    extract(state, {ours("pkunzip"), "-h", "-e", "-o", dos_path("BIG.ZIP")}, "BIG.WAD", true);
+}
+
 // The 200 MB member into an empty directory, by our pkunzip, Info-ZIP's
 // unzip and bsdtar; and the floor: zlib's inflate and CRC of the same
 // member in this process, reading the archive in 1 MB blocks and writing
@@ -454,6 +460,7 @@ BENCHMARK_CAPTURE(BM_Extract_Pkunzip, big50mb_new, "BIG.ZIP", "BIG.WAD", true)
 BENCHMARK_CAPTURE(BM_Extract_Unzip, big50mb_new, "BIG.ZIP", "BIG.WAD", true)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Extract_PkunzipHead)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Extract_Pkunzip, big50mb_replace, "BIG.ZIP", "BIG.WAD", false)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -164,6 +164,34 @@ TEST_F(PkunzipTest, ExtractsTheNamedMemberUnderTheNameGiven) {
                                         "STORED.WAD", "beta.wad"}));
 }
 
+// -h: the head of a member, as the launcher reads an add-on's text for its
+// card; a 10 MB text costs its first 64 KiB, a short one comes whole.
+TEST_F(PkunzipTest, HeadOptionWritesAtMostTheFirst64KiBOfEachMember) {
+    std::string big;
+    while (big.size() < 10'000'000)
+        big += "Title : Long Text\r\nline " + std::to_string(big.size()) + "\r\n";
+    add_source("BIG.TXT", big);
+    add_source("RAW.TXT", sample_bytes(200'000, 3));
+    add_source("SHORT.TXT", "Title : Short\r\n");
+    zip(src(), {"-q", (work() / "TEXTS.ZIP").string(), "BIG.TXT", "SHORT.TXT"});
+    zip(src(), {"-q", "-0", (work() / "TEXTS.ZIP").string(), "RAW.TXT"});  // stored
+    struct Case {
+        std::string member;
+        std::string expected;
+    };
+    const Case cases[] = {{"BIG.TXT", big.substr(0, 65536)},
+                          {"RAW.TXT", sample_bytes(200'000, 3).substr(0, 65536)},
+                          {"SHORT.TXT", "Title : Short\r\n"}};
+    for (const Case& c : cases) {
+        const RunResult result = pkunzip({"-e", "-o", "-h", "TEXTS.ZIP", c.member});
+        EXPECT_EQ(result.exit_code, 0) << c.member << ": " << result.err;
+        EXPECT_EQ(read_bytes(work() / c.member), c.expected) << c.member;
+    }
+    // Without -h the same member comes whole.
+    ASSERT_EQ(pkunzip({"-e", "-o", "TEXTS.ZIP", "BIG.TXT"}).exit_code, 0);
+    EXPECT_EQ(read_bytes(work() / "BIG.TXT").size(), big.size());
+}
+
 TEST_F(PkunzipTest, ReplacesAnExistingFileOfThatNameWhateverItsCase) {
     make_levels_zip();
     write_bytes(work() / "demo1.lmp", "an older recording");

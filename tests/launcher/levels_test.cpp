@@ -67,6 +67,7 @@ TEST_F(LevelsTest, TheChosenLevelsMapIsDrawnBesideTheList) {
               {{0, 1, false}, {1, 2, false}, {2, 3, false}, {3, 0, false}, {4, 5, true}});
     make_zip("ROOM.ZIP", {{"ROOM.WAD", wad.bytes()}});
     open_launcher(2);
+    headless_.driver.set_utf8(false);  // half blocks; in UTF-8 braille (card_test.cpp)
     choose_archive_by_keys("ROOM.ZIP");
 
     std::vector<std::string> first, second, attrs;

@@ -64,6 +64,13 @@ class ChoicesTest : public ZipcontFixture {
         // A loose DOOM II WAD and its patch beside the archives.
         write_file("WADS/LOOSE.WAD", tiny_wad("MAP07"));
         write_file("WADS/loose.deh", "patch");
+        // A WAD of both kinds of levels whose card names DOOM II.
+        std::string both = tiny_wad("E1M1");
+        both[4] = 2;                            // two lumps
+        both += std::string("MAP01\0\0\0", 8);  // the second entry: offset, size 0, name
+        both.insert(both.size() - 8, std::string(8, '\0'));
+        make_zip("CARD.ZIP",
+                 {{"C.WAD", both}, {"CARD.TXT", "Title : Two Kinds\r\nGame : Doom II\r\n"}});
         std::string saved = "BEFORE THE BOSS";
         saved.resize(24, '\0');
         write_file("DOOM/doomsav2.dsg", saved + std::string(100, '\0'));
@@ -195,6 +202,10 @@ const Scenario kScenarios[] = {
      },
      {"-file", "M1.WAD", "C:\\WADS\\LOOSE.WAD", "-deh", "C:\\WADS\\LOOSE.DEH", "-skill", "3"},
      "MAPS.ZIP M1.WAD + LOOSE.WAD LOOSE.WAD, skill 3"},
+    {"AWadOfBothKindsWhoseCardNamesDoomTwoStaysADoomTwoLaunch",
+     [](ChoicesTest& t) { t.choose_archive_by_keys("CARD.ZIP"); },
+     {"-file", "C.WAD", "-skill", "3"},
+     "CARD.ZIP C.WAD, skill 3"},
     {"ConfiguresOkWithoutSave",
      [](ChoicesTest& t) {
          // The dialog as the player leaves it, then its OK.
@@ -246,6 +257,17 @@ TEST_P(ChoicesAcrossAGame, LaunchAgainAtOnceStartsTheSameGameWithTheSameBatch) {
     EXPECT_EQ(next->program.values.ScreenLines, program_.values.ScreenLines);
     EXPECT_EQ(next->program.values.DoomVersion, program_.values.DoomVersion);
     EXPECT_EQ(next->program.configure_unsaved, program_.configure_unsaved);
+}
+
+// The archive put back on show after a game shows its card again.
+TEST_F(ChoicesTest, TheArchivePutBackShowsItsCardLine) {
+    open_launcher(1);
+    choose_archive_by_keys("CARD.ZIP");
+    click("cmdLaunch");
+    ASSERT_EQ(games_started_.size(), 1u) << messages_of(headless_);
+    run_the_batch();
+    std::unique_ptr<Sitting> next = start_again();
+    EXPECT_EQ(next->launcher().label("lblCard").caption(), "Two Kinds - Doom II - 1 Map");
 }
 
 TEST_F(ChoicesTest, WhatHasGoneIsLeftOutWithOneMessage) {

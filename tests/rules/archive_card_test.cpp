@@ -123,5 +123,48 @@ TEST(ArchiveCard, AFileIsReadOnlyUpToTheBound) {
     EXPECT_EQ(read_archive_card_file(dir / "NONE.TXT"), ArchiveCard{});
 }
 
+// The spellings of the Game field seen in real add-on texts.
+TEST(ArchiveCard, TheGameFieldNamesDoomOrDoomII) {
+    struct Case {
+        std::string_view field;
+        std::optional<int> game;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"DOOM2", 2},           {"Doom II", 2},             {"doom 2", 2},
+        {"DOOM 2: Hell on Earth", 2}, {"Doom2 (Boom compatible)", 2}, {"DOOM2.WAD", 2},
+        {"Doom-II", 2},         {"Freedoom: Phase 2", 2},
+        {"DOOM", 1},            {"Ultimate DOOM", 1},       {"The Ultimate Doom", 1},
+        {"Doom 1", 1},          {"DOOM (v1.9)", 1},         {"doom.wad", 1},
+        {"", std::nullopt},     {"Heretic", std::nullopt},  {"DOOM / DOOM2", std::nullopt},
+        {"Any", std::nullopt},  {"Final DOOM", std::nullopt}, {"Doom 3", std::nullopt},
+    };
+    // clang-format on
+    for (const Case& c : cases) EXPECT_EQ(card_game(c.field), c.game) << c.field;
+}
+
+TEST(ArchiveCard, TheCardsTextIsNamedLikeTheArchiveOrTheWadElseTheOnlyText) {
+    using Members = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        std::string archive, wad;
+        Members members;
+        std::string card;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"like the archive",          "FDAWN.ZIP", "CASTLE.WAD", {"README.TXT", "fdawn.txt", "CASTLE.TXT"}, "fdawn.txt"},
+        {"like the WAD",              "FD_V2.ZIP", "CASTLE.WAD", {"README.TXT", "CASTLE.TXT"},              "CASTLE.TXT"},
+        {"the only text",             "FD_V2.ZIP", "CASTLE.WAD", {"CASTLE.WAD", "INFO.TXT", "DEMO1.LMP"},   "INFO.TXT"},
+        {"two other texts: none",     "FD_V2.ZIP", "",           {"INFO.TXT", "CREDITS.TXT"},               ""},
+        {"no text",                   "FD_V2.ZIP", "CASTLE.WAD", {"CASTLE.WAD"},                            ""},
+        {"no name before .TXT",  "A.ZIP",     "",           {"TXT", ".TXT"},                           ""},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        EXPECT_EQ(card_text_member(c.archive, c.wad, c.members), c.card) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace zorpel::launcher

@@ -347,6 +347,53 @@ TEST(Launch, TheGameFollowsTheWadsLevels) {
     }
 }
 
+// The archive's card names the game where the WADs' levels leave it open;
+// it never overrules them and never makes a mix.
+TEST(Launch, TheCardsGameCountsOnlyWhereTheLevelsDoNotDecide) {
+    const WadLevelKinds maps{false, true}, episodes{true, false}, both{true, true}, none{};
+    using Cards = std::vector<std::optional<int>>;
+    struct Case {
+        const char* what;
+        bool multi;
+        std::vector<std::optional<WadLevelKinds>> levels;
+        Cards cards;
+        int configured;
+        int played;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"both kinds, card DOOM II",        false, {both},         {2},     1, 2},
+        {"both kinds, card DOOM",           false, {both},         {1},     2, 1},
+        {"no level, card DOOM II",          false, {none},         {2},     1, 2},
+        {"not read, card DOOM",             false, {std::nullopt}, {1},     2, 1},
+        {"both kinds, no card game",        false, {both},         {std::nullopt}, 2, 2},
+        {"ExMy only against a DOOM II card", false, {episodes},    {2},     2, 1},
+        {"MAPnn only against a DOOM card",  false, {maps},         {1},     1, 2},
+        {"multi: the first card decides",   true,  {none, both},   {std::nullopt, 2}, 1, 2},
+        {"multi: levels before any card",   true,  {none, episodes}, {2, 2}, 2, 1},
+        {"multi: cards of both games",      true,  {none, none},   {1, 2},  2, 1},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LaunchInputs in = defaults();
+        in.values.DoomVersion = static_cast<std::int16_t>(c.configured);
+        in.MultiWad = c.multi;
+        if (c.multi) {
+            in.lblWadBox = " Multi Wads";
+            in.lstWadSelection = {"A.WAD", "B.WAD"};
+            in.lstZipSelection = {"ONE.ZIP", "TWO.ZIP"};
+        } else {
+            in.lblWadBox = "A.WAD";
+        }
+        in.wad_level_kinds = c.levels;
+        in.card_games = c.cards;
+        const LaunchPlanResult result = plan_launch(in);
+        ASSERT_TRUE(result.ok());
+        EXPECT_EQ(result.plan->executable, c.played == 2 ? "DOOM2.EXE" : "DOOM.EXE");
+    }
+}
+
 TEST(Launch, MultiWadsOfBothGamesAreRefusedNamingTheFirstOfEach) {
     LaunchInputs in = defaults();
     in.MultiWad = true;

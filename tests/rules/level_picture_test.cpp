@@ -52,6 +52,41 @@ std::string joined(const std::vector<std::string>& lines) {
     return out;
 }
 
+// The same room in braille: 2 x 4 dots a cell, 32 x 32 dots in 16 x 8
+// cells. The step's cells are dim; the south wall's cells bright.
+TEST(LevelPicture, ARoomWithAPillarInBrailleMatchesItsGoldenPicture) {
+    const BraillePicture picture = draw_level_braille(room_with_a_pillar(), 8, 16);
+    // clang-format off
+    const std::vector<std::string> text = {
+        "⡏⠉⠉⠉⠉⠉⠉⠉⠉⠉⠉⠉⠉⠉⠉⢹",
+        "⡇              ⢸",
+        "⡇              ⢸",
+        "⡇     ⡏⠉⠉⢹     ⢸",
+        "⡇     ⣇⣀⣀⣸     ⢸",
+        "⡇              ⢸",
+        "⣇⣀⣀⣀⣀⣀⣀⣀⣀⣀⣀⣀⣀⣀⣀⣸",
+        "⣇⣀⣀⣀⣀⣀⣀⣀⣀⣀⣀⣀⣀⣀⣀⣸",
+    };
+    const std::vector<std::string> ink = {
+        "BBBBBBBBBBBBBBBB",
+        "B              B",
+        "B              B",
+        "B     BBBB     B",
+        "B     BBBB     B",
+        "B              B",
+        "BddddddddddddddB",
+        "BBBBBBBBBBBBBBBB",
+    };
+    // clang-format on
+    EXPECT_EQ(picture.text_lines(), text) << joined(picture.text_lines());
+    EXPECT_EQ(picture.ink_lines(), ink) << joined(picture.ink_lines());
+    EXPECT_EQ(picture.at(0, 0).dots, 0x4F);  // the north-west corner: dots 1 2 3 4 7
+    // An empty level or box draws nothing.
+    EXPECT_EQ(draw_level_braille(LevelGeometry{}, 2, 3).text_lines(),
+              (std::vector<std::string>{"   ", "   "}));
+    EXPECT_TRUE(draw_level_braille(room_with_a_pillar(), 0, 5).cells.empty());
+}
+
 TEST(LevelPicture, ARoomWithAPillarMatchesItsGoldenPicture) {
     const MapPicture picture = draw_level(room_with_a_pillar(), 12, 24);
     // clang-format off

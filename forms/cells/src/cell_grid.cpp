@@ -38,7 +38,7 @@ std::string CellGrid::text(int row, int col, int width) const {
     if (row < 0 || row >= rows_) return out;
     const int left = std::max(col, 0);
     const long right = std::min<long>(static_cast<long>(col) + width, cols_);
-    for (int c = left; c < right; ++c) append_utf8(out, cp437_to_unicode(at(row, c).ch));
+    for (int c = left; c < right; ++c) append_utf8(out, glyph_of(at(row, c)));
     return out;
 }
 

@@ -418,6 +418,17 @@ void PictureBox::print(std::string_view cp437_text, bool new_line) {
     changed();
 }
 
+void PictureBox::print_braille(std::uint8_t dots) {
+    const auto attr = cells::make_attr(static_cast<std::uint8_t>(back_color()),
+                                       static_cast<std::uint8_t>(fore_color()));
+    if (surface_.contains(current_y_, current_x_)) {
+        surface_.put(current_y_, current_x_, cells::Cell{dots, attr, true});
+        painted_[static_cast<std::size_t>(current_y_ * surface_.cols() + current_x_)] = true;
+    }
+    ++current_x_;
+    changed();
+}
+
 void PictureBox::move(int left, int top, std::optional<int> width, std::optional<int> height) {
     Control::move(left, top, width, height);
     const int rows = std::max(1, this->height()), cols = std::max(1, this->width());

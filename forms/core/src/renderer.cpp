@@ -46,6 +46,9 @@ struct Painter {
         if (clip.contains(row, col) && grid.contains(row, col))
             grid.put(row, col, cells::Cell{ch, a});
     }
+    void put(int row, int col, const cells::Cell& cell) const {
+        if (clip.contains(row, col) && grid.contains(row, col)) grid.put(row, col, cell);
+    }
     void fill(const Rect& r, std::uint8_t ch, std::uint8_t a) const {
         for (int y = r.row; y < r.row + r.height; ++y)
             for (int x = r.col; x < r.col + r.width; ++x) put(y, x, ch, a);
@@ -292,8 +295,7 @@ struct Renderer {
         const auto& surface = c.surface();
         for (int y = 0; y < surface.rows(); ++y)
             for (int x = 0; x < surface.cols(); ++x)
-                if (c.painted(y, x))
-                    p.put(r.row + b + y, r.col + b + x, surface.at(y, x).ch, surface.at(y, x).attr);
+                if (c.painted(y, x)) p.put(r.row + b + y, r.col + b + x, surface.at(y, x));
     }
 
     void spin(const Painter& p, const Spin& c, const Rect& r) const {

@@ -444,8 +444,9 @@ void CursesDriver::State::draw_runs(const std::vector<CellRun>& runs, const cell
             if (choice.bold) attrs |= A_BOLD;
             if (choice.reverse) attrs |= A_REVERSE;
             std::array<wchar_t, 2> text{};
-            text[0] = utf8 ? static_cast<wchar_t>(cells::cp437_to_unicode(cell.ch))
-                           : static_cast<wchar_t>(ascii_fallback(cell.ch));
+            text[0] = utf8           ? static_cast<wchar_t>(cells::glyph_of(cell))
+                      : cell.braille ? static_cast<wchar_t>(kBrailleFallback)
+                                     : static_cast<wchar_t>(ascii_fallback(cell.ch));
             setcchar(&run_buffer[static_cast<std::size_t>(i)], text.data(), attrs, choice.pair,
                      nullptr);
         }

@@ -109,9 +109,9 @@ std::string FrameWriter::frame(const std::vector<CellRun>& runs, const cells::Ce
             if (cell == kDefaultColoursCell)
                 out += ' ';
             else if (utf8_)
-                cells::append_utf8(out, cells::cp437_to_unicode(cell.ch));
+                cells::append_utf8(out, cells::glyph_of(cell));
             else
-                out += ascii_fallback(cell.ch);
+                out += cell.braille ? kBrailleFallback : ascii_fallback(cell.ch);
         }
         row_ = run.row;
         col_ = run.col + length;

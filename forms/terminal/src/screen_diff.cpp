@@ -7,8 +7,8 @@
 
 namespace zorpel::terminal {
 
-// Rows are compared as bytes: a cell is its two bytes, no padding.
-static_assert(sizeof(cells::Cell) == 2);
+// Rows are compared as bytes: a cell is its three bytes, no padding.
+static_assert(sizeof(cells::Cell) == 3);
 
 namespace {
 

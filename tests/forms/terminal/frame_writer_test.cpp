@@ -78,6 +78,25 @@ TEST(FrameWriter, DefaultColoursFewColoursNoUtf8AndTheLastCell) {
         << "writing the bottom right cell would scroll this terminal";
 }
 
+// A braille cell carries its dots beside a code page 437 character of the
+// same byte: UTF-8 gets U+2800 + dots, a terminal without it a stand-in.
+TEST(FrameWriter, BrailleCellsAreTheirPatternInUtf8) {
+    cells::CellGrid grid;
+    const auto grey = make_attr(cells::kBlack, cells::kWhite);
+    grid.put(0, 0, cells::Cell{0x00, grey, true});
+    grid.put(0, 1, cells::Cell{0x47, grey, true});  // dots 1, 2, 3 and 7
+    grid.put(0, 2, cells::Cell{0xFF, grey, true});
+    grid.put(0, 3, cells::Cell{0x47, grey});  // the letter G
+    FrameWriter utf8(codes(), true);
+    utf8.frame({}, grid, std::nullopt);
+    EXPECT_EQ(utf8.frame({{0, 0, 4}}, grid, std::nullopt),
+              "F7B0\xE2\xA0\x80\xE2\xA1\x87\xE2\xA3\xBFG");
+    EXPECT_EQ(grid.text(0, 0, 4), "\u2800\u2847\u28FFG");
+    FrameWriter ascii(codes(), false);
+    ascii.frame({}, grid, std::nullopt);
+    EXPECT_EQ(ascii.frame({{0, 0, 4}}, grid, std::nullopt), "F7B0###G");
+}
+
 // A mode goes off only with a reset, and the reset takes the colours with
 // it; the terminal's own colours come back with their one sequence.
 TEST(FrameWriter, ModesGoOffWithAResetColoursComeBackWithTheirDefault) {

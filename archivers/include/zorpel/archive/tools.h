@@ -3,8 +3,10 @@
 // arguments and standard streams. Both return the process exit code.
 //
 //   pkunzip -v ARCHIVE                 verbose listing on `out`
-//   pkunzip [-e] [-o] ARCHIVE [NAME...] extract members (all when none named)
-//                                      into the current directory
+//   pkunzip [-e] [-o] [-h] ARCHIVE [NAME...] extract members (all when none
+//                                      named) into the current directory; -h
+//                                      writes only each member's first
+//                                      kHeadBytes (the head of a text)
 //   pkzip [-z] [-m] ARCHIVE [FILE...]   add or replace files; -z reads the
 //                                      comment from `in`, -m deletes the
 //                                      added files once the archive is written
@@ -12,11 +14,16 @@
 // Options stand alone before the archive ("-e -o"), or together ("-eo");
 // case is not significant. An archive name without extension gets ".ZIP".
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <vector>
 
 namespace zorpel::archive {
+
+// What "pkunzip -h" writes of a member at most: enough for the card at the
+// top of an add-on's text, whatever the text's length.
+inline constexpr std::uint64_t kHeadBytes = 64 * 1024;
 
 struct ToolStreams {
     std::istream& in;

@@ -39,11 +39,20 @@ constexpr std::uint8_t attr_fore(std::uint8_t attr) {
     return attr & 0x0f;
 }
 
+// A cell holds a code page 437 character, or, for the pictures of a
+// terminal that speaks UTF-8, a braille pattern (U+2800 + ch: 2 x 4 dots,
+// bit n the dot n + 1 of Unicode's numbering), which code page 437 lacks.
 struct Cell {
-    std::uint8_t ch = ' ';  // code page 437
+    constexpr Cell() = default;
+    constexpr Cell(std::uint8_t c, std::uint8_t a, bool dots = false)
+        : ch(c), attr(a), braille(dots) {}
+    std::uint8_t ch = ' ';  // code page 437, or the braille pattern's dots
     std::uint8_t attr = make_attr(kBlack, kWhite);
+    bool braille = false;
     friend bool operator==(const Cell&, const Cell&) = default;
 };
+
+inline constexpr char32_t kBrailleBlank = U'\u2800';
 
 constexpr int kScreenRows = 50;
 constexpr int kScreenCols = 80;
@@ -90,6 +99,10 @@ class CellGrid {
 
 // Code page 437 <-> Unicode.
 char32_t cp437_to_unicode(std::uint8_t ch);
+// The character a cell shows, as Unicode.
+inline char32_t glyph_of(const Cell& cell) {
+    return cell.braille ? kBrailleBlank + cell.ch : cp437_to_unicode(cell.ch);
+}
 // 0 when the code point has no code page 437 character.
 std::uint8_t unicode_to_cp437(char32_t cp);
 std::string cp437_to_utf8(std::string_view cp437);

@@ -1,6 +1,8 @@
 #pragma once
 // Controls that show without taking the focus: Label, Frame, PictureBox.
 
+#include <cstdint>
+
 #include "zorpel/forms/control_base.h"
 
 namespace zorpel::forms {
@@ -23,6 +25,9 @@ class PictureBox final : public Control {
     PictureBox(Form& form, const ControlSpec& design);
     void cls();
     void print(std::string_view cp437_text, bool new_line = true);
+    // One braille cell (U+2800 + dots) at CurrentX/CurrentY in the box's
+    // colours, CurrentX moved past it; for a screen that speaks UTF-8.
+    void print_braille(std::uint8_t dots);
     int current_x() const { return current_x_; }
     int current_y() const { return current_y_; }
     void set_current_x(int x) { current_x_ = x; }

@@ -63,7 +63,7 @@ class CursesDriver final : public Driver {
     void restore_terminal();
 
     bool too_small() const;
-    bool utf8() const;
+    bool utf8() const override;
     int colours() const;
     // Cells sent to the terminal by the last present().
     std::size_t cells_sent_last() const;

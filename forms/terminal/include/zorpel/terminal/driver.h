@@ -40,6 +40,9 @@ class Driver {
     // itself from the last picture presented, or by the next present()).
     virtual void suspend() = 0;
     virtual void resume() = 0;
+    // Whether the screen shows characters beyond code page 437 (braille
+    // cells): a terminal written in UTF-8.
+    virtual bool utf8() const { return true; }
 };
 
 // A source of time for timers; tests advance it by hand.

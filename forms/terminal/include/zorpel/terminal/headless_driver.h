@@ -32,6 +32,9 @@ class HeadlessDriver final : public Driver {
     void bell() override { ++bell_count_; }
     void suspend() override;
     void resume() override;
+    bool utf8() const override { return utf8_; }
+    // A screen without UTF-8, as a terminal in a locale that has none.
+    void set_utf8(bool utf8) { utf8_ = utf8; }
 
     // Scripting input.
     void push(InputEvent event) { input_.push_back(event); }
@@ -79,6 +82,7 @@ class HeadlessDriver final : public Driver {
     std::size_t cells_sent_total_ = 0;
     std::size_t empty_reads_ = 0;
     int bell_count_ = 0;
+    bool utf8_ = true;
     int suspend_count_ = 0;
     int resume_count_ = 0;
     bool suspended_ = false;

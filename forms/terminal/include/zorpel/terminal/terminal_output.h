@@ -50,6 +50,9 @@ class ColourPairs {
 // A printable ASCII stand-in for a code page 437 character, for terminals
 // that cannot show UTF-8.
 char ascii_fallback(std::uint8_t cp437);
+// A braille cell where the terminal has no UTF-8 (the pictures draw half
+// blocks there, so this shows only what was drawn for another terminal).
+inline constexpr char kBrailleFallback = '#';
 
 // The text shown, centred, while the terminal has fewer than 40 columns or
 // 12 rows (smaller than that, no useful part of the screen fits).

@@ -1,0 +1,120 @@
+// The archive's card in a real terminal: `zorpel` in tmux at 80 x 50 (UTF-8)
+// on a drive C: made for the test. Choosing an archive shows its card in the
+// launcher's top row (read through pkunzip); F6 shows the whole card with
+// its first level drawn in braille; Esc closes it. Skipped where tmux, zip
+// or the programs are missing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/config_records.h"
+#include "support/host_command.h"
+#include "support/temp_dir.h"
+#include "support/tmux_session.h"
+#include "support/wad_writer.h"
+#include "support/zip_fixture.h"
+
+namespace {
+
+using zorpel::testing::binary_dir;
+using zorpel::testing::CommandOutcome;
+using zorpel::testing::run_host_command;
+using zorpel::testing::shell_quote;
+using zorpel::testing::TempDir;
+using zorpel::testing::TmuxSession;
+using zorpel::testing::WadWriter;
+
+namespace fs = std::filesystem;
+
+const std::string kCard =
+    "Title                   : Fortress of Dawn\r\n"
+    "Author                  : A. Mapper\r\n"
+    "Description             : One room and a pillar.\r\n"
+    "\r\n"
+    "Game                    : DOOM2\r\n"
+    "Advanced engine needed  : None\r\n";
+
+class CardInTmux : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+        if (run_host_command("command -v zip").status != 0) GTEST_SKIP() << "zip is missing";
+        for (const char* program :
+             {"zorpel", "zorpel-shell", "zorpel-command", "ZORPEL.BAT", "pkunzip"}) {
+            if (!fs::exists(binary_dir() / program)) GTEST_SKIP() << program << " is not built";
+        }
+        dir_.dir("c/DOOM");
+        dir_.dir("c/WADS");
+        std::ofstream(dir_ / "c/DOOM/zorpel3.cfg", std::ios::binary)
+            << zorpel::testing::record_file_bytes(zorpel::testing::player_configuration());
+        const std::string wad = WadWriter()
+                                    .level("MAP01",
+                                           {{0, 0},
+                                            {512, 0},
+                                            {512, 512},
+                                            {0, 512},
+                                            {192, 192},
+                                            {320, 192},
+                                            {320, 320},
+                                            {192, 320}},
+                                           {{0, 1, false},
+                                            {1, 2, false},
+                                            {2, 3, false},
+                                            {3, 0, false},
+                                            {4, 5, false},
+                                            {5, 6, false},
+                                            {6, 7, false},
+                                            {7, 4, false}})
+                                    .bytes();
+        const CommandOutcome zipped = zorpel::testing::make_zip(
+            dir_ / "c/WADS/FDAWN.ZIP", {{"FDAWN.WAD", wad}, {"FDAWN.TXT", kCard}});
+        ASSERT_EQ(zipped.status, 0) << zipped.output;
+    }
+
+    void start() {
+        const std::string command = "cd " + shell_quote((dir_ / "c/DOOM").string()) +
+                                    " && exec env -u " +
+                                    "ZORPEL_DOS_STATE -u ZORPEL_DOS_STATE_FILE ZORPEL_DRIVES=" +
+                                    shell_quote("C=" + (dir_ / "c").string()) + " " +
+                                    shell_quote((binary_dir() / "zorpel").string());
+        const CommandOutcome started = tmux_.start("sh -c " + shell_quote(command));
+        ASSERT_EQ(started.status, 0) << started.output;
+        wait_for("Launch>");
+    }
+
+    void wait_for(const std::string& text) {
+        const CommandOutcome seen = tmux_.wait_for(text, 15);
+        ASSERT_EQ(seen.status, 0) << seen.output;
+    }
+    void wait_gone(const std::string& text) {
+        const CommandOutcome gone = tmux_.wait_gone(text, 15);
+        ASSERT_EQ(gone.status, 0) << gone.output;
+    }
+
+    TempDir dir_;
+    TmuxSession tmux_{"card"};
+};
+
+TEST_F(CardInTmux, ChoosingAnArchiveShowsItsCardAndF6ItsMapInBraille) {
+    start();
+    ASSERT_EQ(tmux_.click_on("FDAWN.ZIP", 0, 2).status, 0);  // a double-click chooses it
+    wait_for("Fortress of Dawn by A. Mapper - DOOM2 - 1 Map - None");
+    ASSERT_EQ(tmux_.keys("F6").status, 0);
+    wait_for("Title   : Fortress of Dawn");
+    const auto title = tmux_.position_of("Title   : Fortress of Dawn");
+    const auto author = tmux_.position_of("Author  : A. Mapper");
+    ASSERT_TRUE(title && author);
+    EXPECT_EQ(author->second, title->second + 1) << "the card's lines one under another";
+    wait_for("  One room and a pillar.");
+    wait_for("\u284F");  // the room's north-west corner in braille: ⡏
+    const std::string screen = tmux_.screen();
+    EXPECT_EQ(screen.find("\u2580\u2580\u2580"), std::string::npos) << "no half blocks:\n"
+                                                                    << screen;
+    ASSERT_EQ(tmux_.keys("Escape").status, 0);
+    wait_gone("Title   : Fortress of Dawn");
+    wait_for("Fortress of Dawn by A. Mapper");
+}
+
+}  // namespace
