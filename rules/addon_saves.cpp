@@ -24,8 +24,13 @@ std::string launch_addon(const LaunchInputs& in) {
     return dos::trim_blanks(in.wad_archive.empty() ? in.lblFileName : in.wad_archive);
 }
 
-std::vector<std::string> host_options_lines(std::string_view save_directory) {
-    return {"savedir=" + std::string(save_directory)};
+std::vector<std::string> host_options_lines(std::string_view save_directory,
+                                            const std::optional<engines::EngineRun>& run) {
+    std::vector<std::string> lines{"savedir=" + std::string(save_directory)};
+    if (!run || !run->own) return lines;
+    lines.push_back("engine=" + run->engine);
+    if (!run->complevel.empty()) lines.push_back("complevel=" + run->complevel);
+    return lines;
 }
 
 }  // namespace zorpel::launcher

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "rules/addon_engines.h"
 #include "rules/launch_plan.h"
 
 namespace zorpel::launcher {
@@ -34,7 +35,11 @@ std::optional<std::string> addon_directory(std::string_view archive);
 std::string launch_addon(const LaunchInputs& inputs);
 
 // The lines of the host options file for a save directory given as a host
-// path relative to the DOOM directory ("ADDONS/LEVELS").
-std::vector<std::string> host_options_lines(std::string_view save_directory);
+// path relative to the DOOM directory ("ADDONS/LEVELS"): "savedir=", then
+// for an archive with an engine of its own "engine=" and, when it has one,
+// "complevel=". The list's default engine is not written: the game scripts
+// take it from the engine list themselves.
+std::vector<std::string> host_options_lines(std::string_view save_directory,
+                                            const std::optional<engines::EngineRun>& run = {});
 
 }  // namespace zorpel::launcher
