@@ -4,12 +4,14 @@
 #include <optional>
 
 #include "config/config_form.h"
+#include "launcher/engine_choice.h"
 #include "launcher/levels.h"
 #include "launcher/zipcont_choices.h"
 #include "launcher/zipcont_launch.h"
 #include "rules/listing.h"
 #include "savedit/editgame.h"
 #include "ui/config_loader.h"
+#include "ui/engine_files.h"
 #include "ui/form_names.h"
 #include "ui/program.h"
 #include "ui/view_member.h"
@@ -212,6 +214,14 @@ bool levels_key(ui::Program& program) {
     return true;
 }
 
+// F4: the engine of the add-on a launch would play, likewise.
+bool engine_key(ui::Program& program) {
+    forms::Form* launcher = program.app.find_form(kLauncherForm);
+    if (!launcher || program.app.active_form() != launcher) return false;
+    launcher::show_engine_choice(program);
+    return true;
+}
+
 }  // namespace
 
 // --- start-up and exit
@@ -256,6 +266,8 @@ void normal_start_up(ui::Program& program) {
 
 void start_up(ui::Program& program) {
     normal_start_up(program);
+    // The engines of the DOOM directory, before the choices put Configure's back.
+    ui::read_engine_files(program);
     // Then the choices the player left when the last game started, if any;
     // those of a game another ZORPEL started, still running, are its own.
     const std::string doom = dos::trim_blanks(program.values.DoomPath);
@@ -356,6 +368,7 @@ void install_dm_mdi(forms::Form& form, ui::Program& program) {
     app.program_keys = [&program](const terminal::KeyEvent& key) {
         if (key.alt || key.ctrl || key.shift) return false;
         if (key.key == terminal::Key::F2) return levels_key(program);
+        if (key.key == terminal::Key::F4) return engine_key(program);
         if (key.key != terminal::Key::F1) return false;
         dialogs::ViewManual(program);
         return true;

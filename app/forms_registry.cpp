@@ -8,6 +8,7 @@
 #include "dialogs/secret.h"
 #include "dialogs/viewwndo.h"
 #include "dialogs/wadabout.h"
+#include "launcher/engine_choice.h"
 #include "launcher/levels.h"
 #include "launcher/zipcont.h"
 #include "savedit/editgame.h"
@@ -29,6 +30,7 @@ std::span<const forms::Layout* const> all_layouts() {
         &dialogs::secret_layout(),
         &dialogs::infobox_layout(),
         &launcher::levels_layout(),
+        &launcher::engine_choice_layout(),
     });
     return layouts;
 }

@@ -11,6 +11,7 @@
 #include "dialogs/secret.h"
 #include "dialogs/viewwndo.h"
 #include "dialogs/wadabout.h"
+#include "launcher/engine_choice.h"
 #include "launcher/levels.h"
 #include "launcher/zipcont.h"
 #include "savedit/editgame.h"
@@ -31,6 +32,7 @@ const std::map<std::string_view, Installer>& installers() {
         {ui::kMainForm, &install_dm_mdi},
         {ui::kLauncherForm, &launcher::install_zipcont},
         {launcher::kLevelsForm, &launcher::install_levels},
+        {launcher::kEngineChoiceForm, &launcher::install_engine_choice},
         {ui::kConfigForm, &config::install_config},
         {ui::kProgramsForm, &config::install_external_pgms},
         {ui::kEditGameForm, &savedit::install_editgame},

@@ -13,6 +13,7 @@
 #include "rules/launch_plan.h"
 #include "rules/listing.h"
 #include "ui/archive_members.h"
+#include "ui/engine_files.h"
 #include "ui/launch_game_view.h"
 #include "ui/program.h"
 #include "zorpel/dos/display.h"
@@ -222,17 +223,19 @@ dos::Result<std::string> make_save_directory(ui::Program& program, const std::st
 }
 
 // What only the host engine needs, beside the DOS command line: the game
-// scripts read the save directory from the host options file in the work
-// directory (current). The plain game writes none, and one left by an
-// earlier launch goes, so that its saves stay in the work directory.
-dos::Status keep_host_options(ui::Program& program, const LaunchPlan& plan) {
+// scripts read the save directory, and the add-on's own engine and level,
+// from the host options file in the work directory (current). The plain
+// game writes none, and one left by an earlier launch goes, so that its
+// saves stay in the work directory and the list's default engine runs.
+dos::Status keep_host_options(ui::Program& program, const LaunchPlan& plan,
+                              const std::optional<engines::EngineRun>& run) {
     if (plan.save_directory.empty()) {
         if (!dos::file_exists(program.dos, kHostOptionsFileName)) return {};
         return dos::remove_file(program.dos, kHostOptionsFileName);
     }
     const dos::Result<std::string> host = make_save_directory(program, plan.save_directory);
     if (!host) return host.failure();
-    return dos::write_text_lines(program.dos, kHostOptionsFileName, host_options_lines(*host));
+    return dos::write_text_lines(program.dos, kHostOptionsFileName, host_options_lines(*host, run));
 }
 
 // The game could not be started after the terminal was given up: the batch
@@ -313,7 +316,9 @@ void launch(forms::Form& form, ui::Program& program) {
         show_extraction_error(program);
         return;
     }
-    if (dos::Status kept = keep_host_options(program, plan); !kept) {
+    if (dos::Status kept =
+            keep_host_options(program, plan, ui::launch_engine(program, program.addon_archive));
+        !kept) {
         remove_created(program, plan, report);
         const std::string here = program.dos.current_directory();
         where.restore();
@@ -416,7 +421,8 @@ void update_command_preview(forms::Form& form, const ui::Program& program,
     }};
     forms::Label& row = form.label("lblCommandLine");
     row.set_caption(command_preview(plan_launch(gather_inputs(form, program), checks),
-                                    static_cast<std::size_t>(row.width())));
+                                    static_cast<std::size_t>(row.width()),
+                                    ui::launch_engine(program, program.addon_archive)));
 }
 
 }  // namespace
