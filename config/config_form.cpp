@@ -394,8 +394,10 @@ void install_config(forms::Form& form, ui::Program& program) {
     };
     form.button("cmdSaveConfig").on_click = [&program] { apply_config(program, Apply::AndSave); };
     // Also Esc: cmdCancel is the dialog's cancel button.
-    form.button("cmdCancel").on_click = [&form, cancelled] {
+    form.button("cmdCancel").on_click = [&form, &program, cancelled] {
         *cancelled = true;
+        // The default engine box shows the list's again: only OK or Save change it.
+        ui::show_default_engine(program);
         form.hide();
     };
     form.button("cmdConfigMenu").on_click = [&app] {
