@@ -23,6 +23,7 @@
 #include "zorpel/dos/state.h"
 #include "zorpel/forms/application.h"
 #include "zorpel/forms/form.h"
+#include "zorpel/forms/lists.h"
 
 namespace zorpel::app {
 
@@ -214,10 +215,14 @@ bool levels_key(ui::Program& program) {
     return true;
 }
 
-// F4: the engine of the add-on a launch would play, likewise.
+// F4: the engine of the add-on a launch would play, likewise; a focused
+// list that drops down keeps F4 for itself, as everywhere.
 bool engine_key(ui::Program& program) {
     forms::Form* launcher = program.app.find_form(kLauncherForm);
     if (!launcher || program.app.active_form() != launcher) return false;
+    if (const auto* list = dynamic_cast<const forms::ListBox*>(launcher->active_control());
+        list && list->has_drop_down())
+        return false;
     launcher::show_engine_choice(program);
     return true;
 }

@@ -98,9 +98,7 @@ void keep_choice(forms::Form& form, ui::Program& program) {
         forms::ComboBox& level = form.combo_box("cmboComplevel");
         addons.set({archive, engine, level.list_index() > 0 ? level.text() : std::string()});
     }
-    std::swap(program.addon_engines, addons);
-    if (dos::Status kept = ui::keep_addon_engines(program); !kept) {
-        std::swap(program.addon_engines, addons);
+    if (dos::Status kept = ui::keep_addon_engines(program, std::move(addons)); !kept) {
         program.app.msg_box("The Engine Can't Be Kept In " +
                             std::string(engines::kAddonEnginesFileName) + ": " + kept.message() +
                             ".");

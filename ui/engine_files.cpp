@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rules/choices.h"
@@ -122,9 +123,13 @@ dos::Status keep_default_engine(Program& program, std::string_view name) {
     return {};
 }
 
-dos::Status keep_addon_engines(const Program& program) {
-    return write_text(program, engines::kAddonEnginesFileName,
-                      engines::addon_engines_text(program.addon_engines));
+dos::Status keep_addon_engines(Program& program, engines::AddonEngines addons) {
+    if (dos::Status written = write_text(program, engines::kAddonEnginesFileName,
+                                         engines::addon_engines_text(addons));
+        !written)
+        return written;
+    program.addon_engines = std::move(addons);
+    return {};
 }
 
 std::optional<engines::EngineRun> launch_engine(const Program& program, std::string_view archive) {

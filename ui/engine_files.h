@@ -31,9 +31,9 @@ void show_default_engine(Program& program);
 // is written when the file no longer names that engine.
 dos::Status keep_default_engine(Program& program, std::string_view name);
 
-// Writes Program::addon_engines to the DOOM directory's zaddons.txt (safe
-// replace).
-dos::Status keep_addon_engines(const Program& program);
+// Writes `addons` to the DOOM directory's zaddons.txt (safe replace); once
+// written they are Program::addon_engines.
+dos::Status keep_addon_engines(Program& program, engines::AddonEngines addons);
 
 // The engine a launch of `archive` runs ("" for the plain game), from the
 // files as read: engines::engine_for_launch.

@@ -178,6 +178,20 @@ TEST_F(EngineChoiceTest, NoProposalWithoutAnAdvancedEngineAndNoDialogWithoutAnAd
     EXPECT_FALSE(fs::exists(host("DOOM/_zorpel_.eng"))) << "the plain game writes none";
 }
 
+// F4 opens a focused drop-down list, as everywhere; elsewhere in the
+// launcher it is the engine dialog's.
+TEST_F(EngineChoiceTest, F4StillOpensTheFocusedDropDownList) {
+    start();
+    choose_archive_by_keys("BOOM.ZIP");
+    forms::DriveList& drives = launcher().drive_list("DriveBox");
+    tab_to(drives);
+    headless_.key(terminal::Key::F4);
+    headless_.run_until_idle();
+    EXPECT_TRUE(drives.dropped_down());
+    EXPECT_FALSE(dialog().visible());
+    EXPECT_TRUE(headless_.message_boxes().empty());
+}
+
 TEST_F(EngineChoiceTest, WithoutAnEngineListTheLauncherIsAsItWas) {
     start(nullptr);
     choose_archive_by_keys("BOOM.ZIP");
