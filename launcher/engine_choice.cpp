@@ -68,24 +68,27 @@ void show_run(forms::Form& form, const engines::EngineRun& run) {
     show_levels_of(form, run.complevel);
 }
 
+struct Proposal {
+    engines::EngineRun run;
+    std::string note;  // "Proposed by BOOM.TXT: MBF21"
+};
+
 // What the card of the archive's text proposes, when the archive is the one
 // on show and its text is the launcher's text member: extracted, read and
 // removed again (a file of that name that was there stays).
-std::optional<engines::EngineRun> card_proposal(ui::Program& program, const std::string& archive,
-                                                std::string& text_member) {
+std::optional<Proposal> card_proposal(ui::Program& program, const std::string& archive) {
     forms::Form& launcher = program.app.form(ui::kLauncherForm);
     const std::string shown = dos::trim_blanks(launcher.label("lblFileName").caption());
     const std::string member = dos::trim_blanks(launcher.label("lblViewBox").caption());
-    if (dos::to_upper_ascii(shown) != dos::to_upper_ascii(archive) ||
-        !dos::to_upper_ascii(member).ends_with(".TXT"))
+    if (dos::to_upper_ascii(shown) != archive || !dos::to_upper_ascii(member).ends_with(".TXT"))
         return std::nullopt;
     const bool was_there = dos::file_exists(program.dos, member);
     if (!ExtractMember(program, member)) return std::nullopt;
     const ArchiveCard card = read_archive_card_file(program.current_host_directory() / member);
     if (!was_there) (void)dos::remove_file(program.dos, member);
-    auto proposed = engines::proposed_engine(card, program.engine_list);
-    if (proposed) text_member = member + ": " + card.advanced_engine;
-    return proposed;
+    const auto proposed = engines::proposed_engine(card, program.engine_list);
+    if (!proposed) return std::nullopt;
+    return Proposal{*proposed, "Proposed by " + member + ": " + card.advanced_engine};
 }
 
 void keep_choice(forms::Form& form, ui::Program& program) {
@@ -116,8 +119,9 @@ void install_engine_choice(forms::Form& form, ui::Program& program) {
 }
 
 void show_engine_choice(ui::Program& program) {
+    // Only a DOS name can stand in zaddons.txt, as it names the add-on's saves.
     const std::string archive = dos::to_upper_ascii(dos::trim_blanks(program.addon_archive));
-    if (archive.empty()) {
+    if (!dos::is_valid_short_name(archive)) {
         program.app.msg_box(kPickAnAddonFirst);
         return;
     }
@@ -134,17 +138,17 @@ void show_engine_choice(ui::Program& program) {
     for (const engines::EngineEntry& entry : list.engines) engines_box.add_item(entry.name);
     engines_box.set_list_index(0);
 
-    std::string proposal_note;
+    std::string note;
     const engines::EngineRun run = *ui::launch_engine(program, archive);
     if (run.own) {
         show_run(form, run);
-    } else if (const auto proposed = card_proposal(program, archive, proposal_note)) {
-        show_run(form, *proposed);
-        proposal_note = "Proposed by " + proposal_note;
+    } else if (const auto proposal = card_proposal(program, archive)) {
+        show_run(form, proposal->run);
+        note = proposal->note;
     } else {
         show_levels_of(form, {});
     }
-    form.label("lblProposal").set_caption(proposal_note);
+    form.label("lblProposal").set_caption(note);
     form.control("cmboEngine").set_focus();
     form.show(forms::ShowMode::Modal);
 }
