@@ -61,15 +61,16 @@ void not_used(Program& program, std::string_view name, const std::string& proble
     program.app.msg_box(std::string(name) + " Was Not Used: " + problem + ".");
 }
 
-std::optional<engines::EngineList> read_engine_list(Program& program) {
+// The engine list; none when missing or not used.
+engines::EngineList read_engine_list(Program& program) {
     const FileText file = read_small_file(program, engines::kEngineListFileName);
-    if (file.missing) return engines::EngineList{};
+    if (file.missing) return {};
     std::string problem = file.problem;
     if (problem.empty()) {
-        if (auto list = engines::parse_engine_list(file.text, &problem)) return list;
+        if (auto list = engines::parse_engine_list(file.text, &problem)) return std::move(*list);
     }
     not_used(program, engines::kEngineListFileName, problem);
-    return std::nullopt;
+    return {};
 }
 
 dos::Status write_text(const Program& program, std::string_view name, const std::string& text) {
@@ -80,7 +81,7 @@ dos::Status write_text(const Program& program, std::string_view name, const std:
 }  // namespace
 
 void read_engine_files(Program& program) {
-    program.engine_list = read_engine_list(program).value_or(engines::EngineList{});
+    program.engine_list = read_engine_list(program);
     program.addon_engines = {};
     const FileText file = read_small_file(program, engines::kAddonEnginesFileName);
     if (!file.missing) {
