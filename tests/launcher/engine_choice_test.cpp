@@ -55,6 +55,7 @@ class EngineChoiceTest : public ZipcontFixture {
         std::string addon, engine, level, proposal;
         std::vector<std::string> engines, levels;
         bool level_enabled = false;
+        std::string screen;  // the dialog's rows as the player sees them
     };
 
     // F4 in the launcher; `steps` run while the dialog waits for keys, the
@@ -68,7 +69,8 @@ class EngineChoiceTest : public ZipcontFixture {
                      dialog().label("lblProposal").caption(),
                      engine_box().items(),
                      level_box().items(),
-                     level_box().enabled()};
+                     level_box().enabled(),
+                     headless_.screen_text(15, 14)};
             steps();
         });
         headless_.key(terminal::Key::F4);
@@ -100,6 +102,9 @@ TEST_F(EngineChoiceTest, TheCardsProposalIsOfferedKeptByOkAndRunByTheLaunch) {
     EXPECT_EQ(shown.levels,
               (std::vector<std::string>{"The engine's own", "2", "3", "4", "9", "11", "21"}));
     EXPECT_EQ(shown.proposal, "Proposed by BOOM.TXT: MBF21");
+    for (const char* seen : {"Add-on:   BOOM.ZIP", "Engine:   dsda-doom", "Level:    21",
+                             "Proposed by BOOM.TXT: MBF21"})
+        EXPECT_NE(shown.screen.find(seen), std::string::npos) << seen << "\n" << shown.screen;
     EXPECT_FALSE(fs::exists(host("DOOM/BOOM.TXT"))) << "the text read for the card is gone";
     EXPECT_TRUE(headless_.message_boxes().empty());
 
