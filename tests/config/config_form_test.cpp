@@ -525,7 +525,11 @@ TEST_F(DefaultEngineTest, OkWritesTheChosenDefaultIntoTheListAndNothingIntoTheRe
     EXPECT_EQ(engine_box().text(), "chocolate-doom");
 
     // Cancel keeps the list as it is, and the box shows it so again.
-    in_dialog({[&] { choose_down(1); },
+    in_dialog({[&] {
+                   EXPECT_TRUE(headless_.screen_contains("Default Engine: chocolate-doom"))
+                       << headless_.screen_text(12, 6);
+                   choose_down(1);
+               },
                [&] {
                    EXPECT_EQ(engine_box().text(), "dsda-doom");
                    headless_.esc();
