@@ -5,6 +5,7 @@
 
 #include "config/config_form.h"
 #include "launcher/card.h"
+#include "launcher/engine_choice.h"
 #include "launcher/levels.h"
 #include "launcher/recent.h"
 #include "launcher/zipcont_choices.h"
@@ -12,6 +13,7 @@
 #include "rules/listing.h"
 #include "savedit/editgame.h"
 #include "ui/config_loader.h"
+#include "ui/engine_files.h"
 #include "ui/form_names.h"
 #include "ui/program.h"
 #include "ui/view_member.h"
@@ -23,6 +25,7 @@
 #include "zorpel/dos/state.h"
 #include "zorpel/forms/application.h"
 #include "zorpel/forms/form.h"
+#include "zorpel/forms/lists.h"
 
 namespace zorpel::app {
 
@@ -215,6 +218,17 @@ bool launcher_key(ui::Program& program, void (*open)(ui::Program&)) {
     return true;
 }
 
+// F4: the engine of the add-on a launch would play, likewise; a focused
+// list that drops down keeps F4 for itself, as everywhere.
+bool engine_key(ui::Program& program) {
+    forms::Form* launcher = program.app.find_form(kLauncherForm);
+    if (launcher && program.app.active_form() == launcher)
+        if (const auto* list = dynamic_cast<const forms::ListBox*>(launcher->active_control());
+            list && list->has_drop_down())
+            return false;
+    return launcher_key(program, &launcher::show_engine_choice);
+}
+
 }  // namespace
 
 // --- start-up and exit
@@ -259,6 +273,8 @@ void normal_start_up(ui::Program& program) {
 
 void start_up(ui::Program& program) {
     normal_start_up(program);
+    // The engines of the DOOM directory, before the choices put Configure's back.
+    ui::read_engine_files(program);
     // Then the choices the player left when the last game started, if any;
     // those of a game another ZORPEL started, still running, are its own.
     const std::string doom = dos::trim_blanks(program.values.DoomPath);
@@ -359,6 +375,7 @@ void install_dm_mdi(forms::Form& form, ui::Program& program) {
     app.program_keys = [&program](const terminal::KeyEvent& key) {
         if (key.alt || key.ctrl || key.shift) return false;
         if (key.key == terminal::Key::F2) return launcher_key(program, &launcher::show_levels);
+        if (key.key == terminal::Key::F4) return engine_key(program);
         if (key.key == terminal::Key::F5) return launcher_key(program, &launcher::show_recent);
         if (key.key == terminal::Key::F6) return launcher_key(program, &launcher::show_card);
         if (key.key != terminal::Key::F1) return false;

@@ -9,6 +9,7 @@
 #include "dialogs/viewwndo.h"
 #include "dialogs/wadabout.h"
 #include "launcher/card.h"
+#include "launcher/engine_choice.h"
 #include "launcher/levels.h"
 #include "launcher/recent.h"
 #include "launcher/zipcont.h"
@@ -33,6 +34,7 @@ std::span<const forms::Layout* const> all_layouts() {
         &launcher::levels_layout(),
         &launcher::recent_layout(),
         &launcher::card_layout(),
+        &launcher::engine_choice_layout(),
     });
     return layouts;
 }

@@ -12,6 +12,7 @@
 #include "dialogs/viewwndo.h"
 #include "dialogs/wadabout.h"
 #include "launcher/card.h"
+#include "launcher/engine_choice.h"
 #include "launcher/levels.h"
 #include "launcher/recent.h"
 #include "launcher/zipcont.h"
@@ -35,6 +36,7 @@ const std::map<std::string_view, Installer>& installers() {
         {launcher::kLevelsForm, &launcher::install_levels},
         {launcher::kRecentForm, &launcher::install_recent},
         {launcher::kCardForm, &launcher::install_card},
+        {launcher::kEngineChoiceForm, &launcher::install_engine_choice},
         {ui::kConfigForm, &config::install_config},
         {ui::kProgramsForm, &config::install_external_pgms},
         {ui::kEditGameForm, &savedit::install_editgame},

@@ -8,6 +8,7 @@
 
 #include "rules/config_record.h"
 #include "rules/launch_plan.h"
+#include "ui/engine_files.h"
 #include "ui/form_names.h"
 #include "ui/launch_game_view.h"
 #include "ui/program.h"
@@ -63,6 +64,8 @@ const forms::Layout& config_layout() {
         {"frmConfigSaved",  Frame,        "",               18, 13,  5, 33, "",                      34, kHidden,  Single,        4,        7},  // shown for a second after Save
         {"Label3",          Label,        "frmConfigSaved",  1,  5,  1, 20, "Configuration Saved.",  35, 0,        None,          4,        7},
         {"cmdCancel",       Button,       "Frame3",          0, 28,  3, 10, "&Cancel",               36, kCancel,  None,   kInherit, kInherit},
+        {"lblEngine",       Label,        "",               11,  8,  1, 15, "Default Engine:",       37, kHidden,  None,   kInherit, kInherit},  // shown with an engine list
+        {"cmboEngine",      ComboBox,     "",               11, 24,  1, 27, "",                      38, kHidden | kDropDownList, None, kInherit, kInherit},
     };
     // clang-format on
     static constexpr forms::Layout kLayout{
@@ -224,6 +227,21 @@ void save_record(ui::Program& program) {
     show_saved_notice(app.form(ui::kConfigForm));
 }
 
+// The default engine, when the player chose another one of the list: into
+// the engine list of the DOOM directory, not into the configuration record.
+void keep_chosen_engine(ui::Program& program, forms::Form& config) {
+    forms::ComboBox& box = config.combo_box("cmboEngine");
+    const engines::EngineEntry* kept = program.engine_list.default_entry();
+    if (!box.visible() || !kept || box.text().empty() || box.text() == kept->name) return;
+    if (dos::Status written = ui::keep_default_engine(program, box.text()); !written) {
+        program.app.msg_box("The Default Engine Can't Be Kept In " +
+                                std::string(engines::kEngineListFileName) + ": " +
+                                written.message() + ".",
+                            kOkOnly, "ERROR");
+        box.set_text(kept->name);
+    }
+}
+
 }  // namespace
 
 bool path_check(ui::Program& program, std::string_view path_text) {
@@ -326,6 +344,8 @@ void apply_config(ui::Program& program, Apply how) {
     }
     values.ScreenLines = record.screen_lines.value();
 
+    keep_chosen_engine(program, config);
+
     // Kept in memory only, or saved too.
     program.configure_unsaved = how == Apply::OnlyInMemory;
     if (how == Apply::AndSave) save_record(program);
@@ -374,8 +394,10 @@ void install_config(forms::Form& form, ui::Program& program) {
     };
     form.button("cmdSaveConfig").on_click = [&program] { apply_config(program, Apply::AndSave); };
     // Also Esc: cmdCancel is the dialog's cancel button.
-    form.button("cmdCancel").on_click = [&form, cancelled] {
+    form.button("cmdCancel").on_click = [&form, &program, cancelled] {
         *cancelled = true;
+        // The default engine box shows the list's again: only OK or Save change it.
+        ui::show_default_engine(program);
         form.hide();
     };
     form.button("cmdConfigMenu").on_click = [&app] {

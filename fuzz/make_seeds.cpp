@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "rules/addon_engines.h"
 #include "rules/choices.h"
 #include "rules/config_record.h"
 #include "rules/recent_launches.h"
@@ -137,6 +138,22 @@ void choices_seeds(const fs::path& dir) {
     put(dir.parent_path() / "recent", "two.txt", recent);
 }
 
+// The engine list as the set-up writes it, and the add-ons' engines as the
+// launcher's dialog does.
+void engine_files_seeds(const fs::path& dir) {
+    using namespace zorpel::engines;
+    const EngineList list{{{"chocolate-doom", "/usr/games/chocolate-doom"},
+                           {"dsda-doom", "/usr/games/dsda-doom"},
+                           {"woof", "/opt/woof/bin/woof"}},
+                          "dsda-doom"};
+    put(dir, "zengines.txt", engine_list_text(list));
+    AddonEngines addons;
+    addons.set({"BOOM.ZIP", "dsda-doom", "21"});
+    addons.set({"WOOFY.ZIP", "woof", "mbf"});
+    addons.set({"PLAIN.ZIP", "chocolate-doom", ""});
+    put(dir, "zaddons.txt", addon_engines_text(addons));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -190,6 +207,7 @@ int main(int argc, char** argv) {
 
     put(out / "pkunzip", "levels.zip", archive(out));
     choices_seeds(out / "choices");
+    engine_files_seeds(out / "engine_files");
     fs::remove(out / "seed.zip");
     return 0;
 }

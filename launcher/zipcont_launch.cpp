@@ -17,6 +17,7 @@
 #include "rules/loose_files.h"
 #include "ui/archive_cards.h"
 #include "ui/archive_members.h"
+#include "ui/engine_files.h"
 #include "ui/launch_game_view.h"
 #include "ui/program.h"
 #include "zorpel/dos/display.h"
@@ -252,11 +253,13 @@ std::vector<HostFile> loose_host_files(const ui::Program& program, const LaunchP
 }
 
 // What only the host engine needs, beside the DOS command line: the game
-// scripts read the save directory and the loose files' host paths from the
-// host options file in the work directory (current). The plain game writes
-// none, and one left by an earlier launch goes, so that its saves stay in
-// the work directory.
-dos::Status keep_host_options(ui::Program& program, const LaunchPlan& plan) {
+// scripts read the save directory, the engine and level of the launch and
+// the loose files' host paths from the host options file in the work
+// directory (current). A launch that needs none of them (the plain game
+// without an engine list) writes none, and one left by an earlier launch
+// goes, so that its saves stay in the work directory.
+dos::Status keep_host_options(ui::Program& program, const LaunchPlan& plan,
+                              const std::optional<engines::EngineRun>& run) {
     std::string save_directory;
     if (!plan.save_directory.empty()) {
         const dos::Result<std::string> host = make_save_directory(program, plan.save_directory);
@@ -264,7 +267,7 @@ dos::Status keep_host_options(ui::Program& program, const LaunchPlan& plan) {
         save_directory = *host;
     }
     const std::vector<std::string> lines =
-        host_options_lines(save_directory, loose_host_files(program, plan));
+        host_options_lines(save_directory, run, loose_host_files(program, plan));
     if (lines.empty()) {
         if (!dos::file_exists(program.dos, kHostOptionsFileName)) return {};
         return dos::remove_file(program.dos, kHostOptionsFileName);
@@ -360,7 +363,9 @@ void launch(forms::Form& form, ui::Program& program) {
         show_extraction_error(program);
         return;
     }
-    if (dos::Status kept = keep_host_options(program, plan); !kept) {
+    if (dos::Status kept =
+            keep_host_options(program, plan, ui::launch_engine(program, program.addon_archive));
+        !kept) {
         remove_created(program, plan, report);
         const std::string here = program.dos.current_directory();
         where.restore();
@@ -466,18 +471,15 @@ void update_command_preview(forms::Form& form, ui::Program& program, ExecutableL
     }};
     forms::Label& row = form.label("lblCommandLine");
     row.set_caption(command_preview(plan_launch(gather_inputs(form, program), checks),
-                                    static_cast<std::size_t>(row.width())));
+                                    static_cast<std::size_t>(row.width()),
+                                    ui::launch_engine(program, program.addon_archive)));
 }
 
 }  // namespace
 
 std::optional<LaunchEngine> launch_engine_kind(ui::Program& program) {
-    const std::string doom = program.values.doom_directory();
-    const std::string file(engines::kEngineListFileName);
-    const auto bytes = dos::read_file(program.dos, doom.empty() ? file : join_dos_path(doom, file));
-    if (!bytes) return std::nullopt;
-    const auto list = engines::parse_engine_list(std::string(bytes->begin(), bytes->end()));
-    const engines::EngineEntry* entry = list ? list->default_entry() : nullptr;
+    const auto run = ui::launch_engine(program, program.addon_archive);
+    const engines::EngineEntry* entry = run ? program.engine_list.find(run->engine) : nullptr;
     if (entry == nullptr) return std::nullopt;
     return LaunchEngine{entry->name, engines::engine_kind(entry->path).reads_pk3};
 }

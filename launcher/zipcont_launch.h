@@ -17,9 +17,9 @@ namespace zorpel::launcher {
 
 void install_zipcont_launch(forms::Form& form, ui::Program& program);
 
-// The engine a launch starts: the default engine of the DOOM directory's
-// engine list (rules/engines.h); nullopt when there is no list or it is
-// damaged. The one place that says which engine a launch uses.
+// The engine a launch starts, as the plan needs to know it: the add-on's
+// own engine, else the default of the DOOM directory's engine list
+// (ui::launch_engine); nullopt when there is no list or it is damaged.
 std::optional<LaunchEngine> launch_engine_kind(ui::Program& program);
 
 // The start: a host options file a launch left in the DOOM directory

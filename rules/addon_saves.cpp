@@ -27,9 +27,14 @@ std::string launch_addon(const LaunchInputs& in) {
 }
 
 std::vector<std::string> host_options_lines(std::string_view save_directory,
+                                            const std::optional<engines::EngineRun>& run,
                                             const std::vector<HostFile>& files) {
     std::vector<std::string> lines;
     if (!save_directory.empty()) lines.push_back("savedir=" + std::string(save_directory));
+    if (run) {
+        lines.push_back("engine=" + run->engine);
+        if (!run->complevel.empty()) lines.push_back("complevel=" + run->complevel);
+    }
     for (const HostFile& file : files) {
         const bool plain = std::none_of(file.host_path.begin(), file.host_path.end(), [](char c) {
             return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;

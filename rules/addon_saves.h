@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "rules/addon_engines.h"
 #include "rules/launch_plan.h"
 
 namespace zorpel::launcher {
@@ -42,11 +43,15 @@ struct HostFile {
 
 // The lines of the host options file: "savedir=" and the save directory
 // given as a host path relative to the DOOM directory ("ADDONS/LEVELS"),
-// when there is one, then "file=DOSPATH HOSTPATH" for each loose file (a
-// DOS path holds no blank, so the first blank ends it). A host path that is
-// not absolute or holds a control character would not survive a line of
-// text: it gets no line, and the engine is left with the DOS path.
+// when there is one; "engine=" and, when it has one, "complevel=" of the
+// engine the launch runs (the archive's own or the list's default), when
+// the DOOM directory has an engine list; then "file=DOSPATH HOSTPATH" for
+// each loose file (a DOS path holds no blank, so the first blank ends it).
+// A host path that is not absolute or holds a control character would not
+// survive a line of text: it gets no line, and the engine is left with the
+// DOS path. No lines: the launch needs no host options file.
 std::vector<std::string> host_options_lines(std::string_view save_directory,
+                                            const std::optional<engines::EngineRun>& run = {},
                                             const std::vector<HostFile>& files = {});
 
 }  // namespace zorpel::launcher

@@ -10,7 +10,7 @@ seconds="${1:-60}"
 dir="$root/build-fuzz"
 "$root/scripts/deps.sh" clang libclang-rt-14-dev
 CC=clang CXX=clang++ "$root/scripts/build.sh" "$dir" -DZORPEL_FUZZ=ON -DZORPEL_BENCH=OFF
-targets=(listing config_record savegame wad interpreter dos_path pkunzip choices recent)
+targets=(listing config_record savegame wad interpreter dos_path pkunzip choices recent engine_files)
 failed=()
 for target in "${targets[@]}"; do
   corpus="$dir/corpus/$target"

@@ -14,9 +14,11 @@
 #include <string_view>
 #include <vector>
 
-#include "rules/choices.h"
+#include "rules/addon_engines.h"
 #include "rules/archive_card.h"
+#include "rules/choices.h"
 #include "rules/config_record.h"
+#include "rules/engines.h"
 #include "rules/game_switches.h"
 #include "rules/launch_game.h"
 #include "rules/program_values.h"
@@ -99,6 +101,10 @@ class Program {
     // installer (savedit::show_editgame calls it).
     std::function<void()> show_edit_game;
     PatchChoices patches;
+    // The DOOM directory's engine list and the engine of each add-on, as
+    // read at start-up (ui/engine_files.h); empty without the files.
+    engines::EngineList engine_list;
+    engines::AddonEngines addon_engines;
     // The level kinds of the WADs read in this run (when each was chosen),
     // by "ARCHIVE\MEMBER" upper-cased: the launch's game follows them.
     std::map<std::string, launcher::WadLevelKinds> wad_level_kinds;

@@ -471,5 +471,108 @@ TEST_F(ConfigureTest, EveryTabStopShowsWholeInSmallTerminals) {
     }
 }
 
+// --- the default engine
+
+std::vector<std::string> messages_of(const forms::Headless& headless) {
+    std::vector<std::string> texts;
+    for (const auto& box : headless.message_boxes()) texts.push_back(box.text);
+    return texts;
+}
+
+constexpr const char* kEngines =
+    "; the set-up's list\r\n"
+    "default=chocolate-doom\r\n"
+    "engine=chocolate-doom /usr/games/chocolate-doom\r\n"
+    "engine=dsda-doom /usr/games/dsda-doom\r\n"
+    "engine=woof /opt/woof/bin/woof\r\n";
+
+// The program started in C:\DOOM with a saved configuration and, unless a
+// test says otherwise, the set-up's engine list beside it.
+class DefaultEngineTest : public ProgramFixture {
+  protected:
+    void start(bool with_list = true) {
+        write_file("DOOM/zorpel3.cfg", as_file(saved_record()));
+        if (with_list) write_file("DOOM/zengines.txt", kEngines);
+        form("Dm_mdi").show();
+        headless_.run_until_idle();
+        ASSERT_TRUE(headless_.message_boxes().empty()) << headless_.message_boxes()[0].text;
+    }
+    forms::Form& config() { return form("Config"); }
+    forms::ComboBox& engine_box() { return config().combo_box("cmboEngine"); }
+    // Utilities, Configure; `steps` run one after the other while the dialog
+    // waits, each once the keys of the one before are handled; the last
+    // closes it.
+    void in_dialog(std::vector<std::function<void()>> steps) {
+        headless_.alt('u');
+        for (auto& step : steps) headless_.on_idle(std::move(step));
+        headless_.ch('c');
+        EXPECT_FALSE(config().visible());
+    }
+    // The player opens the engine box, goes `downs` entries down and takes it.
+    void choose_down(int downs) {
+        headless_.click(engine_box());
+        for (int i = 0; i < downs; ++i) headless_.down();
+        headless_.enter();
+    }
+};
+
+TEST_F(DefaultEngineTest, OkWritesTheChosenDefaultIntoTheListAndNothingIntoTheRecord) {
+    start();
+    const std::string record = read_file("DOOM/zorpel3.cfg");
+    EXPECT_TRUE(config().control("lblEngine").visible());
+    EXPECT_EQ(engine_box().items(),
+              (std::vector<std::string>{"chocolate-doom", "dsda-doom", "woof"}));
+    EXPECT_EQ(engine_box().text(), "chocolate-doom");
+
+    // Cancel keeps the list as it is, and the box shows it so again.
+    in_dialog({[&] {
+                   EXPECT_TRUE(headless_.screen_contains("Default Engine: chocolate-doom"))
+                       << headless_.screen_text(12, 6);
+                   choose_down(1);
+               },
+               [&] {
+                   EXPECT_EQ(engine_box().text(), "dsda-doom");
+                   headless_.esc();
+               }});
+    EXPECT_EQ(read_file("DOOM/zengines.txt"), kEngines);
+    EXPECT_EQ(engine_box().text(), "chocolate-doom");
+
+    in_dialog({[&] { choose_down(2); },
+               [&] {
+                   EXPECT_EQ(engine_box().text(), "woof");
+                   headless_.alt('s');
+               },
+               [&] { headless_.alt('o'); }});
+    EXPECT_EQ(read_file("DOOM/zengines.txt"),
+              "; ZORPEL's engines: engine=NAME PATH, default=NAME\r\n"
+              "default=woof\r\n"
+              "engine=chocolate-doom /usr/games/chocolate-doom\r\n"
+              "engine=dsda-doom /usr/games/dsda-doom\r\n"
+              "engine=woof /opt/woof/bin/woof\r\n");
+    EXPECT_EQ(read_file("DOOM/zorpel3.cfg"), record) << "Save wrote the record as it was";
+    EXPECT_EQ(program_.engine_list.default_entry()->name, "woof");
+}
+
+TEST_F(DefaultEngineTest, AListChangedSinceTheStartIsNotOverwritten) {
+    start();
+    write_file("DOOM/zengines.txt", "engine=chocolate-doom /usr/games/chocolate-doom\r\n");
+    in_dialog({[&] { choose_down(2); }, [&] { headless_.alt('o'); }});
+    ASSERT_EQ(messages_of(headless_).size(), 1u);
+    EXPECT_EQ(
+        messages_of(headless_)[0].rfind("The Default Engine Can't Be Kept In zengines.txt: ", 0),
+        0u)
+        << messages_of(headless_)[0];
+    EXPECT_EQ(read_file("DOOM/zengines.txt"),
+              "engine=chocolate-doom /usr/games/chocolate-doom\r\n");
+}
+
+TEST_F(DefaultEngineTest, WithoutAListThereIsNothingToChooseAndNothingIsWritten) {
+    start(false);
+    EXPECT_FALSE(config().control("lblEngine").visible());
+    EXPECT_FALSE(engine_box().visible());
+    in_dialog({[&] { headless_.alt('o'); }});
+    EXPECT_FALSE(fs::exists(host("DOOM/zengines.txt")));
+}
+
 }  // namespace
 }  // namespace zorpel::config

@@ -13,6 +13,7 @@
 #include "launcher/zipcont_fixture.h"
 #include "rules/config_record.h"
 #include "support/comspec_script.h"
+#include "ui/engine_files.h"
 #include "ui/program.h"
 #include "zorpel/dos/hand_off_lock.h"
 
@@ -1030,6 +1031,7 @@ TEST_F(LaunchTest, APk3GoesWholeToTheDefaultEngineWhenItReadsOne) {
     write_file("DOOM/zengines.txt",
                "default=chocolate-doom\r\nengine=chocolate-doom /usr/games/chocolate-doom\r\n"
                "engine=woof /usr/games/woof\r\n");
+    ui::read_engine_files(program_);  // read at the start, as a restart would
     press_launch();
     EXPECT_EQ(last_message(), "|Can't Launch: chocolate-doom Can't Read PACK.PK3.");
     expect_nothing_launched();
@@ -1037,6 +1039,7 @@ TEST_F(LaunchTest, APk3GoesWholeToTheDefaultEngineWhenItReadsOne) {
     write_file("DOOM/zengines.txt",
                "default=woof\r\nengine=chocolate-doom /usr/games/chocolate-doom\r\n"
                "engine=woof /usr/games/woof\r\n");
+    ui::read_engine_files(program_);
     headless_.clear_message_boxes();
     press_launch();
     EXPECT_TRUE(headless_.message_boxes().empty()) << last_message();

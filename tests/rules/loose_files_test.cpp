@@ -234,7 +234,7 @@ TEST(LooseFiles, TheHostOptionsTellTheScriptsWhereEachLooseFileLies) {
         {"C:\\WADS\\B.WAD", "/srv/b\r\nsavedir=/etc"},  // would make a second line
         {"C:\\WADS\\MAP.DEH", "/srv/my wads/map.deh"},
     };
-    EXPECT_EQ(host_options_lines("ADDONS/MAP.WAD", files),
+    EXPECT_EQ(host_options_lines("ADDONS/MAP.WAD", std::nullopt, files),
               (Names{"savedir=ADDONS/MAP.WAD", "file=C:\\WADS\\MAP.WAD /srv/my wads/map.wad",
                      "file=C:\\WADS\\MAP.DEH /srv/my wads/map.deh"}));
     EXPECT_EQ(host_options_lines("ADDONS/LEVELS"), Names{"savedir=ADDONS/LEVELS"});
