@@ -5,7 +5,7 @@
 
 #include "rules/addon_engines.h"
 #include "rules/archive_card.h"
-#include "ui/archive_members.h"
+#include "ui/archive_cards.h"
 #include "ui/engine_files.h"
 #include "ui/form_names.h"
 #include "ui/program.h"
@@ -73,22 +73,14 @@ struct Proposal {
     std::string note;  // "Proposed by BOOM.TXT: MBF21"
 };
 
-// What the card of the archive's text proposes, when the archive is the one
-// on show and its text is the launcher's text member: extracted, read and
-// removed again (a file of that name that was there stays).
+// What the archive's card proposes, when its card was read this run (the
+// launcher reads it when it lists the archive).
 std::optional<Proposal> card_proposal(ui::Program& program, const std::string& archive) {
-    forms::Form& launcher = program.app.form(ui::kLauncherForm);
-    const std::string shown = dos::trim_blanks(launcher.label("lblFileName").caption());
-    const std::string member = dos::trim_blanks(launcher.label("lblViewBox").caption());
-    if (dos::to_upper_ascii(shown) != archive || !dos::to_upper_ascii(member).ends_with(".TXT"))
-        return std::nullopt;
-    const bool was_there = dos::file_exists(program.dos, member);
-    if (!ExtractMember(program, member)) return std::nullopt;
-    const ArchiveCard card = read_archive_card_file(program.current_host_directory() / member);
-    if (!was_there) (void)dos::remove_file(program.dos, member);
-    const auto proposed = engines::proposed_engine(card, program.engine_list);
+    const ArchiveCard* card = ui::known_archive_card(program, archive);
+    if (card == nullptr) return std::nullopt;
+    const auto proposed = engines::proposed_engine(*card, program.engine_list);
     if (!proposed) return std::nullopt;
-    return Proposal{*proposed, "Proposed by " + member + ": " + card.advanced_engine};
+    return Proposal{*proposed, "The Card Asks For: " + card->advanced_engine};
 }
 
 void keep_choice(forms::Form& form, ui::Program& program) {

@@ -101,9 +101,9 @@ TEST_F(EngineChoiceTest, TheCardsProposalIsOfferedKeptByOkAndRunByTheLaunch) {
     EXPECT_EQ(shown.level, "21");
     EXPECT_EQ(shown.levels,
               (std::vector<std::string>{"The engine's own", "2", "3", "4", "9", "11", "21"}));
-    EXPECT_EQ(shown.proposal, "Proposed by BOOM.TXT: MBF21");
+    EXPECT_EQ(shown.proposal, "The Card Asks For: MBF21");
     for (const char* seen : {"Add-on:   BOOM.ZIP", "Engine:   dsda-doom", "Level:    21",
-                             "Proposed by BOOM.TXT: MBF21"})
+                             "The Card Asks For: MBF21"})
         EXPECT_NE(shown.screen.find(seen), std::string::npos) << seen << "\n" << shown.screen;
     EXPECT_FALSE(fs::exists(host("DOOM/BOOM.TXT"))) << "the text read for the card is gone";
     EXPECT_TRUE(headless_.message_boxes().empty());
