@@ -12,7 +12,7 @@ constexpr std::array<std::string_view, 10> kWoofLevels = {"vanilla", "boom", "mb
                                                           "3",       "4",    "9",   "11",    "21"};
 
 // clang-format off
-const std::array<EngineKind, 11> kKnown = {{
+const std::array<EngineKind, 14> kKnown = {{
     //  name            family             save        endoom  pk3    complevels
     {"chocolate-doom", Family::Chocolate, "-savedir", true,   false, {}},
     {"crispy-doom",    Family::Chocolate, "-savedir", true,   false, {}},
@@ -25,6 +25,9 @@ const std::array<EngineKind, 11> kKnown = {{
     {"gzdoom",         Family::ZDoom,     "-savedir", false,  true,  {}},
     {"lzdoom",         Family::ZDoom,     "-savedir", false,  true,  {}},
     {"eternity",       Family::Eternity,  "-save",    false,  true,  {}},
+    {"zandronum",      Family::ZDoom,     "-savedir", false,  true,  {}},
+    {"doomretro",      Family::Other,     "-savedir", false,  false, {}},
+    {"odamex",         Family::Other,     "-savedir", false,  false, {}},
 }};
 // clang-format on
 

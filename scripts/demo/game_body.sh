@@ -135,8 +135,9 @@ engine_family() {
     chocolate-doom|crispy-doom) family=chocolate save_option=-savedir endoom=yes levels='' ;;
     dsda-doom|prboom-plus|glboom-plus|prboom) family=boom save_option=-save endoom= levels=' 2 3 4 9 11 21 ' ;;
     woof|nugget-doom) family=woof save_option=-save endoom= levels=' vanilla boom mbf mbf21 2 3 4 9 11 21 ' ;;
-    gzdoom|lzdoom) family=zdoom save_option=-savedir endoom= levels='' ;;
+    gzdoom|lzdoom|zandronum) family=zdoom save_option=-savedir endoom= levels='' ;;
     eternity) family=eternity save_option=-save endoom= levels='' ;;
+    doomretro|odamex) family=other save_option=-savedir endoom= levels='' ;;
     *) family=other save_option=-savedir endoom= levels='' ;;
   esac
 }
