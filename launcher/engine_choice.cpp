@@ -87,7 +87,12 @@ void keep_choice(forms::Form& form, ui::Program& program) {
     const std::string archive = form.label("lblAddonName").caption();
     const std::string engine = chosen_engine(form);
     engines::AddonEngines addons = program.addon_engines;
-    if (engine.empty()) {
+    if (engine.empty() && card_proposal(program, archive)) {
+        // The default chosen over what the card asks for is kept by name:
+        // without a line the card's proposal would run again.
+        if (const engines::EngineEntry* fallback = program.engine_list.default_entry())
+            addons.set({archive, fallback->name, std::string()});
+    } else if (engine.empty()) {
         addons.forget(archive);
     } else {
         forms::ComboBox& level = form.combo_box("cmboComplevel");

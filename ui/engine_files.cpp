@@ -7,6 +7,7 @@
 
 #include "rules/choices.h"
 #include "rules/listing.h"
+#include "ui/archive_cards.h"
 #include "ui/form_names.h"
 #include "ui/program.h"
 #include "zorpel/dos/files.h"
@@ -134,7 +135,18 @@ dos::Status keep_addon_engines(Program& program, engines::AddonEngines addons) {
 }
 
 std::optional<engines::EngineRun> launch_engine(const Program& program, std::string_view archive) {
-    return engines::engine_for_launch(program.engine_list, program.addon_engines, archive);
+    auto run = engines::engine_for_launch(program.engine_list, program.addon_engines, archive);
+    if (run && !run->own) {
+        // No engine of its own: what the archive's card asks for, when the
+        // list has such an engine, before the list's default.
+        const launcher::ArchiveCard* card = known_archive_card(program, archive);
+        if (auto proposed = card ? engines::proposed_engine(*card, program.engine_list)
+                                 : std::nullopt) {
+            proposed->own = false;
+            return proposed;
+        }
+    }
+    return run;
 }
 
 }  // namespace zorpel::ui

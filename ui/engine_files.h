@@ -36,7 +36,9 @@ dos::Status keep_default_engine(Program& program, std::string_view name);
 dos::Status keep_addon_engines(Program& program, engines::AddonEngines addons);
 
 // The engine a launch of `archive` runs ("" for the plain game), from the
-// files as read: engines::engine_for_launch.
+// files as read: the archive's own (engines::engine_for_launch), else what
+// its card proposes (engines::proposed_engine, `own` false), else the
+// list's default.
 std::optional<engines::EngineRun> launch_engine(const Program& program, std::string_view archive);
 
 }  // namespace zorpel::ui

@@ -91,7 +91,8 @@ class EngineChoiceTest : public ZipcontFixture {
 TEST_F(EngineChoiceTest, TheCardsProposalIsOfferedKeptByOkAndRunByTheLaunch) {
     start();
     choose_archive_by_keys("BOOM.ZIP");
-    EXPECT_EQ(command_row(), "DOOM.EXE -file BOOM.WAD -skill 3  [chocolate-doom]");
+    // With no engine of its own the card's proposal runs, before any OK.
+    EXPECT_EQ(command_row(), "DOOM.EXE -file BOOM.WAD -skill 3  [dsda-doom -complevel 21]");
 
     const Shown shown = press_f4([&] { click_ok(); });
     EXPECT_EQ(shown.addon, "BOOM.ZIP");
@@ -151,14 +152,15 @@ TEST_F(EngineChoiceTest, ThePlayerChoosesAnotherEngineAndLevelByKeysOrGoesBackTo
     EXPECT_NE(read_file("DOOM/zaddons.txt").find("addon=BOOM.ZIP woof boom\r\n"), std::string::npos)
         << "Esc keeps nothing";
 
-    // The default entry forgets the archive's own engine.
+    // The default entry, chosen over what the card asks for, is kept by
+    // name: without a line the card's proposal would run again.
     press_f4([&] {
         engine_box().set_list_index(0);
         click_ok();
     });
     EXPECT_EQ(read_file("DOOM/zaddons.txt"),
               "; ZORPEL's add-on engines: addon=ARCHIVE ENGINE [LEVEL]\r\n"
-              "addon=OTHER.ZIP woof\r\n");
+              "addon=BOOM.ZIP chocolate-doom\r\naddon=OTHER.ZIP woof\r\n");
     launch();
     EXPECT_EQ(host_options(), "savedir=ADDONS/BOOM\r\nengine=chocolate-doom\r\n")
         << "the default is the list's";
@@ -241,12 +243,12 @@ TEST_P(DamagedEngineFilesTest, IsOneMessageAndReadAsNone) {
     EXPECT_TRUE(launcher().visible());
     headless_.clear_message_boxes();
 
-    choose_archive_by_keys("BOOM.ZIP");
-    EXPECT_EQ(command_row(), c.list_read ? "DOOM.EXE -file BOOM.WAD -skill 3  [chocolate-doom]"
-                                         : "DOOM.EXE -file BOOM.WAD -skill 3");
+    choose_archive_by_keys("PLAIN.ZIP");
+    EXPECT_EQ(command_row(), c.list_read ? "DOOM.EXE -file PLAIN.WAD -skill 3  [chocolate-doom]"
+                                         : "DOOM.EXE -file PLAIN.WAD -skill 3");
     launch();
-    EXPECT_EQ(host_options(), c.list_read ? "savedir=ADDONS/BOOM\r\nengine=chocolate-doom\r\n"
-                                          : "savedir=ADDONS/BOOM\r\n");
+    EXPECT_EQ(host_options(), c.list_read ? "savedir=ADDONS/PLAIN\r\nengine=chocolate-doom\r\n"
+                                          : "savedir=ADDONS/PLAIN\r\n");
 }
 
 // clang-format off
@@ -255,9 +257,9 @@ INSTANTIATE_TEST_SUITE_P(EngineChoice, DamagedEngineFilesTest, ::testing::Values
                 "zengines.txt Was Not Used: line 1: an engine without a path.", false},
     DamagedCase{"list link",    "->/dev/zero", "",
                 "zengines.txt Was Not Used: it is not a file of its own.", false},
-    DamagedCase{"bad level",    kEngineList, "addon=BOOM.ZIP dsda-doom mbf21\r\n",
+    DamagedCase{"bad level",    kEngineList, "addon=PLAIN.ZIP dsda-doom mbf21\r\n",
                 "zaddons.txt Was Not Used: line 1: a level the engine does not take.", true},
-    DamagedCase{"shell word",   kEngineList, "addon=BOOM.ZIP $(reboot)\r\n",
+    DamagedCase{"shell word",   kEngineList, "addon=PLAIN.ZIP $(reboot)\r\n",
                 "zaddons.txt Was Not Used: line 1: a bad engine name.", true},
     DamagedCase{"huge file",    kEngineList, std::string(100 * 1024, ';'),
                 "zaddons.txt Was Not Used: it is too long.", true}),
@@ -271,12 +273,12 @@ INSTANTIATE_TEST_SUITE_P(EngineChoice, DamagedEngineFilesTest, ::testing::Values
 // An engine the list no longer holds runs nowhere: the default runs, and
 // the level it was given goes with it.
 TEST_F(EngineChoiceTest, AnEngineTheListDoesNotHoldGivesWayToTheDefault) {
-    write_file("DOOM/zaddons.txt", "addon=BOOM.ZIP prboom-plus 11\r\n");
+    write_file("DOOM/zaddons.txt", "addon=PLAIN.ZIP prboom-plus 11\r\n");
     start();
-    choose_archive_by_keys("BOOM.ZIP");
-    EXPECT_EQ(command_row(), "DOOM.EXE -file BOOM.WAD -skill 3  [chocolate-doom]");
+    choose_archive_by_keys("PLAIN.ZIP");
+    EXPECT_EQ(command_row(), "DOOM.EXE -file PLAIN.WAD -skill 3  [chocolate-doom]");
     launch();
-    EXPECT_EQ(host_options(), "savedir=ADDONS/BOOM\r\nengine=chocolate-doom\r\n");
+    EXPECT_EQ(host_options(), "savedir=ADDONS/PLAIN\r\nengine=chocolate-doom\r\n");
 }
 
 }  // namespace
