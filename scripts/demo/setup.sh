@@ -204,6 +204,26 @@ for cfg in chocolate-doom.cfg crispy-doom.cfg; do
   place "$stage/$cfg" "$doom_dir/$cfg"
 done
 
+# The engine list, so that Configure's default engine and the launcher's F4
+# have engines to offer: the demo's own engine, the default, then every
+# engine the game scripts know by name (their engine_family cases, so the
+# names have one source) that /usr/games or /usr/local/games holds. None
+# without an engine: the stand-ins need no list.
+engine_names() { sed -n 's/^    \([a-z0-9|+._-]*\)) family=.*/\1/p' "$here/game_body.sh" | tr '|' '\n'; }
+if [ -n "$engine" ] && [[ "${engine##*/}" =~ ^[a-z0-9_+][a-z0-9_.+-]*$ ]]; then
+  {
+    printf '; ZORPEL'"'"'s engines: engine=NAME PATH, default=NAME\r\n'
+    printf 'default=%s\r\nengine=%s %s\r\n' "${engine##*/}" "${engine##*/}" "$engine"
+    for name in $(engine_names); do
+      [ "$name" = "${engine##*/}" ] && continue
+      for dir in /usr/games /usr/local/games; do
+        if [ -x "$dir/$name" ]; then printf 'engine=%s %s\r\n' "$name" "$dir/$name"; break; fi
+      done
+    done
+  } >"$stage/zengines.txt"
+  place "$stage/zengines.txt" "$doom_dir/zengines.txt"
+fi
+
 # --- the archives -------------------------------------------------------------
 
 wadtool() { python3 "$here/wadtool.py" "$@"; }
