@@ -82,10 +82,7 @@ std::optional<AddonEngines> parse_addon_engines(std::string_view text, std::stri
     };
     while (!text.empty()) {
         ++number;
-        const auto end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        if (line.ends_with('\r')) line.remove_suffix(1);
+        const std::string_view line = take_line(text);
         if (line.empty() || line.front() == ';') continue;
         if (!line.starts_with("addon=")) return damaged("a line that is not addon=");
         const std::vector<std::string_view> words = words_of(line.substr(6));

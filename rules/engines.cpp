@@ -49,6 +49,14 @@ std::span<const EngineKind> known_engines() {
     return kKnown;
 }
 
+std::string_view take_line(std::string_view& text) {
+    const auto end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    return line;
+}
+
 EngineKind engine_kind(std::string_view program_name) {
     const std::string_view name = file_name(program_name);
     for (const EngineKind& kind : kKnown)
@@ -91,10 +99,7 @@ std::optional<EngineList> parse_engine_list(std::string_view text, std::string* 
     };
     while (!text.empty()) {
         ++number;
-        const auto end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        if (line.ends_with('\r')) line.remove_suffix(1);
+        const std::string_view line = take_line(text);
         if (line.empty() || line.front() == ';') continue;
         if (line.starts_with("default=")) {
             const std::string_view name = line.substr(8);

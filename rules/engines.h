@@ -48,6 +48,10 @@ bool takes_complevel(const EngineKind& kind, std::string_view level);
 // of a-z, 0-9, '-', '_', '.', '+', not beginning with '-' or '.'.
 bool is_engine_name(std::string_view name);
 
+// The next line of `text`, its CR LF or LF cut off; `text` goes on after
+// it. The line readers of our small text files share it.
+std::string_view take_line(std::string_view& text);
+
 // ---- the engine list of a DOOM directory ---------------------------------
 
 inline constexpr std::string_view kEngineListFileName = "zengines.txt";
