@@ -22,6 +22,9 @@
 //   peak_kb (of the first frames) peak resident size of the program (or
 //                                 less) once its first screen is complete
 //
+// ZORPEL_BENCH_BIN_DIR names another build's bin/ to start its zorpel-shell
+// instead (a tree before a change, against the same peer).
+//
 // "Complete" is the last byte the program writes, after the first frame has
 // shown its mark (ours: its title; less: the file's first line), before it
 // falls silent for kQuiet; that silence is not counted.
@@ -106,7 +109,8 @@ Child start(const Drive& drive, bool ours, int rows = 50, int cols = 80) {
             // with the drive, not in the home.
             ::setenv("XDG_CACHE_HOME", (drive.root / "cache").c_str(), 1);
             if (::chdir((drive.root / "c" / "DOOM").c_str()) != 0) _exit(127);
-            const std::string shell = std::string(ZORPEL_BIN_DIR) + "/zorpel-shell";
+            const char* other = ::getenv("ZORPEL_BENCH_BIN_DIR");
+            const std::string shell = std::string(other ? other : ZORPEL_BIN_DIR) + "/zorpel-shell";
             ::execl(shell.c_str(), shell.c_str(), static_cast<char*>(nullptr));
         } else {
             ::setenv("LESS", "", 1);
