@@ -318,8 +318,9 @@ bool is_stored_dos_name(std::string_view name) {
 std::optional<DirectoryNames> DirectoryNames::from_named(std::vector<NameEntry> entries) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const NameEntry& entry = entries[i];
-        if (!is_stored_dos_name(entry.dos_name) || entry.host_name.empty() ||
-            entry.host_name.find('/') != std::string::npos)
+        const std::string& host = entry.host_name;
+        if (!is_stored_dos_name(entry.dos_name) || host.empty() || host == "." || host == ".." ||
+            host.find('/') != std::string::npos || is_temporary_host_name(host))
             return std::nullopt;
         if (i > 0 && !(entries[i - 1].dos_name < entry.dos_name)) return std::nullopt;
     }

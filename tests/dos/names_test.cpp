@@ -306,6 +306,14 @@ TEST_F(StoredNames, ADamagedFileIsPassedOverAndWrittenAnew) {
              if (f != std::string::npos) b[f + 2] = 'x';
              return b;
          }()},
+        {"a host name that climbs out",
+         [&] {
+             std::string b = good;
+             const std::string nul(1, '\0');
+             const std::size_t f = b.find(nul + "fF3.ZIP" + nul + "F3.ZIP" + nul);
+             if (f != std::string::npos) b.replace(f + 9, 6, "..");
+             return b;
+         }()},
         {"DOS names out of order",
          [&] {
              std::string b = good;

@@ -616,16 +616,15 @@ TEST_F(LevelToolsTest, SaveRefusalsWriteNothing) {
         EXPECT_EQ(z.check_box("chkEditLevel").value(), 1) << "the player can pick another WAD";
     }
 
-    // The member is gone from the archive: the extraction fails.
+    // The extraction makes no file (an archive changed on disk is listed
+    // again first, so a member the list shows is there unless pkunzip fails).
     headless_.clear_message_boxes();
-    ASSERT_EQ(std::system(("zip -q -d '" + host("WADS/BAD.ZIP").string() + "' GOOD.WAD").c_str()),
-              0);
-    const std::string without_good = read_file("WADS/BAD.ZIP");
+    watch_commands({}, [](const std::string& line) { return line.rfind("pkunzip -e", 0) == 0; });
     dbl_click_entry(z.list_box("ZipList"), "GOOD.WAD");
     press_save();
     EXPECT_EQ(titles_and_texts(), std::vector<std::string>{"|Trouble Extracting File: GOOD.WAD"});
     EXPECT_TRUE(commands_starting("pkzip").empty());
-    EXPECT_TRUE(read_file("WADS/BAD.ZIP") == without_good) << "archive unchanged";
+    EXPECT_TRUE(read_file("WADS/BAD.ZIP") == archive_before) << "archive unchanged";
 
     // Nothing chosen: Edit is unchecked and the boxes go back.
     headless_.clear_message_boxes();

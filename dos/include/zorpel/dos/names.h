@@ -81,7 +81,8 @@ class DirectoryNames {
   public:
     static DirectoryNames build(std::vector<NameEntry> host_entries);
     // Entries named already (a kept listing): taken when every DOS name is
-    // a short name and they come strictly in DOS order, else nothing.
+    // an upper-case short name, they come strictly in DOS order and no host
+    // name is ".", "..", a path or a temporary file's; else nothing.
     static std::optional<DirectoryNames> from_named(std::vector<NameEntry> entries);
 
     // Entries sorted by DOS name.
