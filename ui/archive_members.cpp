@@ -61,6 +61,12 @@ void keep_listed_archive(ui::Program& program, std::string dos_path) {
 
 }  // namespace
 
+void keep_listed_archive_look(ui::Program& program, std::string_view dos_path) {
+    ui::ListedArchive& listed = program.listed_archive;
+    if (listed.dos_path == dos_path && !listed.host_path.empty())
+        listed.look = ui::look_of(listed.host_path);
+}
+
 bool member_in_current_directory(const ui::Program& program, std::string_view member) {
     auto resolved = program.dos.resolve(member, dos::Lookup::Existing);
     if (!resolved || !resolved->exists || resolved->is_directory ||

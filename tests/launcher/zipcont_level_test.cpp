@@ -508,7 +508,7 @@ TEST_F(LevelToolsTest, SaveRenamesTheLevelInsideItsArchive) {
 TEST_F(LevelToolsTest, SaveTakesOneCharacterOfEachBox) {
     // DOOM II: its mission box takes 12, and Edit opens the episode box too.
     const std::string wad = make_wad({"E1M1"});
-    make_zip("ONE.ZIP", {{"ONE.WAD", wad}});
+    make_zip("ONE.ZIP", {{"ONE.WAD", wad}, {"ONE.LMP", "demo"}});
     open_launcher(2);
     choose_archive_by_keys("ONE.ZIP");
     choose_wad_to_edit("ONE.WAD");
@@ -518,6 +518,11 @@ TEST_F(LevelToolsTest, SaveTakesOneCharacterOfEachBox) {
     press_save();
     EXPECT_TRUE(headless_.message_boxes().empty()) << titles_and_texts().front();
     EXPECT_EQ(member_bytes("ONE.ZIP", "ONE.WAD").substr(name_offset(wad, 0), 4), "E3M1");
+    // The archive rewritten by Save holds the same members: the next key
+    // does not list it again, and the player's picks stay.
+    headless_.tab();
+    EXPECT_EQ(commands_starting("pkunzip -v").size(), 1u);
+    EXPECT_EQ(launcher().text_box("txtLmpBox").text(), "ONE.LMP");
 }
 
 TEST_F(LevelToolsTest, SaveOnADoomTwoMapWritesAMapNumberOrNothing) {
