@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -10,7 +11,10 @@
 #include <vector>
 
 #include "launcher/file_search.h"
+#include "launcher/zipcont_patches.h"
+#include "rules/listing.h"
 #include "ui/archive_cards.h"
+#include "ui/archive_members.h"
 #include "ui/program.h"
 #include "zorpel/dos/listing.h"
 #include "zorpel/forms/application.h"
@@ -199,16 +203,74 @@ class FileBoxSearch {
     }
 
     // The player acts: one stat tells whether the directory moved since it
-    // was listed; only then is it read again, the selected name kept.
+    // was listed; only then is it read again, the selected name kept. A file
+    // changed in place leaves the directory as it was: the chosen archive is
+    // looked at (one stat) and listed again when it changed, and in an order
+    // by date or size the rows on show are looked at too.
     void follow_disk() {
         FileSearch& s = s_;
+        const bool chosen_moved = follow_chosen_archive();
         if (s.host_dir.empty()) return;
-        if (s.stamp && directory_stamp(s.host_dir) == s.stamp) return;
-        files().refresh();
+        if (!s.stamp || directory_stamp(s.host_dir) != s.stamp) {
+            files().refresh();
+            return;
+        }
+        if (s.catalog_has_stats && (chosen_moved || shown_entries_moved())) {
+            s.catalog.reset();
+            rearrange();
+        }
     }
 
   private:
     forms::FileList& files() { return form_.file_list("FileBox"); }
+
+    // True when the archive on show in lblFileName is no longer the file
+    // ListArchive listed: then it is listed again, as choosing it would, or
+    // the launcher reset when it is gone.
+    bool follow_chosen_archive() {
+        const ui::ListedArchive& listed = program_.listed_archive;
+        const std::string chosen = form_.label("lblFileName").caption();
+        if (chosen.empty() ||
+            listed.dos_path != join_dos_path(form_.dir_list("DirectoryBox").path(), chosen)) {
+            return false;
+        }
+        const auto look = ui::look_of(listed.host_path);
+        if (look == listed.look) return false;
+        ResetLauncher(program_);
+        if (!look) {
+            program_.listed_archive = {};
+            return true;
+        }
+        form_.label("lblFileName").set_caption(chosen);
+        if (ListArchive(program_, chosen)) {
+            ParseListing(program_);
+            remember_listed_patches(form_, program_);
+        }
+        return true;
+    }
+
+    // In an order by date or size: whether one of the rows the box shows
+    // has another time or size than the order was made with.
+    bool shown_entries_moved() {
+        FileSearch& s = s_;
+        if (!s.catalog) return false;
+        forms::FileList& box = files();
+        const auto& names = box.items();
+        const std::size_t first = static_cast<std::size_t>(std::max(0, box.top_index()));
+        const std::size_t end =
+            std::min(names.size(), first + static_cast<std::size_t>(box.visible_rows()));
+        for (std::size_t i = first; i < end; ++i) {
+            const FileBoxEntry* entry = s.catalog->find(names[i]);
+            if (!entry) continue;
+            struct stat st {};
+            if (stat((s.host_dir / entry->long_name).c_str(), &st) != 0) return true;
+            if (mtime_ns_of(st) != entry->mtime_ns ||
+                static_cast<std::uint64_t>(st.st_size) != entry->size) {
+                return true;
+            }
+        }
+        return false;
+    }
 
     void take_stamp() {
         FileSearch& s = s_;

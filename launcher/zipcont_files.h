@@ -24,7 +24,8 @@ namespace zorpel::launcher {
 // The search shows in the top border of the box's frame ("Find:doom",
 // "Only:doom" with the filter, "By Date" or "By Size" without a search).
 // Before each key or mouse press the program takes, one look at the
-// directory's time stamp tells whether the list is read again.
+// directory's time stamp tells whether the list is read again, and one at
+// the archive on show whether it is listed again (changed in place).
 void install_file_search(forms::Form& form, ui::Program& program);
 
 }  // namespace zorpel::launcher

@@ -296,7 +296,11 @@ void save_level_clicked(forms::Form& form, ui::Program& program) {
     copy.remove();
     // pkzip replaces the archive only when it has written the new one whole,
     // so a failure leaves the archive as it was: say so rather than nothing.
-    if (exit_code != 0) show(program, std::string(kSavePutBackPrefix) + wad);
+    if (exit_code != 0) {
+        show(program, std::string(kSavePutBackPrefix) + wad);
+        return;
+    }
+    keep_listed_archive_look(program, join_dos_path(directory, archive));  // the list stands
 }
 
 }  // namespace

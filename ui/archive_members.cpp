@@ -53,7 +53,22 @@ bool current_directory_writable(const ui::Program& program) {
     return true;
 }
 
+// Taken before the listing runs: a change while it runs shows at the next look.
+void keep_listed_archive(ui::Program& program, std::string dos_path) {
+    const auto resolved = program.dos.resolve(dos_path);
+    ui::ListedArchive& listed = program.listed_archive;
+    listed.host_path = resolved ? resolved->host_path : std::filesystem::path{};
+    listed.look = resolved ? ui::look_of(listed.host_path) : std::nullopt;
+    listed.dos_path = std::move(dos_path);
+}
+
 }  // namespace
+
+void keep_listed_archive_look(ui::Program& program, std::string_view dos_path) {
+    ui::ListedArchive& listed = program.listed_archive;
+    if (listed.dos_path == dos_path && !listed.host_path.empty())
+        listed.look = ui::look_of(listed.host_path);
+}
 
 bool member_in_current_directory(const ui::Program& program, std::string_view member) {
     auto resolved = program.dos.resolve(member, dos::Lookup::Existing);
@@ -94,6 +109,7 @@ bool ListArchive(ui::Program& program, std::string_view archive) {
             return false;
         }
     }
+    keep_listed_archive(program, join_dos_path(directory, archive));
     program.run_command(*command, forms::OutsideMode::KeepScreen);
     // The redirection could not make the listing: say why here rather than
     // leave the parse to find no listing.

@@ -35,6 +35,12 @@ void ResetLauncher(ui::Program& program);
 // \"DIR\\ARCHIVE\": The Directory C:\\DOOM Can't Be Written.").
 bool ListArchive(ui::Program& program, std::string_view archive);
 
+// The archive `dos_path` was rewritten by the program itself with the same
+// members (the level tools' Save): when it is the one ListArchive listed,
+// its file's new look is kept, so that the launcher does not take it for a
+// change and list it again.
+void keep_listed_archive_look(ui::Program& program, std::string_view dos_path);
+
 // Reads "temp.txt" of the current directory, deletes it, and fills the
 // launcher: ZipList (emptied first), the comment, and the first WAD (never
 // an id file), demo and text member. In single-WAD mode the WAD pick sets

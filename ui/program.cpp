@@ -1,6 +1,7 @@
 #include "ui/program.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -134,6 +135,16 @@ void Program::end_program() {
 dos::Status Program::start_game(const dos::PreparedExec& game) {
     if (exec_game) return exec_game(game);
     return dos::exec_in_place(dos, game, restore_terminal);
+}
+
+std::optional<FileLook> look_of(const std::filesystem::path& file) {
+    struct stat st {};
+    if (stat(file.c_str(), &st) != 0) return std::nullopt;
+    auto ns = [](const struct timespec& t) {
+        return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
+    };
+    return FileLook{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                    static_cast<std::uint64_t>(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
 }
 
 std::filesystem::path Program::current_host_directory() const {

@@ -75,6 +75,26 @@ class CommandNotRun : public std::runtime_error {
 // command. When it names nothing runnable, each command throws CommandNotRun.
 CommandRunner interpreter_runner(dos::DosState& dos, std::string_view comspec);
 
+// How a host file looked: a file rewritten in place differs in its size or
+// its time stamps, one replaced by another in its identity.
+struct FileLook {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t mtime_ns = 0;
+    std::int64_t ctime_ns = 0;
+    bool operator==(const FileLook&) const = default;
+};
+std::optional<FileLook> look_of(const std::filesystem::path& file);  // one stat
+
+// The archive ListArchive listed last: "DIR\ARCHIVE", its host file, and how
+// that file looked just before the listing ran (nothing when unseen).
+struct ListedArchive {
+    std::string dos_path;
+    std::filesystem::path host_path;
+    std::optional<FileLook> look;
+};
+
 class Program {
   public:
     Program(forms::Application& app, dos::DosState& dos);
@@ -105,6 +125,9 @@ class Program {
     // read at start-up (ui/engine_files.h); empty without the files.
     engines::EngineList engine_list;
     engines::AddonEngines addon_engines;
+    // Kept by ListArchive; the launcher lists the archive again when the
+    // file changes under it.
+    ListedArchive listed_archive;
     // The level kinds of the WADs read in this run (when each was chosen),
     // by "ARCHIVE\MEMBER" upper-cased: the launch's game follows them.
     std::map<std::string, launcher::WadLevelKinds> wad_level_kinds;

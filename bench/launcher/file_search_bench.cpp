@@ -75,6 +75,8 @@ void BM_ListZipsCached(benchmark::State& bench) {
     for (int i = 0; i < bench.range(0); ++i)
         std::ofstream(root / "Wads" / ("Level Pack Number " + std::to_string(i) + ".zip")) << "x";
     fs::last_write_time(root / "Wads", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    // A listing kept for the next run goes with the directory, not to the home.
+    setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
     zorpel::dos::DriveTable table;
     table.mount('C', root);
     zorpel::dos::DosState state(table);

@@ -8,6 +8,9 @@
 //   BM_FirstFrameFresh/<archives> the same with the archive directory changed
 //                                 just before the start (as a harness that
 //                                 makes it does), for the peak memory
+//   BM_FirstFrameUnkept/<archives> the same with no listing kept from an
+//                                 earlier start (removed before each one):
+//                                 the first start after the directory changed
 //   BM_FirstFrameAt/<rows>/<cols> the first screen with 1,000 archives in a
 //                                 terminal of that size
 //   BM_DownKeys/<keys>            that many Down keys sent at once, until the
@@ -18,6 +21,9 @@
 //                                 voluntary context switches meanwhile
 //   peak_kb (of the first frames) peak resident size of the program (or
 //                                 less) once its first screen is complete
+//
+// ZORPEL_BENCH_BIN_DIR names another build's bin/ to start its zorpel-shell
+// instead (a tree before a change, against the same peer).
 //
 // "Complete" is the last byte the program writes, after the first frame has
 // shown its mark (ours: its title; less: the file's first line), before it
@@ -99,8 +105,12 @@ Child start(const Drive& drive, bool ours, int rows = 50, int cols = 80) {
         if (ours) {
             const std::string drives = "C=" + (drive.root / "c").string();
             ::setenv("ZORPEL_DRIVES", drives.c_str(), 1);
+            // The listing a large directory keeps for the next start stays
+            // with the drive, not in the home.
+            ::setenv("XDG_CACHE_HOME", (drive.root / "cache").c_str(), 1);
             if (::chdir((drive.root / "c" / "DOOM").c_str()) != 0) _exit(127);
-            const std::string shell = std::string(ZORPEL_BIN_DIR) + "/zorpel-shell";
+            const char* other = ::getenv("ZORPEL_BENCH_BIN_DIR");
+            const std::string shell = std::string(other ? other : ZORPEL_BIN_DIR) + "/zorpel-shell";
             ::execl(shell.c_str(), shell.c_str(), static_cast<char*>(nullptr));
         } else {
             ::setenv("LESS", "", 1);
@@ -186,6 +196,24 @@ void BM_FirstFrameFresh(benchmark::State& state, bool ours) {
     first_frames(state, drive, ours, 50, 80, true);
 }
 
+// The first start after the directory changed: no listing kept yet (it is
+// read, named and kept at each start).
+void BM_FirstFrameUnkept(benchmark::State& state, bool ours) {
+    const Drive drive(static_cast<int>(state.range(0)));
+    long peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove_all(drive.root / "cache");
+        state.ResumeTiming();
+        const auto begin = Clock::now();
+        Child child = start(drive, ours);
+        const auto end = drain_first_frame(child, ours);
+        state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+        peak = std::max(peak, stop(child));
+    }
+    state.counters["peak_kb"] = static_cast<double>(peak);
+}
+
 void BM_FirstFrameAt(benchmark::State& state, bool ours) {
     const Drive drive(1000);
     first_frames(state, drive, ours, static_cast<int>(state.range(0)),
@@ -255,6 +283,7 @@ BENCHMARK_CAPTURE(BM_FirstFrame, ours, true)->Arg(1000)->Arg(10000)->Arg(100000)
 BENCHMARK_CAPTURE(BM_FirstFrame, less, false)->Arg(1000)->Arg(10000)->Arg(100000)->Apply(frames);
 BENCHMARK_CAPTURE(BM_FirstFrameFresh, ours, true)->Arg(10000)->Apply(frames);
 BENCHMARK_CAPTURE(BM_FirstFrameFresh, less, false)->Arg(10000)->Apply(frames);
+BENCHMARK_CAPTURE(BM_FirstFrameUnkept, ours, true)->Arg(10000)->Arg(100000)->Apply(frames);
 BENCHMARK_CAPTURE(BM_FirstFrameAt, ours, true)
     ->Args({24, 80})
     ->Args({20, 60})

@@ -48,8 +48,9 @@ Result<std::vector<std::string>> matching_names(const DosState& state, std::stri
     // three halves of the names' size at its peak.
     std::vector<std::string> names;
     names.reserve(dir->second->entries().size());
+    const WildcardPattern wildcard(pattern);
     for (const NameEntry& entry : dir->second->entries())
-        if (wanted(kind, entry.is_directory) && wildcard_match(pattern, entry.dos_name))
+        if (wanted(kind, entry.is_directory) && wildcard.matches(entry.dos_name))
             names.push_back(entry.dos_name);
     if (names.size() < names.capacity() / 2) names.shrink_to_fit();
     return names;
@@ -63,8 +64,9 @@ Result<std::vector<DirEntry>> list_directory(const DosState& state, std::string_
     if (!found) return found.failure();
     const auto& [dir, names] = *found;
     std::vector<DirEntry> result;
+    const WildcardPattern wildcard(pattern);
     for (const NameEntry& entry : names->entries()) {
-        if (!wanted(kind, entry.is_directory) || !wildcard_match(pattern, entry.dos_name)) continue;
+        if (!wanted(kind, entry.is_directory) || !wildcard.matches(entry.dos_name)) continue;
         result.push_back(DirEntry{entry.dos_name, child_path(dir.dos_path, entry.dos_name),
                                   dir.host_path / entry.host_name, entry.is_directory});
     }

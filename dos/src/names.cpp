@@ -151,11 +151,20 @@ bool has_wildcards(std::string_view text) {
     return text.find_first_of("*?") != std::string_view::npos;
 }
 
+WildcardPattern::WildcardPattern(std::string_view pattern) : everything_(pattern == "*") {
+    const Parts parts = split_at_last_dot(pattern);
+    base_ = parts.base;
+    ext_ = parts.ext;
+}
+
+bool WildcardPattern::matches(std::string_view dos_name) const {
+    if (everything_) return true;
+    const Parts name = split_at_last_dot(dos_name);
+    return match_part(base_, name.base) && match_part(ext_, name.ext);
+}
+
 bool wildcard_match(std::string_view pattern, std::string_view dos_name) {
-    if (pattern == "*") return true;
-    Parts pat = split_at_last_dot(pattern);
-    Parts name = split_at_last_dot(dos_name);
-    return match_part(pat.base, name.base) && match_part(pat.ext, name.ext);
+    return WildcardPattern(pattern).matches(dos_name);
 }
 
 namespace {
@@ -293,6 +302,33 @@ void name_entries(std::vector<NameEntry>& host_entries, TakenNames& taken) {
 
 }  // namespace
 
+namespace {
+
+// What naming gives: upper case, short-name characters, at most 8.3 (a
+// cheaper check than is_valid_short_name, enough to refuse a damaged file).
+bool is_stored_dos_name(std::string_view name) {
+    if (name.empty() || name.size() > 12) return false;
+    for (char c : name)
+        if (c != '.' && (upper(c) != c || !is_short_name_char(c))) return false;
+    return true;
+}
+
+}  // namespace
+
+std::optional<DirectoryNames> DirectoryNames::from_named(std::vector<NameEntry> entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const NameEntry& entry = entries[i];
+        const std::string& host = entry.host_name;
+        if (!is_stored_dos_name(entry.dos_name) || host.empty() || host == "." || host == ".." ||
+            host.find('/') != std::string::npos || is_temporary_host_name(host))
+            return std::nullopt;
+        if (i > 0 && !(entries[i - 1].dos_name < entry.dos_name)) return std::nullopt;
+    }
+    DirectoryNames names;
+    names.entries_ = std::move(entries);
+    return names;
+}
+
 const NameEntry* DirectoryNames::find_dos(std::string_view dos_name) const {
     std::string key = to_upper_ascii(dos_name);
     auto it =
@@ -336,13 +372,14 @@ bool is_temporary_host_name(std::string_view host_name) {
     return host_name.starts_with(kTemporaryPrefix);
 }
 
-std::optional<DirectoryNames> read_directory_names(const fs::path& host_dir) {
+std::optional<DirectoryNames> read_directory_names(const fs::path& host_dir, bool* typed) {
     // One pass over the directory into a compact list (a type byte, the name,
     // a NUL), then the table allocated once at its size: grown by doubling,
     // the table would hold up to three times its size at the moment of the
     // last move, in a directory of thousands of files.
     std::string listed;
     std::size_t count = 0;
+    bool all_typed = true;
     {
         DIR* dir = opendir(host_dir.c_str());
         if (dir == nullptr) return std::nullopt;
@@ -352,6 +389,7 @@ std::optional<DirectoryNames> read_directory_names(const fs::path& host_dir) {
             if (name == "." || name == ".." || is_temporary_host_name(name)) continue;
             bool is_directory = item->d_type == DT_DIR;
             if (item->d_type != DT_DIR && item->d_type != DT_REG) {
+                all_typed = false;
                 struct stat st {};
                 is_directory = (fstatat(dir_fd, item->d_name, &st, 0) == 0 ||
                                 fstatat(dir_fd, item->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) &&
@@ -375,6 +413,7 @@ std::optional<DirectoryNames> read_directory_names(const fs::path& host_dir) {
         at = end + 1;
     }
     std::string().swap(listed);
+    if (typed != nullptr) *typed = all_typed;
     return DirectoryNames::build(std::move(entries));
 }
 
@@ -426,7 +465,7 @@ const DirectoryNames* NameCache::get(const fs::path& host_dir) {
     // large directory at once would double the memory it takes.
     if (it != slots_.end()) it->second.names = {};
     auto names = take_read_ahead(host_dir, mtime_ns);
-    if (!names) names = read_directory_names(host_dir);
+    if (!names) names = read_directory_names_kept(host_dir);
     if (!names) return nullptr;
     // A listing of a directory that changed within the racy window is read
     // afresh next time instead of being trusted.
@@ -453,7 +492,7 @@ void NameCache::read_ahead(const fs::path& host_dir) {
     pending_.reset();
     try {
         pending_ = Pending{host_dir, mtime_ns_of(st), std::async(std::launch::async, [host_dir] {
-                               return read_directory_names(host_dir);
+                               return read_directory_names_kept(host_dir);
                            })};
     } catch (const std::system_error&) {
         // No thread to be had: the directory is read when it is asked for.

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -13,6 +14,8 @@
 
 namespace zorpel::dos {
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(ShortNames, ValidEightDotThree) {
     for (const char* name : {"DOOM.EXE", "doom2.wad", "A", "README", "_ZORPEL_.BAT", "X-Y~1.ZIP",
@@ -188,6 +191,158 @@ TEST(NameCacheReadAhead, GivesTheDirectoryAsItIsWhenAsked) {
     NameCache none;
     none.read_ahead(dir / "a.zip");
     EXPECT_EQ(none.get(dir / "a.zip"), nullptr);
+}
+
+// Large directories' listings kept between runs, in a cache directory of
+// the test's own.
+class StoredNames : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char* old = getenv("XDG_CACHE_HOME");
+        if (old != nullptr) old_cache_ = old;
+        setenv("XDG_CACHE_HOME", (temp_.path() / "cache").c_str(), 1);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        if (old_cache_)
+            setenv("XDG_CACHE_HOME", old_cache_->c_str(), 1);
+        else
+            unsetenv("XDG_CACHE_HOME");
+    }
+
+    // `count` files: short names, names in lower case, long names that take
+    // an alias, and a subdirectory; dated an hour back (`shift` seconds on).
+    void fill(std::size_t count) {
+        fs::create_directories(dir_ / "Sub Dir");
+        for (std::size_t i = 1; i < count; ++i) {
+            const std::string n = std::to_string(i);
+            const std::string name = i % 3 == 0   ? "F" + n + ".ZIP"
+                                     : i % 3 == 1 ? "f" + n + ".wad"
+                                                  : "Long Name " + n + ".zip";
+            std::ofstream(dir_ / name) << "x";
+        }
+        age(0);
+    }
+    void age(int shift) {
+        fs::last_write_time(dir_, fs::file_time_type::clock::now() - std::chrono::hours(1) +
+                                      std::chrono::seconds(shift));
+    }
+    static std::vector<std::string> listed(const std::optional<DirectoryNames>& names) {
+        std::vector<std::string> out;
+        if (!names) return out;
+        for (const NameEntry& e : names->entries())
+            out.push_back(e.dos_name + (e.is_directory ? "/" : "") + "=" + e.host_name);
+        return out;
+    }
+    std::vector<std::string> fresh() const { return listed(read_directory_names(dir_)); }
+    std::vector<std::string> kept() const { return listed(read_directory_names_kept(dir_)); }
+    fs::path store() const { return stored_names_path(dir_); }
+    std::string store_bytes() const { return testing::read_bytes(store()); }
+    void write_store(const std::string& bytes) const {
+        std::ofstream(store(), std::ios::binary | std::ios::trunc) << bytes;
+    }
+
+    testing::TempDir temp_;
+    fs::path dir_ = temp_.path() / "wads";
+    std::optional<std::string> old_cache_;
+};
+
+TEST_F(StoredNames, ALargeDirectoryIsKeptAndReadBackUntilItChanges) {
+    fill(kStoredNamesFrom);
+    const auto expected = fresh();
+    ASSERT_EQ(expected.size(), kStoredNamesFrom);
+    EXPECT_EQ(kept(), expected);
+    ASSERT_TRUE(fs::exists(store()));
+    EXPECT_EQ(store().parent_path(), temp_.path() / "cache" / "zorpel");
+    // Read back from the file, not the directory: a host name changed in
+    // the file shows.
+    std::string bytes = store_bytes();
+    const std::string name = "Long Name 2.zip";
+    const std::size_t at = bytes.find(std::string(1, '\0') + name + '\0');
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at + 1, name.size(), "Long Name Z.zip");
+    write_store(bytes);
+    const auto back = kept();
+    EXPECT_TRUE(std::any_of(back.begin(), back.end(),
+                            [](const std::string& e) { return e.ends_with("=Long Name Z.zip"); }));
+    // An archive added: the directory's time stamp moved, it is read afresh
+    // and kept anew.
+    std::ofstream(dir_ / "added.zip") << "x";
+    age(1);
+    const auto now = fresh();
+    EXPECT_NE(std::find(now.begin(), now.end(), "ADDED.ZIP=added.zip"), now.end());
+    EXPECT_EQ(kept(), now);
+    EXPECT_NE(store_bytes(), bytes);
+    EXPECT_EQ(kept(), now);
+}
+
+TEST_F(StoredNames, ADamagedFileIsPassedOverAndWrittenAnew) {
+    fill(kStoredNamesFrom);
+    const auto expected = fresh();
+    ASSERT_EQ(kept(), expected);
+    const std::string good = store_bytes();
+    const std::size_t header_end = good.find('\n', good.find('\n') + 1);
+    ASSERT_NE(header_end, std::string::npos);
+    const std::size_t count_at = good.rfind(' ', header_end);
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"cut short", good.substr(0, good.size() / 2)},
+        {"another format", "ZORPEL NAMES 0" + good.substr(14)},
+        {"a count far too large",
+         good.substr(0, count_at + 1) + "999999999999" + good.substr(header_end)},
+        {"a count one too small", good.substr(0, count_at + 1) +
+                                      std::to_string(kStoredNamesFrom - 1) +
+                                      good.substr(header_end)},
+        {"bytes after the last entry",
+         good + "fX.ZIP" + std::string(1, '\0') + "x.zip" + std::string(1, '\0')},
+        {"a lower-case DOS name",
+         [&] {
+             std::string b = good;
+             const std::size_t f = b.find(std::string(1, '\0') + "fF3.ZIP");
+             if (f != std::string::npos) b[f + 2] = 'x';
+             return b;
+         }()},
+        {"a host name that climbs out",
+         [&] {
+             std::string b = good;
+             const std::string nul(1, '\0');
+             const std::size_t f = b.find(nul + "fF3.ZIP" + nul + "F3.ZIP" + nul);
+             if (f != std::string::npos) b.replace(f + 9, 6, "..");
+             return b;
+         }()},
+        {"DOS names out of order",
+         [&] {
+             std::string b = good;
+             const std::size_t f = b.find(std::string(1, '\0') + "fF3.ZIP");
+             if (f != std::string::npos) b[f + 2] = 'Z';
+             return b;
+         }()},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.bytes, good) << c.what;
+        write_store(c.bytes);
+        EXPECT_EQ(kept(), expected) << c.what;
+        EXPECT_EQ(store_bytes(), good) << c.what;
+    }
+}
+
+TEST_F(StoredNames, NotKeptWhenSmallJustChangedOrHoldingALink) {
+    fill(kStoredNamesFrom - 1);
+    EXPECT_EQ(kept(), fresh());
+    EXPECT_FALSE(fs::exists(store())) << "below the size kept";
+    std::ofstream(dir_ / "one more.zip") << "x";
+    EXPECT_EQ(kept(), fresh());
+    EXPECT_FALSE(fs::exists(store())) << "changed within two seconds";
+    fs::create_directory_symlink(dir_ / "Sub Dir", dir_ / "link");
+    age(2);
+    const auto with_link = fresh();
+    EXPECT_NE(std::find(with_link.begin(), with_link.end(), "LINK/=link"), with_link.end());
+    EXPECT_EQ(kept(), with_link);
+    EXPECT_FALSE(fs::exists(store())) << "a link's target may change under it";
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // C: made for the test, its WAD directory full of long host names. A search
 // typed into the box shows in its frame and finds an archive past its 8.3
 // alias; archives copied in or deleted from outside show at the player's
-// next key, not before. Skipped where tmux or the programs are missing.
+// next key, not before, and so does the chosen archive rewritten in place.
+// Skipped where tmux or the programs are missing.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include "support/host_command.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
+#include "support/zip_fixture.h"
 
 namespace {
 
@@ -23,6 +25,7 @@ using zorpel::testing::CommandOutcome;
 using zorpel::testing::shell_quote;
 using zorpel::testing::TempDir;
 using zorpel::testing::TmuxSession;
+using zorpel::testing::ZipMembers;
 
 namespace fs = std::filesystem;
 
@@ -89,6 +92,29 @@ TEST_F(FileBoxInTmux, SearchFindsALongNameAndNewArchivesShowAtTheNextKey) {
     ASSERT_EQ(tmux_.keys("Down").status, 0);
     wait_for("BETALE~1.ZIP");
     wait_gone("ALPHA.ZIP");
+}
+
+TEST_F(FileBoxInTmux, TheChosenArchiveRewrittenInPlaceShowsItsNewMembersAtTheNextKey) {
+    ASSERT_EQ(zorpel::testing::make_zip(wads() / "levels.zip", {{"ONE.TXT", "one"}}).status, 0);
+    fs::last_write_time(wads(), fs::file_time_type::clock::now() - std::chrono::hours(1));
+    start();
+    ASSERT_EQ(tmux_.click_on("LEVELS.ZIP").status, 0);
+    ASSERT_EQ(tmux_.keys("Enter").status, 0);
+    wait_for("ONE.TXT");
+    // Another archive's bytes written over it: same file, same directory.
+    const fs::path made = dir_ / "made.zip";
+    ASSERT_EQ(zorpel::testing::make_zip(made, ZipMembers{{"TWO.TXT", "two"}}).status, 0);
+    const auto directory_time = fs::last_write_time(wads());
+    std::ofstream(wads() / "levels.zip", std::ios::binary | std::ios::trunc)
+        << zorpel::testing::read_bytes(made);
+    ASSERT_EQ(fs::last_write_time(wads()), directory_time);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    const std::string idle = tmux_.screen();
+    EXPECT_TRUE(has(idle, "ONE.TXT")) << idle;
+    EXPECT_FALSE(has(idle, "TWO.TXT")) << idle;
+    ASSERT_EQ(tmux_.keys("Down").status, 0);
+    wait_for("TWO.TXT");
+    wait_gone("ONE.TXT");
 }
 
 }  // namespace

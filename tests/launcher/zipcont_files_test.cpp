@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,24 @@ class ZipcontFilesTest : public ZipcontFixture {
     void age(const std::string& relative, std::chrono::hours hours) {
         std::filesystem::last_write_time(host(relative),
                                          std::filesystem::file_time_type::clock::now() - hours);
+    }
+
+    // Writes a new archive of `members` over the file `relative` in place:
+    // the same file, the directory's own time stamp untouched (the archive
+    // is made in a directory of its own).
+    void overwrite(const std::string& relative, const Members& members) {
+        const std::filesystem::path made = host("MADE/new.zip");
+        std::filesystem::create_directories(made.parent_path());
+        const CommandOutcome zipped = zorpel::testing::make_zip(made, members);
+        ASSERT_EQ(zipped.status, 0) << zipped.output;
+        std::ofstream(host(relative), std::ios::binary | std::ios::trunc) << read_bytes(made);
+        std::filesystem::remove(made);
+    }
+
+    ino_t inode_of(const std::string& relative) {
+        struct stat st {};
+        EXPECT_EQ(stat(host(relative).c_str(), &st), 0) << relative;
+        return st.st_ino;
     }
 };
 
@@ -286,6 +306,59 @@ TEST_F(ZipcontFilesTest, ArchivesAddedAndRemovedShowAtTheNextKeyOrClick) {
     headless_.click(files(), 1, 1);
     EXPECT_EQ(files().items(), (Names{"BETALE~1.ZIP", "MORELE~1.ZIP"}));
     EXPECT_EQ(caption(), "Only:levels");
+}
+
+TEST_F(ZipcontFilesTest, TheChosenArchiveRewrittenInPlaceIsListedAgainAtTheNextKey) {
+    make_zip("levels.zip", {{"ONE.WAD", tiny_wad()}, {"ONE.TXT", "first"}});
+    age("WADS", std::chrono::hours(1));
+    choose_archive_by_keys("LEVELS.ZIP");
+    forms::ListBox& members = launcher().list_box("ZipList");
+    ASSERT_EQ(members.items(), (Names{"ONE.TXT", "ONE.WAD"}));
+    ASSERT_EQ(launcher().label("lblWadBox").caption(), "ONE.WAD");
+    const auto directory_time = std::filesystem::last_write_time(host("WADS"));
+    const auto inode_before = inode_of("WADS/levels.zip");
+    overwrite("WADS/levels.zip", {{"TWO.WAD", tiny_wad("E1M2")}, {"THREE.LMP", "demo"}});
+    ASSERT_EQ(std::filesystem::last_write_time(host("WADS")), directory_time);
+    ASSERT_EQ(inode_of("WADS/levels.zip"), inode_before);
+    // Nothing is read while the player does nothing.
+    headless_.advance(std::chrono::seconds(5));
+    EXPECT_EQ(members.items(), (Names{"ONE.TXT", "ONE.WAD"}));
+    // The next key lists it again, as choosing it would.
+    headless_.down();
+    EXPECT_EQ(members.items(), (Names{"THREE.LMP", "TWO.WAD"}));
+    EXPECT_EQ(launcher().label("lblFileName").caption(), "LEVELS.ZIP");
+    EXPECT_EQ(launcher().label("lblWadBox").caption(), "TWO.WAD");
+    EXPECT_EQ(launcher().text_box("txtLmpBox").text(), "THREE.LMP");
+    EXPECT_EQ(commands_starting("pkunzip -v").size(), 2u);
+    // Unchanged, it is not listed again.
+    headless_.down();
+    EXPECT_EQ(commands_starting("pkunzip -v").size(), 2u);
+    // Gone: its members go with it.
+    std::filesystem::remove(host("WADS/levels.zip"));
+    headless_.down();
+    EXPECT_EQ(members.items(), Names{});
+    EXPECT_EQ(launcher().label("lblFileName").caption(), "");
+    EXPECT_EQ(commands_starting("pkunzip -v").size(), 2u);
+}
+
+TEST_F(ZipcontFilesTest, AShownArchiveRewrittenLargerMovesInTheSizeOrderAtTheNextKey) {
+    age("WADS", std::chrono::hours(1));
+    headless_.type("f");
+    ctrl('O');
+    ctrl('O');
+    ASSERT_EQ(caption(), "By Size");
+    ASSERT_EQ(files().items(),
+              (Names{"FREEDO~2.ZIP", "DOOM~1.ZIP", "FREEDO~1.ZIP", "DOOM.ZIP", "ALPHA.ZIP"}));
+    const auto directory_time = std::filesystem::last_write_time(host("WADS"));
+    std::ofstream(host("WADS/alpha.zip"), std::ios::binary | std::ios::trunc)
+        << std::string(100, 'a');
+    ASSERT_EQ(std::filesystem::last_write_time(host("WADS")), directory_time);
+    headless_.advance(std::chrono::seconds(5));
+    EXPECT_EQ(files().items().front(), "FREEDO~2.ZIP");
+    headless_.down();
+    EXPECT_EQ(files().items(),
+              (Names{"ALPHA.ZIP", "FREEDO~2.ZIP", "DOOM~1.ZIP", "FREEDO~1.ZIP", "DOOM.ZIP"}));
+    EXPECT_EQ(files().file_name(), "DOOM.ZIP");  // Down went on from FREEDO~1.ZIP in the new order
 }
 
 }  // namespace

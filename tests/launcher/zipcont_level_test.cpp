@@ -508,7 +508,7 @@ TEST_F(LevelToolsTest, SaveRenamesTheLevelInsideItsArchive) {
 TEST_F(LevelToolsTest, SaveTakesOneCharacterOfEachBox) {
     // DOOM II: its mission box takes 12, and Edit opens the episode box too.
     const std::string wad = make_wad({"E1M1"});
-    make_zip("ONE.ZIP", {{"ONE.WAD", wad}});
+    make_zip("ONE.ZIP", {{"ONE.WAD", wad}, {"ONE.LMP", "demo"}});
     open_launcher(2);
     choose_archive_by_keys("ONE.ZIP");
     choose_wad_to_edit("ONE.WAD");
@@ -518,6 +518,11 @@ TEST_F(LevelToolsTest, SaveTakesOneCharacterOfEachBox) {
     press_save();
     EXPECT_TRUE(headless_.message_boxes().empty()) << titles_and_texts().front();
     EXPECT_EQ(member_bytes("ONE.ZIP", "ONE.WAD").substr(name_offset(wad, 0), 4), "E3M1");
+    // The archive rewritten by Save holds the same members: the next key
+    // does not list it again, and the player's picks stay.
+    headless_.tab();
+    EXPECT_EQ(commands_starting("pkunzip -v").size(), 1u);
+    EXPECT_EQ(launcher().text_box("txtLmpBox").text(), "ONE.LMP");
 }
 
 TEST_F(LevelToolsTest, SaveOnADoomTwoMapWritesAMapNumberOrNothing) {
@@ -616,16 +621,15 @@ TEST_F(LevelToolsTest, SaveRefusalsWriteNothing) {
         EXPECT_EQ(z.check_box("chkEditLevel").value(), 1) << "the player can pick another WAD";
     }
 
-    // The member is gone from the archive: the extraction fails.
+    // The extraction makes no file (an archive changed on disk is listed
+    // again first, so a member the list shows is there unless pkunzip fails).
     headless_.clear_message_boxes();
-    ASSERT_EQ(std::system(("zip -q -d '" + host("WADS/BAD.ZIP").string() + "' GOOD.WAD").c_str()),
-              0);
-    const std::string without_good = read_file("WADS/BAD.ZIP");
+    watch_commands({}, [](const std::string& line) { return line.rfind("pkunzip -e", 0) == 0; });
     dbl_click_entry(z.list_box("ZipList"), "GOOD.WAD");
     press_save();
     EXPECT_EQ(titles_and_texts(), std::vector<std::string>{"|Trouble Extracting File: GOOD.WAD"});
     EXPECT_TRUE(commands_starting("pkzip").empty());
-    EXPECT_TRUE(read_file("WADS/BAD.ZIP") == without_good) << "archive unchanged";
+    EXPECT_TRUE(read_file("WADS/BAD.ZIP") == archive_before) << "archive unchanged";
 
     // Nothing chosen: Edit is unchecked and the boxes go back.
     headless_.clear_message_boxes();

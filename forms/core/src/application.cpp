@@ -328,6 +328,7 @@ bool Application::process_one(std::chrono::milliseconds timeout) {
     auto event = driver_.read(wait);
     if (event) {
         pass_idle_ticks();
+        impl_->looked_before_input = false;
         dispatch(*event);
         // Input that is waiting already (keys held down or sent in a burst)
         // is handled before the screen is drawn again: a frame per key would
@@ -339,6 +340,7 @@ bool Application::process_one(std::chrono::milliseconds timeout) {
             if (!waiting) break;
             dispatch(*waiting);
         }
+        impl_->looked_before_input = false;
     }
     const bool fired = fire_due_timers();
     finish_round(event.has_value() || fired);

@@ -114,18 +114,26 @@ MouseButtonId button_of(terminal::MouseButton b) {
 
 }  // namespace
 
+// Once for the input that arrived together: a burst of keys was sent before
+// the player saw any of them answered, so one look serves them all.
+void Application::look_before_input() {
+    if (!before_input || impl_->looked_before_input) return;
+    impl_->looked_before_input = true;
+    before_input();
+}
+
 void Application::dispatch(const terminal::InputEvent& event) {
     DispatchScope scope(impl_->dispatch_depth);
     const auto passed = through_window(event);
     if (!passed) return;
     if (const auto* key = std::get_if<terminal::KeyEvent>(&*passed)) {
-        if (before_input) before_input();
+        look_before_input();
         dispatch_key(*key);
     } else if (const auto* mouse = std::get_if<terminal::MouseEvent>(&*passed)) {
         // Terminals report Shift with mouse events only, never alone: a held
         // mouse button keeps the state of its last report.
         shift_down_ = mouse->shift;
-        if (before_input && mouse->action == terminal::MouseAction::Press) before_input();
+        if (mouse->action == terminal::MouseAction::Press) look_before_input();
         dispatch_mouse(*mouse);
     } else {
         mark_dirty();

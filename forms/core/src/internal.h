@@ -90,6 +90,9 @@ struct Application::Impl {
     std::vector<std::unique_ptr<Form>> form_graveyard;
     std::vector<std::shared_ptr<void>> layouts;  // storage behind message box layouts
     int dispatch_depth = 0;
+    // Set once before_input has run for the input being handled together
+    // (the events of one round of process_one).
+    bool looked_before_input = false;
 
     // Timers and spin repeats: when each is due next.
     std::map<Control*, TimePoint> timers;

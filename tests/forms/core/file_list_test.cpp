@@ -180,6 +180,12 @@ TEST_F(Lists, BeforeInputRunsForKeysAndPressesOnly) {
         terminal::MouseEvent{terminal::MouseAction::WheelDown, terminal::MouseButton::None, 5, 40});
     h.advance(std::chrono::seconds(5));
     EXPECT_EQ(calls, 2) << "moves, releases, the wheel and idle time are no act";
+    // Keys that arrived together (a burst, a paste, a held key) are one act.
+    for (int i = 0; i < 3; ++i) h.driver.push(terminal::key(terminal::Key::Down));
+    h.run_until_idle();
+    EXPECT_EQ(calls, 3);
+    h.down();
+    EXPECT_EQ(calls, 4);
 }
 
 TEST_F(Lists, DirectoryListShowsTheChainAndTheSubdirectories) {

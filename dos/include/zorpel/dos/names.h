@@ -50,6 +50,17 @@ bool is_forbidden_name_char(char c);
 // that part is ignored); a pattern without '.' matches only names without an
 // extension, except "*" alone, which matches everything (as does "*.*").
 bool wildcard_match(std::string_view pattern, std::string_view dos_name);
+// The same pattern split once, for matching a whole directory against it.
+class WildcardPattern {
+  public:
+    explicit WildcardPattern(std::string_view pattern);
+    bool matches(std::string_view dos_name) const;
+
+  private:
+    bool everything_;
+    std::string base_;
+    std::string ext_;
+};
 bool has_wildcards(std::string_view text);
 
 // Only what naming and the list boxes need; a file's size and time are
@@ -69,6 +80,10 @@ struct NameEntry {
 class DirectoryNames {
   public:
     static DirectoryNames build(std::vector<NameEntry> host_entries);
+    // Entries named already (a kept listing): taken when every DOS name is
+    // an upper-case short name, they come strictly in DOS order and no host
+    // name is ".", "..", a path or a temporary file's; else nothing.
+    static std::optional<DirectoryNames> from_named(std::vector<NameEntry> entries);
 
     // Entries sorted by DOS name.
     const std::vector<NameEntry>& entries() const { return entries_; }
@@ -99,7 +114,21 @@ bool is_temporary_host_name(std::string_view host_name);
 // files; follows symbolic links to decide file or directory). The entry type
 // comes from the directory itself where the file system gives it; only
 // links and entries of unknown type are looked up one by one.
-std::optional<DirectoryNames> read_directory_names(const std::filesystem::path& host_dir);
+// `typed` (when given) tells whether every entry's kind came from the
+// directory itself, none from a link's target.
+std::optional<DirectoryNames> read_directory_names(const std::filesystem::path& host_dir,
+                                                   bool* typed = nullptr);
+
+// The same listing, kept between runs for a directory of kStoredNamesFrom
+// entries or more: in the user's cache directory ($XDG_CACHE_HOME, else
+// ~/.cache, then zorpel/), one file a directory, used while the directory
+// has the identity and time stamp it had when it was read (not within two
+// seconds of a change, and not for a directory holding links). A file that
+// is not whole or not this directory's is passed over and written anew.
+inline constexpr std::size_t kStoredNamesFrom = 4096;
+std::optional<DirectoryNames> read_directory_names_kept(const std::filesystem::path& host_dir);
+// Where that listing is kept; empty when there is no cache directory.
+std::filesystem::path stored_names_path(const std::filesystem::path& host_dir);
 
 // The host directories a lookup read, from a drive's root down to the
 // directory it looked in, as they were: while each still has the identity

@@ -179,9 +179,10 @@ class Application {
     // be reached (F1 for the manual), before menu shortcuts and forms; true
     // when the key was taken.
     std::function<bool(const terminal::KeyEvent&)> program_keys;
-    // Called before each key and each mouse press (not moves, releases or
-    // the wheel) is handled: the place to bring a view of the disk up to
-    // date when the player acts, with nothing polled while the program idles.
+    // Called before a key or a mouse press (not moves, releases or the
+    // wheel) is handled, once for the input that arrived together (a burst
+    // of keys is one act): the place to bring a view of the disk up to date
+    // when the player acts, with nothing polled while the program idles.
     std::function<void()> before_input;
 
     // --- state of the last input
@@ -210,6 +211,7 @@ class Application {
     const terminal::Viewport& viewport() const;
 
   private:
+    void look_before_input();
     // Shows a message box's form, modal, until a button answers: answers[i]
     // for button i, answers[0] when the box closes otherwise. `storage`
     // holds what the layout views and outlives the form.
