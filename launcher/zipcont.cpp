@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "launcher/file_search.h"
 #include "launcher/card.h"
+#include "launcher/file_search.h"
 #include "launcher/zipcont_files.h"
 #include "launcher/zipcont_launch.h"
 #include "launcher/zipcont_level.h"

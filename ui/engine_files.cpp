@@ -140,8 +140,8 @@ std::optional<engines::EngineRun> launch_engine(const Program& program, std::str
         // No engine of its own: what the archive's card asks for, when the
         // list has such an engine, before the list's default.
         const launcher::ArchiveCard* card = known_archive_card(program, archive);
-        if (auto proposed = card ? engines::proposed_engine(*card, program.engine_list)
-                                 : std::nullopt) {
+        if (auto proposed =
+                card ? engines::proposed_engine(*card, program.engine_list) : std::nullopt) {
             proposed->own = false;
             return proposed;
         }

@@ -267,9 +267,8 @@ TEST(Layouts, RegistryHoldsEveryFormOnce) {
         names.push_back(layout->form.name);
     }
     const std::vector<std::string_view> expected = {
-        "Dm_mdi",   "Config",   "ExternalPgms", "Zipcont", "Editgame", "Zipit",
-        "Viewwndo", "Wadabout", "Secret",       "Infobox", "Levels",   "Recent",
-        "Card",     "EngineChoice"};
+        "Dm_mdi",   "Config", "ExternalPgms", "Zipcont", "Editgame", "Zipit", "Viewwndo",
+        "Wadabout", "Secret", "Infobox",      "Levels",  "Recent",   "Card",  "EngineChoice"};
     EXPECT_EQ(names, expected);
     EXPECT_EQ(find_layout("Zipit"), all_layouts()[5]);
     EXPECT_EQ(find_layout("zipit"), nullptr);

@@ -103,8 +103,8 @@ TEST_F(EngineChoiceTest, TheCardsProposalIsOfferedKeptByOkAndRunByTheLaunch) {
     EXPECT_EQ(shown.levels,
               (std::vector<std::string>{"The engine's own", "2", "3", "4", "9", "11", "21"}));
     EXPECT_EQ(shown.proposal, "The Card Asks For: MBF21");
-    for (const char* seen : {"Add-on:   BOOM.ZIP", "Engine:   dsda-doom", "Level:    21",
-                             "The Card Asks For: MBF21"})
+    for (const char* seen :
+         {"Add-on:   BOOM.ZIP", "Engine:   dsda-doom", "Level:    21", "The Card Asks For: MBF21"})
         EXPECT_NE(shown.screen.find(seen), std::string::npos) << seen << "\n" << shown.screen;
     EXPECT_FALSE(fs::exists(host("DOOM/BOOM.TXT"))) << "the text read for the card is gone";
     EXPECT_TRUE(headless_.message_boxes().empty());
@@ -183,7 +183,8 @@ TEST_F(EngineChoiceTest, NoProposalWithoutAnAdvancedEngineAndNoDialogWithoutAnAd
     EXPECT_EQ(titles_and_texts(), (std::vector<std::string>{"|Pick An Add-On First."}));
     EXPECT_EQ(command_row(), "DOOM.EXE -skill 3  [chocolate-doom]");
     launch();
-    EXPECT_EQ(host_options(), "engine=chocolate-doom\r\n") << "the plain game names its engine only";
+    EXPECT_EQ(host_options(), "engine=chocolate-doom\r\n")
+        << "the plain game names its engine only";
 }
 
 // F4 opens a focused drop-down list, as everywhere; elsewhere in the

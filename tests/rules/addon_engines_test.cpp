@@ -173,9 +173,11 @@ TEST(HostOptions, TheEngineOfTheLaunchFollowsTheSaveDirectory) {
     };
     const Case cases[] = {
         {"ADDONS/LEVELS", std::nullopt, {"savedir=ADDONS/LEVELS"}},
-        {"ADDONS/LEVELS", EngineRun{"dsda-doom", "", false},
+        {"ADDONS/LEVELS",
+         EngineRun{"dsda-doom", "", false},
          {"savedir=ADDONS/LEVELS", "engine=dsda-doom"}},
-        {"ADDONS/LEVELS", EngineRun{"woof", "mbf21", true},
+        {"ADDONS/LEVELS",
+         EngineRun{"woof", "mbf21", true},
          {"savedir=ADDONS/LEVELS", "engine=woof", "complevel=mbf21"}},
         // The plain game: the default engine alone, or nothing at all.
         {"", EngineRun{"chocolate-doom", "", false}, {"engine=chocolate-doom"}},
