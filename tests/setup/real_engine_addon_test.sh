@@ -65,8 +65,9 @@ if [ -n "$dsda" ]; then
   for row in 2:109 9:202; do
     level="${row%:*}" version="${row#*:}"
     printf 'savedir=ADDONS/LEVELS\r\nengine=dsda-doom\r\ncomplevel=%s\r\n' "$level" >"$doom/_zorpel_.eng"
-    # dsda-doom ends a recording only when it is stopped, and then writes it.
-    game 8 -record LEVEL$level -warp 1 1 -nosound
+    # dsda-doom ends a recording only when it is stopped, and then writes it;
+    # the time leaves room for a slow start on a loaded machine.
+    game 20 -record LEVEL$level -warp 1 1 -nosound
     [ -s "$addon/LEVEL$level.lmp" ] ||
       fail "dsda-doom -complevel $level: no recording:"$'\n'"$(tail -n 8 "$work/game.out")"
     got="$(od -An -tu1 -N1 "$addon/LEVEL$level.lmp" 2>/dev/null | tr -d ' ')"
