@@ -198,6 +198,22 @@ void select_slot(forms::Form& form, const LaunchPlan& plan) {
     if (plan.saved_game_slot && saved.list_index() < 0) saved.set_list_index(*plan.saved_game_slot);
 }
 
+// dsda-doom and prboom-plus end at once when told to record without a
+// compatibility level: the launch says so, and how to give one, instead.
+std::string record_level_refusal(const ui::Program& program, const LaunchPlan& plan) {
+    if (plan.record_name.empty()) return {};
+    const auto run = ui::launch_engine(program, program.addon_archive);
+    if (!run || !run->complevel.empty() ||
+        engines::engine_kind(run->engine).family != engines::Family::Boom)
+        return {};
+    const std::string give = program.addon_archive.empty()
+                                 ? std::string(
+                                       "Record An Add-On Given One With F4, Or Choose Another "
+                                       "Default Engine In Configure.")
+                                 : "Give " + program.addon_archive + " One With F4.";
+    return "Can't Launch: " + run->engine + " Records Only At A Compatibility Level: " + give;
+}
+
 // The engine writes its recording over an earlier one of the same name
 // without a word, so the player is asked first. The work directory is
 // current. No goes back to the name box, for another name.
@@ -350,6 +366,12 @@ void launch(forms::Form& form, ui::Program& program) {
         where.restore();
         program.app.bell();
         program.app.msg_box("Can't Launch: " + path + " Is Not There.");
+        return;
+    }
+    if (const std::string refusal = record_level_refusal(program, plan); !refusal.empty()) {
+        where.restore();
+        program.app.bell();
+        program.app.msg_box(refusal);
         return;
     }
     if (!may_record_over(form, program, plan)) {

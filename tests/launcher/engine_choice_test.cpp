@@ -271,6 +271,36 @@ INSTANTIATE_TEST_SUITE_P(EngineChoice, DamagedEngineFilesTest, ::testing::Values
     });
 // clang-format on
 
+// dsda-doom and prboom-plus refuse to record without a compatibility level:
+// the launch says so before anything is extracted, and one given with F4
+// lets the recording start.
+TEST_F(EngineChoiceTest, ABoomEngineRecordsOnlyWithALevel) {
+    start(
+        "default=dsda-doom\r\nengine=dsda-doom /usr/games/dsda-doom\r\n"
+        "engine=woof /usr/games/woof\r\n");
+    choose_archive_by_keys("PLAIN.ZIP");
+    click("chkRecordDemo");
+    launcher().text_box("txtRecordDemo").set_text("TAKE1");
+    launch();
+    EXPECT_EQ(titles_and_texts(),
+              (std::vector<std::string>{
+                  "|Can't Launch: dsda-doom Records Only At A Compatibility Level: Give "
+                  "PLAIN.ZIP One With F4."}));
+    EXPECT_TRUE(games_started_.empty());
+    EXPECT_FALSE(fs::exists(host("DOOM/PLAIN.WAD"))) << "nothing is extracted";
+    headless_.clear_message_boxes();
+
+    press_f4([&] {
+        engine_box().set_text("dsda-doom");
+        level_box().set_text("2");
+        click_ok();
+    });
+    launch();
+    EXPECT_TRUE(headless_.message_boxes().empty()) << titles_and_texts().back();
+    EXPECT_EQ(games_started_.size(), 1u);
+    EXPECT_EQ(host_options(), "savedir=ADDONS/PLAIN\r\nengine=dsda-doom\r\ncomplevel=2\r\n");
+}
+
 // An engine the list no longer holds runs nowhere: the default runs, and
 // the level it was given goes with it.
 TEST_F(EngineChoiceTest, AnEngineTheListDoesNotHoldGivesWayToTheDefault) {
