@@ -59,12 +59,16 @@ std::string header_of(const fs::path& host_dir, const Stamp& stamp, std::size_t 
            host_dir.string() + '\0';
 }
 
+// Far more than the 2.3 MB of 100,000 names: a longer file is no listing.
+constexpr off_t kMaxStoreBytes = 64LL << 20;
+
+// A regular file only, never a link or a FIFO that would make the start wait.
 std::optional<std::string> read_whole(const fs::path& file) {
-    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
     struct stat st {};
     std::string bytes;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxStoreBytes) {
         bytes.resize(static_cast<std::size_t>(st.st_size));
         std::size_t got = 0;
         while (got < bytes.size()) {

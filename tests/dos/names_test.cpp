@@ -276,6 +276,25 @@ TEST_F(StoredNames, ALargeDirectoryIsKeptAndReadBackUntilItChanges) {
     EXPECT_EQ(kept(), now);
 }
 
+TEST_F(StoredNames, AKeptListingIsNeverReadThroughALink) {
+    fill(kStoredNamesFrom);
+    const auto expected = fresh();
+    ASSERT_EQ(kept(), expected);
+    // A good listing with one host name changed, reached only through a link.
+    std::string bytes = store_bytes();
+    const std::string name = "Long Name 2.zip";
+    const std::size_t at = bytes.find(std::string(1, '\0') + name + '\0');
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at + 1, name.size(), "Long Name Z.zip");
+    const fs::path elsewhere = temp_.path() / "elsewhere";
+    std::ofstream(elsewhere, std::ios::binary) << bytes;
+    fs::remove(store());
+    fs::create_symlink(elsewhere, store());
+    EXPECT_EQ(kept(), expected);
+    EXPECT_FALSE(fs::is_symlink(store())) << "the listing is written anew in its place";
+    EXPECT_EQ(testing::read_bytes(elsewhere), bytes);
+}
+
 TEST_F(StoredNames, ADamagedFileIsPassedOverAndWrittenAnew) {
     fill(kStoredNamesFrom);
     const auto expected = fresh();
