@@ -317,7 +317,8 @@ bool Application::fire_due_timers() {
     return true;
 }
 
-bool Application::process_one(std::chrono::milliseconds timeout) {
+bool Application::process_one(std::chrono::milliseconds timeout,
+                              const std::function<bool()>* done) {
     if (impl_->dispatch_depth == 0) impl_->free_graveyard();
     finish_round(fire_due_timers());
     auto wait = timeout;
@@ -333,9 +334,11 @@ bool Application::process_one(std::chrono::milliseconds timeout) {
         // Input that is waiting already (keys held down or sent in a burst)
         // is handled before the screen is drawn again: a frame per key would
         // let the screen fall behind. Bounded by a frame's time, so the screen
-        // still follows a burst that does not end.
+        // still follows a burst that does not end. A key that ended the
+        // calling loop (a dialog's answer) leaves the keys typed after it to
+        // what comes next.
         const auto frame_end = clock_.now() + kBurstFrame;
-        while (!quit_ && clock_.now() < frame_end) {
+        while (!quit_ && !(done && (*done)()) && clock_.now() < frame_end) {
             auto waiting = driver_.read_waiting();
             if (!waiting) break;
             dispatch(*waiting);
@@ -370,7 +373,7 @@ void Application::run() {
 
 void Application::run_until(const std::function<bool()>& done) {
     LoopScope scope(loop_depth_);
-    while (!quit_ && !done()) process_one(terminal::kWaitForever);
+    while (!quit_ && !done()) process_one(terminal::kWaitForever, &done);
 }
 
 void Application::quit() {

@@ -117,6 +117,18 @@ TEST_F(MessageBoxes, StylesShowTheirButtonsAndKeysGiveTheAnswers) {
     EXPECT_EQ(h.app.active_form(), h.app.find_form("Back"));
 }
 
+// Keys typed ahead of the answer belong to what comes after the box: the
+// box's loop ends with its answer and leaves them for the next loop.
+TEST_F(MessageBoxes, KeysSentWithTheAnswerAreLeftForWhatComesNext) {
+    const int answer = show("Question?", 4, "", [&] {
+        h.driver.push_key(Key::Enter);
+        h.driver.push_key(Key::F10);
+        h.driver.push_text("x");
+    });
+    EXPECT_EQ(answer, 6);
+    EXPECT_EQ(h.driver.pending_input(), 2u) << "F10 and x wait for the next loop";
+}
+
 TEST_F(MessageBoxes, AClickOnAButtonAnswers) {
     const int answer = show("Delete it?", msgbox::kYesNo, "", [this] {
         h.driver.push_click(h.cell_of(box->button("cmdAnswer", 1), 1, 3).first,

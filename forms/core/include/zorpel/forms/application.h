@@ -139,9 +139,12 @@ class Application {
     bool quitting() const { return quit_; }
     // Handles every pending input event and due timer, then redraws; never waits.
     void do_events();
-    // Waits at most `timeout` for one event, handles it and the due timers;
-    // false when nothing came.
-    bool process_one(std::chrono::milliseconds timeout);
+    // Waits at most `timeout` for one event, handles it, the input waiting
+    // behind it and the due timers; false when nothing came. `done` (when
+    // given) is the calling loop's end: once it holds, the waiting input is
+    // left for the loop that comes next.
+    bool process_one(std::chrono::milliseconds timeout,
+                     const std::function<bool()>* done = nullptr);
     // Runs a nested loop until `done` returns true (or the application quits).
     void run_until(const std::function<bool()>& done);
     int loop_depth() const { return loop_depth_; }
