@@ -580,6 +580,18 @@ TEST_F(LaunchInTmux, AGameSavedUnderAnAddOnIsOfferedUnderThatAddOnOnly) {
     wait_for("TWO.ZIP - 1 Map");
     wait_for("There Is No Saved Game To Run.");  // the command row
     ASSERT_EQ(tmux_.wait_gone("ONES LAST STAND").status, 0) << tmux_.screen();
+    click_on("[EMPTY]");  // the slot box takes the focus
+    keys("F4");  // the Load Game list drops down: six empty slots
+    wait_for("│         [EMPTY]         │");
+    const std::string list = tmux_.screen();
+    std::size_t empty_slots = 0;
+    for (std::size_t at = list.find("│         [EMPTY]         │"); at != std::string::npos;
+         at = list.find("│         [EMPTY]         │", at + 1))
+        ++empty_slots;
+    EXPECT_EQ(empty_slots, 6u) << list;
+    EXPECT_EQ(list.find("ONES LAST STAND"), std::string::npos) << list;
+    keys("Escape");
+    ASSERT_EQ(tmux_.wait_gone("│         [EMPTY]         │").status, 0) << tmux_.screen();
     click_on("ONE.ZIP");
     keys("Enter");
     wait_for("ONES LAST STAND");
