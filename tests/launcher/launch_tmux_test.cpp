@@ -581,7 +581,7 @@ TEST_F(LaunchInTmux, AGameSavedUnderAnAddOnIsOfferedUnderThatAddOnOnly) {
     wait_for("There Is No Saved Game To Run.");  // the command row
     ASSERT_EQ(tmux_.wait_gone("ONES LAST STAND").status, 0) << tmux_.screen();
     click_on("[EMPTY]");  // the slot box takes the focus
-    keys("F4");  // the Load Game list drops down: six empty slots
+    keys("F4");           // the Load Game list drops down: six empty slots
     wait_for("│         [EMPTY]         │");
     const std::string list = tmux_.screen();
     std::size_t empty_slots = 0;
