@@ -262,6 +262,7 @@ TEST_F(OptionsTest, TheSlotListClosesWithEscapeAndEnter) {
     EXPECT_EQ(saved.list_index(), 0);
 
     headless_.key(terminal::Key::F4);
+    ASSERT_TRUE(saved.dropped_down());
     headless_.down();
     headless_.key(terminal::Key::Enter);
     EXPECT_FALSE(saved.dropped_down());
