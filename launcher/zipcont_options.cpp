@@ -185,14 +185,17 @@ void install_load_game_frame(forms::Form& form, ui::Program& program) {
 
     // A slot is chosen from the list only: typed characters are dropped, and
     // an edit that raises no KeyPress (Delete) is undone at once, so the text
-    // is always the chosen entry or the text the program set.
+    // is always the chosen entry or the text the program set. Enter and Esc
+    // pass, so that the list dropped down closes with them.
     struct Choice {
         int index = -1;
         std::string text;
     };
     auto choice = std::make_shared<Choice>();
     auto& saved = form.combo_box("cmboSavedGame");
-    saved.on_key_press = [](int& key_ascii) { key_ascii = 0; };
+    saved.on_key_press = [](int& key_ascii) {
+        if (key_ascii != '\r' && key_ascii != '\x1b') key_ascii = 0;
+    };
     saved.on_click = [&saved, choice] { *choice = {saved.list_index(), saved.text()}; };
     saved.on_change = [&saved, choice] {
         if (saved.list_index() >= 0 || saved.text() == kNoSlotText) {

@@ -11,6 +11,7 @@
 #   arg=MYLEVEL.WAD
 #   file=DOOM.EXE           one line per entry of the current directory, sorted
 #   file=MYLEVEL.WAD
+#   eng=savedir=ADDONS/LEVELS   one line per line of _zorpel_.eng, CR dropped
 #   end
 #
 # The file lines show what the launch left in the DOOM directory while the
@@ -28,6 +29,9 @@ zorpel_record_game() {
     printf 'cwd=%s\n' "$cwd"
     for a in "$@"; do printf 'arg=%s\n' "$a"; done
     for f in *; do printf 'file=%s\n' "$f"; done
+    if [ -f _zorpel_.eng ]; then
+      while IFS= read -r a || [ -n "$a" ]; do printf 'eng=%s\n' "${a%$'\r'}"; done <_zorpel_.eng
+    fi
     printf 'end\n'
   }
 }

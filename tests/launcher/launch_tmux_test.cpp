@@ -52,6 +52,7 @@ std::string tiny_wad(const std::string& marker) {
 struct GameRecord {
     std::string exe, cwd;
     std::vector<std::string> args, files;
+    std::vector<std::string> eng;  // the lines of _zorpel_.eng it found
 };
 
 std::vector<GameRecord> read_records(const fs::path& file) {
@@ -66,6 +67,7 @@ std::vector<GameRecord> read_records(const fs::path& file) {
         if (key == "cwd") current.cwd = value;
         if (key == "arg") current.args.push_back(value);
         if (key == "file") current.files.push_back(value);
+        if (key == "eng") current.eng.push_back(value);
         if (line == "end") records.push_back(std::exchange(current, {}));
     }
     return records;
@@ -88,18 +90,34 @@ class LaunchInTmux : public testing::Test {
     }
 
     // zorpel3.cfg: C:\DOOM, C:\WADS, DOOM, skill 3, music and effects on, 50 lines.
-    void write_configuration() {
-        std::ofstream(dir_ / "c/DOOM/zorpel3.cfg", std::ios::binary)
-            << zorpel::testing::record_file_bytes(zorpel::testing::player_configuration());
+    void write_configuration(
+        const zorpel::config::ConfigRecord& record = zorpel::testing::player_configuration()) {
+        std::ofstream(doom() / "zorpel3.cfg", std::ios::binary)
+            << zorpel::testing::record_file_bytes(record);
     }
 
     // DOOM.EXE (or DOOM2.EXE) keeps a copy of the hand-off batch as the game
-    // finds it, then runs the recording stand-in under its own name.
+    // finds it, then runs the recording stand-in under its own name. Like an
+    // engine given the add-on's save directory, it writes there: a saved
+    // game (the file next_save(), when the test left one) as DOOMSAV0.DSG,
+    // and NAME.LMP for -record NAME.
     void write_stand_in(const std::string& name = "DOOM.EXE") {
         const fs::path exe = dir_ / "c/DOOM" / name;
         std::ofstream(exe) << "#!/usr/bin/env bash\n"
                            << "{ printf '==batch\\n'; cat _zorpel_.bat; } >> "
                            << shell_quote(batches().string()) << "\n"
+                           << "saves=.\n"
+                           << "if [ -f _zorpel_.eng ]; then while IFS= read -r line; do\n"
+                           << "  line=${line%$'\\r'}; case $line in savedir=*) "
+                           << "saves=${line#savedir=};; esac\n"
+                           << "done < _zorpel_.eng; fi\n"
+                           << "save=" << shell_quote(next_save().string()) << "\n"
+                           << "if [ -f \"$save\" ]; then mv \"$save\" \"$saves/DOOMSAV0.DSG\"; fi\n"
+                           << "previous=\n"
+                           << "for a in \"$@\"; do\n"
+                           << "  [ \"$previous\" = -record ] && echo recorded > \"$saves/$a.LMP\"\n"
+                           << "  previous=$a\n"
+                           << "done\n"
                            << ". "
                            << shell_quote(ZORPEL_SOURCE_DIR "/scripts/demo/recording_game.sh")
                            << "\n";
@@ -112,6 +130,7 @@ class LaunchInTmux : public testing::Test {
     }
 
     fs::path records() const { return dir_ / "record.txt"; }
+    fs::path next_save() const { return dir_ / "next_save.dsg"; }
     fs::path batches() const { return dir_ / "batches.log"; }
     fs::path doom() const { return dir_ / "c/DOOM"; }
 
@@ -498,6 +517,163 @@ TEST_F(LaunchInTmux, ASecondZorpelLeavesTheFirstsPendingHandOffAlone) {
 
     std::ofstream(release.string()) << "end\n";
     expect_back_in_zorpel_without({"MYLEVEL.WAD"});
+}
+
+// Under the DOOM II setting a DOOM add-on starts DOOM.EXE at its episode's
+// level, and after the game a DOOM II add-on DOOM2.EXE at its map; each
+// finds its own save directory named beside the DOS line.
+TEST_F(LaunchInTmux, UnderDoomTwoADoomThenADoomTwoAddOnEachStartTheirOwnGame) {
+    auto record = zorpel::testing::player_configuration();
+    record.game_version = 2;
+    record.auto_warp = true;
+    write_configuration(record);
+    write_stand_in("DOOM2.EXE");
+    make_zip("EPISODE.ZIP", {{"EPISODE.WAD", tiny_wad("E3M6")}});
+    make_zip("HELLMAP.ZIP", {{"HELLMAP.WAD", tiny_wad("MAP11")}});
+    start();
+    choose_archive_by_keys("EPISODE.ZIP", "EPISODE.WAD");
+    wait_for("DOOM.EXE -file EPISODE.WAD -warp 3 6 -skill 3");
+    keys("M-l");
+    ASSERT_EQ(wait_for_games(1).size(), 1u);
+    expect_back_in_zorpel_without({"EPISODE.WAD"});
+    wait_for("DOOM.EXE -file EPISODE.WAD -warp 3 6 -skill 3");
+
+    choose_archive_by_keys("HELLMAP.ZIP", "HELLMAP.WAD");
+    wait_for("DOOM2.EXE -file HELLMAP.WAD -warp 11 -skill 3");
+    keys("M-l");
+
+    const auto games = wait_for_games(2);
+    ASSERT_EQ(games.size(), 2u);
+    EXPECT_EQ(games[0].exe, "DOOM.EXE");
+    EXPECT_EQ(games[0].args,
+              (std::vector<std::string>{"-file", "EPISODE.WAD", "-warp", "3", "6", "-skill", "3"}));
+    EXPECT_EQ(games[0].eng, (std::vector<std::string>{"savedir=ADDONS/EPISODE"}));
+    EXPECT_EQ(games[1].exe, "DOOM2.EXE");
+    EXPECT_EQ(games[1].args,
+              (std::vector<std::string>{"-file", "HELLMAP.WAD", "-warp", "11", "-skill", "3"}));
+    EXPECT_EQ(games[1].eng, (std::vector<std::string>{"savedir=ADDONS/HELLMAP"}));
+    expect_back_in_zorpel_without({"HELLMAP.WAD"});
+}
+
+// A game saved under one add-on lies in its directory: Load Game offers it
+// under that add-on and launches it, and the other add-on's list lacks it.
+TEST_F(LaunchInTmux, AGameSavedUnderAnAddOnIsOfferedUnderThatAddOnOnly) {
+    make_zip("ONE.ZIP", {{"ONE.WAD", tiny_wad("E1M2")}});
+    make_zip("TWO.ZIP", {{"TWO.WAD", tiny_wad("E1M5")}});
+    std::string saved = "ONES LAST STAND";
+    saved.resize(24, '\0');
+    saved += "version 109";
+    saved.resize(400, '\x01');
+    std::ofstream(next_save(), std::ios::binary) << saved;
+    start();
+    choose_archive_by_keys("ONE.ZIP", "ONE.WAD");
+    keys("M-l");  // the game saves into ADDONS/ONE
+    ASSERT_EQ(wait_for_games(1).size(), 1u);
+    expect_back_in_zorpel_without({"ONE.WAD"});
+    ASSERT_TRUE(fs::exists(doom() / "ADDONS/ONE/DOOMSAV0.DSG"));
+
+    click_on("[ ] Load Game");
+    wait_for("ONES LAST STAND");
+    wait_for("DOOM.EXE -file ONE.WAD -loadgame 0 -skill 3");
+    click_on("TWO.ZIP");
+    keys("Enter");
+    wait_for("TWO.ZIP - 1 Map");
+    wait_for("There Is No Saved Game To Run.");  // the command row
+    ASSERT_EQ(tmux_.wait_gone("ONES LAST STAND").status, 0) << tmux_.screen();
+    click_on("[EMPTY]");  // the slot box takes the focus
+    keys("F4");           // the Load Game list drops down: six empty slots
+    wait_for("│         [EMPTY]         │");
+    const std::string list = tmux_.screen();
+    std::size_t empty_slots = 0;
+    for (std::size_t at = list.find("│         [EMPTY]         │"); at != std::string::npos;
+         at = list.find("│         [EMPTY]         │", at + 1))
+        ++empty_slots;
+    EXPECT_EQ(empty_slots, 6u) << list;
+    EXPECT_EQ(list.find("ONES LAST STAND"), std::string::npos) << list;
+    keys("Escape");
+    ASSERT_EQ(tmux_.wait_gone("│         [EMPTY]         │").status, 0) << tmux_.screen();
+    click_on("ONE.ZIP");
+    keys("Enter");
+    wait_for("ONES LAST STAND");
+    wait_for("DOOM.EXE -file ONE.WAD -loadgame 0 -skill 3");
+    keys("M-l");
+
+    const auto games = wait_for_games(2);
+    ASSERT_EQ(games.size(), 2u);
+    EXPECT_EQ(games[1].args,
+              (std::vector<std::string>{"-file", "ONE.WAD", "-loadgame", "0", "-skill", "3"}));
+    EXPECT_EQ(games[1].eng, (std::vector<std::string>{"savedir=ADDONS/ONE"}));
+    expect_back_in_zorpel_without({"ONE.WAD"});
+}
+
+// Recording again under a name the add-on has recorded asks first: No keeps
+// the first recording and starts nothing, Yes records over it.
+TEST_F(LaunchInTmux, ASecondRecordingOfTheSameNameIsAskedAbout) {
+    make_zip("LEVELS.ZIP", {{"MYLEVEL.WAD", tiny_wad("E1M3")}});
+    start();
+    choose_archive_by_keys("LEVELS.ZIP", "MYLEVEL.WAD");
+    click_on("[ ] Record");
+    wait_for("[X] Record");
+    keys("Tab");
+    text("TAKE1");
+    wait_for("DOOM.EXE -file MYLEVEL.WAD -record TAKE1 -skill 3");
+    keys("M-l");
+    ASSERT_EQ(wait_for_games(1).size(), 1u);
+    expect_back_in_zorpel_without({"MYLEVEL.WAD"});
+    const fs::path recording = doom() / "ADDONS/LEVELS/TAKE1.LMP";
+    ASSERT_TRUE(fs::exists(recording));
+    fs::last_write_time(recording, fs::last_write_time(recording) - std::chrono::hours(1));
+    const auto first_written = fs::last_write_time(recording);
+
+    wait_for("DOOM.EXE -file MYLEVEL.WAD -record TAKE1 -skill 3");
+    keys("M-l");
+    wait_for("TAKE1.LMP Already Exists. Record Over It?");
+    click_on("  No  ");
+    ASSERT_EQ(tmux_.wait_gone("Record Over It?").status, 0) << tmux_.screen();
+    wait_for("Launch>");
+    EXPECT_EQ(read_records(records()).size(), 1u) << "No launches nothing";
+    EXPECT_FALSE(fs::exists(doom() / "_zorpel_.bat"));
+    EXPECT_EQ(fs::last_write_time(recording), first_written);
+
+    keys("M-l");
+    wait_for("TAKE1.LMP Already Exists. Record Over It?");
+    keys("Enter");  // Yes, the default
+    const auto games = wait_for_games(2);
+    ASSERT_EQ(games.size(), 2u);
+    EXPECT_EQ(games[1].args, (std::vector<std::string>{"-file", "MYLEVEL.WAD", "-record", "TAKE1",
+                                                       "-skill", "3"}));
+    expect_back_in_zorpel_without({"MYLEVEL.WAD"});
+    EXPECT_NE(fs::last_write_time(recording), first_written) << "recorded over";
+}
+
+// With an engine list, F4 chooses the add-on's engine and level; the command
+// row names them and Launch hands them to the game scripts.
+TEST_F(LaunchInTmux, AnEngineAndLevelChosenWithF4ReachTheGameScripts) {
+    std::ofstream(doom() / "zengines.txt", std::ios::binary)
+        << "engine=chocolate-doom /usr/games/chocolate-doom\r\n"
+        << "engine=dsda-doom /usr/games/dsda-doom\r\n";
+    make_zip("BOOMMAP.ZIP", {{"BOOMMAP.WAD", tiny_wad("E1M1")}});
+    start();
+    choose_archive_by_keys("BOOMMAP.ZIP", "BOOMMAP.WAD");
+    wait_for("DOOM.EXE -file BOOMMAP.WAD -skill 3  [chocolate-doom]");
+    keys("F4");
+    wait_for("Default: chocolate-doom");
+    wait_for("Add-on:   BOOMMAP.ZIP");
+    keys("Down Down");  // past chocolate-doom
+    wait_for("Engine:   dsda-doom ");
+    keys("Tab Down Down Down Down");  // past the engine's own, 2, 3 and 4
+    wait_for("Level:    9 ");
+    keys("M-o");
+    ASSERT_EQ(tmux_.wait_gone("Add-on:   BOOMMAP.ZIP").status, 0) << tmux_.screen();
+    wait_for("DOOM.EXE -file BOOMMAP.WAD -skill 3  [dsda-doom -complevel 9]");
+    keys("M-l");
+
+    const auto games = wait_for_games(1);
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].args, (std::vector<std::string>{"-file", "BOOMMAP.WAD", "-skill", "3"}));
+    EXPECT_EQ(games[0].eng, (std::vector<std::string>{"savedir=ADDONS/BOOMMAP", "engine=dsda-doom",
+                                                      "complevel=9"}));
+    expect_back_in_zorpel_without({"BOOMMAP.WAD", "_zorpel_.eng"});
 }
 
 }  // namespace

@@ -247,6 +247,30 @@ TEST_F(OptionsTest, LoadGameTurnsTheSlotBoxOnAndOffAndForgetsTheSlot) {
     EXPECT_TRUE(messages().empty());
 }
 
+// The slot list dropped down with F4 closes with Esc (the slot kept) and
+// with Enter (the slot the keys moved to taken), as every such list does.
+TEST_F(OptionsTest, TheSlotListClosesWithEscapeAndEnter) {
+    write_file("DOOM/DOOMSAV1.DSG", saved_game("ONE"));
+    start();
+    auto& saved = z().combo_box("cmboSavedGame");
+    click("chkLoadGame");
+    tab_to("cmboSavedGame");
+    headless_.key(terminal::Key::F4);
+    ASSERT_TRUE(saved.dropped_down());
+    headless_.key(terminal::Key::Escape);
+    EXPECT_FALSE(saved.dropped_down());
+    EXPECT_EQ(saved.list_index(), 0);
+
+    headless_.key(terminal::Key::F4);
+    ASSERT_TRUE(saved.dropped_down());
+    headless_.down();
+    headless_.key(terminal::Key::Enter);
+    EXPECT_FALSE(saved.dropped_down());
+    EXPECT_EQ(saved.list_index(), 1);
+    EXPECT_EQ(saved.text(), description("ONE"));
+    EXPECT_TRUE(messages().empty());
+}
+
 TEST_F(OptionsTest, TheSlotBoxTakesNoTypedKeys) {
     write_file("DOOM/DOOMSAV1.DSG", saved_game("ONE"));
     start();
