@@ -22,30 +22,6 @@ const std::string kCard =
     "Map #                   : MAP01-MAP02\r\n"
     "Advanced engine needed  : Boom\r\n";
 
-// A square room with a square pillar; its south end crossed by a step.
-WadWriter& room_with_a_pillar(WadWriter& wad, const std::string& marker) {
-    return wad.level(marker,
-                     {{0, 0},
-                      {512, 0},
-                      {512, 512},
-                      {0, 512},
-                      {192, 192},
-                      {320, 192},
-                      {320, 320},
-                      {192, 320},
-                      {0, 64},
-                      {512, 64}},
-                     {{0, 1, false},
-                      {1, 2, false},
-                      {2, 3, false},
-                      {3, 0, false},
-                      {4, 5, false},
-                      {5, 6, false},
-                      {6, 7, false},
-                      {7, 4, false},
-                      {8, 9, true}});
-}
-
 class CardTest : public ZipcontFixture {
   protected:
     forms::Form& card() { return form("Card"); }
@@ -83,7 +59,7 @@ class CardTest : public ZipcontFixture {
 // WAD's own number of maps; F6 shows all of it and the first map in braille.
 TEST_F(CardTest, AnArchiveWithATemplateShowsItsCardAndItsFirstMap) {
     WadWriter wad;
-    room_with_a_pillar(wad, "MAP01");
+    wad.room_with_a_pillar("MAP01");
     wad.level("MAP02", {}, {});
     make_zip("FDAWN.ZIP", {{"FDAWN.WAD", wad.bytes()}, {"FDAWN.TXT", kCard}}, "A comment");
     open_launcher(2);
@@ -123,7 +99,7 @@ TEST_F(CardTest, AnArchiveWithATemplateShowsItsCardAndItsFirstMap) {
 // A screen without UTF-8 gets the half blocks in the card's picture.
 TEST_F(CardTest, WithoutUtf8TheCardsMapIsInHalfBlocks) {
     WadWriter wad;
-    room_with_a_pillar(wad, "MAP01");
+    wad.room_with_a_pillar("MAP01");
     make_zip("FDAWN.ZIP", {{"FDAWN.WAD", wad.bytes()}, {"FDAWN.TXT", kCard}});
     open_launcher(2);
     headless_.driver.set_utf8(false);

@@ -49,25 +49,7 @@ class CardInTmux : public testing::Test {
         dir_.dir("c/WADS");
         std::ofstream(dir_ / "c/DOOM/zorpel3.cfg", std::ios::binary)
             << zorpel::testing::record_file_bytes(zorpel::testing::player_configuration());
-        const std::string wad = WadWriter()
-                                    .level("MAP01",
-                                           {{0, 0},
-                                            {512, 0},
-                                            {512, 512},
-                                            {0, 512},
-                                            {192, 192},
-                                            {320, 192},
-                                            {320, 320},
-                                            {192, 320}},
-                                           {{0, 1, false},
-                                            {1, 2, false},
-                                            {2, 3, false},
-                                            {3, 0, false},
-                                            {4, 5, false},
-                                            {5, 6, false},
-                                            {6, 7, false},
-                                            {7, 4, false}})
-                                    .bytes();
+        const std::string wad = WadWriter().room_with_a_pillar("MAP01").bytes();
         const CommandOutcome zipped = zorpel::testing::make_zip(
             dir_ / "c/WADS/FDAWN.ZIP", {{"FDAWN.WAD", wad}, {"FDAWN.TXT", kCard}});
         ASSERT_EQ(zipped.status, 0) << zipped.output;

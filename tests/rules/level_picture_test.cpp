@@ -11,32 +11,9 @@ namespace {
 
 using zorpel::testing::WadWriter;
 
-// A hand-made level: a square room 512 units wide (one-sided walls), a
-// square pillar in its middle (one-sided walls too) and a two-sided line
-// across the room's south end, a step between two floors.
+// The tests' hand-made level (WadWriter::room_with_a_pillar), as read.
 LevelGeometry room_with_a_pillar() {
-    const std::string wad = WadWriter()
-                                .level("MAP01",
-                                       {{0, 0},
-                                        {512, 0},
-                                        {512, 512},
-                                        {0, 512},  // room
-                                        {192, 192},
-                                        {320, 192},
-                                        {320, 320},
-                                        {192, 320},  // pillar
-                                        {0, 64},
-                                        {512, 64}},  // step
-                                       {{0, 1, false},
-                                        {1, 2, false},
-                                        {2, 3, false},
-                                        {3, 0, false},
-                                        {4, 5, false},
-                                        {5, 6, false},
-                                        {6, 7, false},
-                                        {7, 4, false},
-                                        {8, 9, true}})
-                                .bytes();
+    const std::string wad = WadWriter().room_with_a_pillar("MAP01").bytes();
     const WadReader read = [&wad](std::uint64_t offset,
                                   std::uint64_t size) -> std::optional<std::string> {
         return wad.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(size));

@@ -43,6 +43,32 @@ class WadWriter {
         lump("VERTEXES", vertex_bytes);
         return *this;
     }
+
+    // The tests' hand-made level: a 512 x 512 room of one-sided walls, a
+    // 128 x 128 square pillar in its middle, and a two-sided line across the
+    // room's south end (a step between two floors).
+    WadWriter& room_with_a_pillar(std::string marker) {
+        return level(std::move(marker),
+                     {{0, 0},
+                      {512, 0},
+                      {512, 512},
+                      {0, 512},  // room
+                      {192, 192},
+                      {320, 192},
+                      {320, 320},
+                      {192, 320},  // pillar
+                      {0, 64},
+                      {512, 64}},  // step
+                     {{0, 1, false},
+                      {1, 2, false},
+                      {2, 3, false},
+                      {3, 0, false},
+                      {4, 5, false},
+                      {5, 6, false},
+                      {6, 7, false},
+                      {7, 4, false},
+                      {8, 9, true}});
+    }
     std::string bytes() const {
         std::string out(12, '\0');
         out.replace(0, 4, "PWAD");
