@@ -87,6 +87,17 @@ bool a_name(std::string_view word) {
     return dos::is_valid_short_name(word) && !word.starts_with('-');
 }
 
+// The file a -file or -deh word names: the word itself, or for a loose file
+// of the WAD directory, which is named where it lies, the DOS name after
+// that directory's "\"; "" when it is neither.
+std::string file_of(const std::string& word, const std::string& directory) {
+    if (a_name(word)) return word;
+    const std::size_t slash = word.rfind('\\');
+    if (slash == std::string::npos || word.substr(0, slash) != directory) return {};
+    const std::string name = word.substr(slash + 1);
+    return a_name(name) ? name : std::string();
+}
+
 std::string before_first_dot(const std::string& text) {
     return text.substr(0, text.find('.'));
 }
@@ -96,7 +107,8 @@ bool same_name(std::string_view word, std::string_view chosen) {
 }
 
 // Every word of the option string, checked against what the inputs chose.
-void check_options(const LaunchInputs& in, const std::string& options) {
+void check_options(const LaunchInputs& in, const std::string& options,
+                   const std::string& directory) {
     std::istringstream words(options);
     std::vector<std::string> all;
     for (std::string word; words >> word;) all.push_back(word);
@@ -119,8 +131,9 @@ void check_options(const LaunchInputs& in, const std::string& options) {
         if (const auto found = switches.find(option); found != switches.end()) {
             check(found->second);
         } else if (option == "-file") {
-            for (const std::string& wad : names()) {
-                check(a_name(wad));
+            for (const std::string& word : names()) {
+                const std::string wad = file_of(word, directory);
+                check(!wad.empty());
                 bool chosen = !in.MultiWad && same_name(wad, in.lblWadBox);
                 for (const std::string& listed : in.lstWadSelection)
                     chosen = chosen || same_name(wad, listed);
@@ -129,8 +142,9 @@ void check_options(const LaunchInputs& in, const std::string& options) {
         } else if (option == "-deh") {
             const std::vector<std::string> patches = names();
             check(!patches.empty());
-            for (const std::string& patch : patches) {
-                check(a_name(patch));
+            for (const std::string& word : patches) {
+                const std::string patch = file_of(word, directory);
+                check(!patch.empty());
                 bool chosen = false;
                 for (const LaunchInputs::Patch& p : in.patches)
                     chosen = chosen || same_name(patch, p.member);
@@ -182,7 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const LaunchPlanResult planned = plan_launch(in);
         if (!planned.ok()) continue;
         const LaunchPlan& plan = *planned.plan;
-        check_options(in, plan.options);
+        check_options(in, plan.options, plan.archive_directory);
         // What the game receives is the option string, at most cut short.
         const std::string whole = plan.options.empty() ? std::string() : plan.options.substr(1);
         check(whole.starts_with(plan.arguments));
