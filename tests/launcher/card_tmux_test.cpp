@@ -21,10 +21,10 @@ namespace {
 using zorpel::testing::binary_dir;
 using zorpel::testing::CommandOutcome;
 using zorpel::testing::run_host_command;
-using zorpel::testing::shell_quote;
 using zorpel::testing::TempDir;
 using zorpel::testing::TmuxSession;
 using zorpel::testing::WadWriter;
+using zorpel::testing::zorpel_on_drive_c;
 
 namespace fs = std::filesystem;
 
@@ -56,12 +56,7 @@ class CardInTmux : public testing::Test {
     }
 
     void start() {
-        const std::string command = "cd " + shell_quote((dir_ / "c/DOOM").string()) +
-                                    " && exec env -u " +
-                                    "ZORPEL_DOS_STATE -u ZORPEL_DOS_STATE_FILE ZORPEL_DRIVES=" +
-                                    shell_quote("C=" + (dir_ / "c").string()) + " " +
-                                    shell_quote((binary_dir() / "zorpel").string());
-        const CommandOutcome started = tmux_.start("sh -c " + shell_quote(command));
+        const CommandOutcome started = tmux_.start(zorpel_on_drive_c(dir_.path()));
         ASSERT_EQ(started.status, 0) << started.output;
         wait_for("Launch>");
     }

@@ -22,10 +22,10 @@ namespace {
 
 using zorpel::testing::binary_dir;
 using zorpel::testing::CommandOutcome;
-using zorpel::testing::shell_quote;
 using zorpel::testing::TempDir;
 using zorpel::testing::TmuxSession;
 using zorpel::testing::ZipMembers;
+using zorpel::testing::zorpel_on_drive_c;
 
 namespace fs = std::filesystem;
 
@@ -51,12 +51,7 @@ class FileBoxInTmux : public testing::Test {
     fs::path wads() const { return dir_ / "c/WADS"; }
 
     void start() {
-        const std::string command = "cd " + shell_quote((dir_ / "c/DOOM").string()) +
-                                    " && exec env -u " +
-                                    "ZORPEL_DOS_STATE -u ZORPEL_DOS_STATE_FILE ZORPEL_DRIVES=" +
-                                    shell_quote("C=" + (dir_ / "c").string()) + " " +
-                                    shell_quote((binary_dir() / "zorpel").string());
-        const CommandOutcome started = tmux_.start("sh -c " + shell_quote(command));
+        const CommandOutcome started = tmux_.start(zorpel_on_drive_c(dir_.path()));
         ASSERT_EQ(started.status, 0) << started.output;
         wait_for("Launch>");
     }

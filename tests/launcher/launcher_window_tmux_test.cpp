@@ -29,9 +29,9 @@ namespace {
 using zorpel::testing::binary_dir;
 using zorpel::testing::CommandOutcome;
 using zorpel::testing::run_host_command;
-using zorpel::testing::shell_quote;
 using zorpel::testing::TempDir;
 using zorpel::testing::TmuxSession;
+using zorpel::testing::zorpel_on_drive_c;
 
 namespace fs = std::filesystem;
 
@@ -113,13 +113,8 @@ class LauncherWindowInTmux : public testing::Test {
 
     // `zorpel` in the DOOM directory, as a player types it there.
     void start(int rows, int cols) {
-        const std::string command =
-            "cd " + shell_quote((dir_ / "c/DOOM").string()) +
-            " && exec env -u ZORPEL_DOS_STATE -u ZORPEL_DOS_STATE_FILE ZORPEL_DRIVES=" +
-            shell_quote("C=" + (dir_ / "c").string()) + " " +
-            shell_quote((binary_dir() / "zorpel").string());
         const CommandOutcome started =
-            tmux_.start_sized(rows, cols, "sh -c " + shell_quote(command));
+            tmux_.start_sized(rows, cols, zorpel_on_drive_c(dir_.path()));
         ASSERT_EQ(started.status, 0) << started.output;
         wait_for("Utilities");
     }

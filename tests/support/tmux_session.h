@@ -24,6 +24,16 @@ inline std::filesystem::path binary_dir() {
     return std::filesystem::read_symlink("/proc/self/exe").parent_path();
 }
 
+// The shell command that starts `zorpel` as a player types it in ROOT/c/DOOM,
+// with drive C: at ROOT/c and no DOS state of an earlier run.
+inline std::string zorpel_on_drive_c(const std::filesystem::path& root) {
+    return "sh -c " +
+           shell_quote("cd " + shell_quote((root / "c/DOOM").string()) +
+                       " && exec env -u ZORPEL_DOS_STATE -u ZORPEL_DOS_STATE_FILE ZORPEL_DRIVES=" +
+                       shell_quote("C=" + (root / "c").string()) + " " +
+                       shell_quote((binary_dir() / "zorpel").string()));
+}
+
 class TmuxSession {
   public:
     static bool available() { return run_host_command("command -v tmux").status == 0; }
