@@ -128,8 +128,10 @@ class TmuxSession {
     // `times` left-button presses and releases (SGR mouse encoding) on the
     // cell `dx` columns right of where the screen shows `what`; a failed
     // outcome with the screen when it shows no such text.
+    // The text is waited for (up to 15 s) first: a program that has only
+    // begun to draw, as ZORPEL back from a game, shows it a moment later.
     CommandOutcome click_on(const std::string& what, int dx = 0, int times = 1) const {
-        const auto at = position_of(what);
+        const auto at = position_when_shown(what, std::chrono::seconds(15));
         if (!at) return CommandOutcome{-1, "\"" + what + "\" is not on the screen:\n" + screen()};
         const std::string cell = std::to_string(at->first + dx) + ";" + std::to_string(at->second);
         std::string events;
@@ -138,6 +140,16 @@ class TmuxSession {
     }
 
   private:
+    std::optional<std::pair<int, int>> position_when_shown(
+        const std::string& what, std::chrono::steady_clock::duration wait) const {
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        for (;;) {
+            if (auto at = position_of(what)) return at;
+            if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+
     static std::string script() {
         return shell_quote(std::string(ZORPEL_SOURCE_DIR) + "/scripts/tmux_check.sh");
     }
