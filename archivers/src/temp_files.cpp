@@ -61,15 +61,15 @@ void remove_temporary_files_on_signals() {
     dos::remove_files_on_ending_signals();
     // A write past the file-size limit or into a closed pipe fails instead,
     // and takes the ordinary way out, which removes the file too.
+    // Set and read back in one call; an ignored signal gets SIG_IGN back.
+    struct sigaction action {};
+    action.sa_handler = on_write_signal;
+    ::sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
     for (const int sig : kWriteSignals) {
-        struct sigaction current {};
-        ::sigaction(sig, nullptr, &current);
-        if (current.sa_handler == SIG_IGN) continue;
-        struct sigaction action {};
-        action.sa_handler = on_write_signal;
-        ::sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        ::sigaction(sig, &action, nullptr);
+        struct sigaction previous {};
+        if (::sigaction(sig, &action, &previous) == 0 && previous.sa_handler == SIG_IGN)
+            ::sigaction(sig, &previous, nullptr);
     }
 }
 

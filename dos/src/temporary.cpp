@@ -38,9 +38,12 @@ constexpr std::array kEndingSignals = {SIGSEGV,   SIGABRT, SIGBUS,  SIGFPE,  SIG
                                        SIGSTKFLT, SIGIO,   SIGPIPE, SIGXFSZ};
 
 extern "C" void on_ending_signal(int sig) {
+    const struct sigaction& previous = g_previous[static_cast<std::size_t>(sig)];
+    // Ignored before the handlers were armed: being put back, and ignored.
+    if (previous.sa_handler == SIG_IGN) return;
     for (Slot& slot : g_slots)
         if (slot.used.load()) ::unlink(slot.path);
-    ::sigaction(sig, &g_previous[static_cast<std::size_t>(sig)], nullptr);
+    ::sigaction(sig, &previous, nullptr);
     // Delivered again once this handler returns, now with the earlier action.
     ::raise(sig);
 }
@@ -125,15 +128,17 @@ void remove_files_on_ending_signals() {
     armed = true;
     std::vector<int> signals(kEndingSignals.begin(), kEndingSignals.end());
     for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) signals.push_back(sig);
+    struct sigaction action {};
+    action.sa_handler = on_ending_signal;
+    ::sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    // One call a signal sets the handler and takes the earlier action; the
+    // rare ignored signal gets its SIG_IGN back at once (one arriving in
+    // between finds the handler, which leaves it ignored).
     for (const int sig : signals) {
         struct sigaction& previous = g_previous[static_cast<std::size_t>(sig)];
-        ::sigaction(sig, nullptr, &previous);
-        if (previous.sa_handler == SIG_IGN) continue;
-        struct sigaction action {};
-        action.sa_handler = on_ending_signal;
-        ::sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        ::sigaction(sig, &action, nullptr);
+        if (::sigaction(sig, &action, &previous) != 0) continue;
+        if (previous.sa_handler == SIG_IGN) ::sigaction(sig, &previous, nullptr);
     }
 }
 

@@ -159,10 +159,12 @@ std::vector<std::string> state_files(const std::filesystem::path& dir) {
 
 // zorpel-command /C `line` in `dir` as drive C:, with the system's
 // temporary directory at `temp` and its output written to `output`.
+// `ignored`: a signal the interpreter's parent ignores (as nohup does), 0: none.
 pid_t start_command(const std::filesystem::path& dir, const std::filesystem::path& temp,
-                    const std::string& line, const std::filesystem::path& output) {
+                    const std::string& line, const std::filesystem::path& output, int ignored = 0) {
     const pid_t pid = ::fork();
     if (pid == 0) {
+        if (ignored != 0) ::signal(ignored, SIG_IGN);
         const int null = ::open("/dev/null", O_RDONLY);
         const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (::dup2(null, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0 ||
@@ -225,6 +227,32 @@ TEST_F(ProgramsTest, NoStateFileOutlivesTheInterpreter) {
     const pid_t last = start_command(tmp / "c", temp, "C:\\DONE", tmp / "out.txt");
     EXPECT_EQ(wait_for_end(last), 0) << file("out.txt");
     EXPECT_EQ(state_files(temp), std::vector<std::string>{running});
+}
+
+// A signal ignored by the interpreter's parent stays ignored: it neither
+// ends the interpreter nor takes the state file of the program it runs, and
+// that program finds it ignored too.
+TEST_F(ProgramsTest, SignalsTheParentIgnoredStayIgnored) {
+    const std::filesystem::path temp = tmp.dir("temp");
+    const std::filesystem::path child_pid = tmp / "child.pid";
+    const std::filesystem::path go = tmp / "go";
+    for (const int sig : {SIGHUP, SIGTERM, SIGUSR1}) {
+        SCOPED_TRACE(sig);
+        std::filesystem::remove(child_pid);
+        std::filesystem::remove(go);
+        tmp.script("c/WAIT", "#!/bin/sh\necho $$ > '" + child_pid.string() + "'\nwhile [ ! -e '" +
+                                 go.string() + "' ]; do sleep 0.01; done\nkill -" +
+                                 std::to_string(sig) + " $$\necho survived\n");
+        const pid_t pid = start_command(tmp / "c", temp, "C:\\WAIT", tmp / "out.txt", sig);
+        for (int i = 0; i < 5000 && !std::filesystem::exists(child_pid); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_EQ(state_files(temp).size(), 1u);
+        ::kill(pid, sig);  // pending before the program can end
+        tmp.write("go", "");
+        EXPECT_EQ(wait_for_end(pid), 0) << file("out.txt");
+        EXPECT_EQ(file("out.txt"), "survived\n");
+        EXPECT_EQ(state_files(temp), std::vector<std::string>{});
+    }
 }
 
 // Nothing in a line or a file name reaches a host shell: every character is
