@@ -37,9 +37,10 @@ struct Stamp {
     bool operator==(const Stamp&) const = default;
 };
 
-std::optional<Stamp> stamp_of(const fs::path& host_dir) {
+std::optional<Stamp> stamp_of(const fs::path& host_dir, off_t* size = nullptr) {
     struct stat st {};
     if (stat(host_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+    if (size != nullptr) *size = st.st_size;
     return Stamp{
         static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
         static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000LL + st.st_mtim.tv_nsec};
@@ -159,6 +160,17 @@ void save(const fs::path& store, const fs::path& host_dir, const Stamp& stamp,
     if (!whole || rename(temporary.c_str(), store.c_str()) != 0) unlink(temporary.c_str());
 }
 
+// A directory whose size is one block or less cannot hold kStoredNamesFrom
+// entries where the size grows with the entries: 12 bytes or more an entry
+// on ext4 and XFS, 20 on tmpfs, twice the name's length on btrfs, one (with
+// "." and "..") on ZFS. A file system that gives 0 may hold any number. A
+// wrong guess only reads the directory afresh.
+constexpr off_t kSmallDirectoryBytes = 4096;
+
+bool cannot_be_kept(off_t directory_size) {
+    return directory_size > 0 && directory_size <= kSmallDirectoryBytes;
+}
+
 }  // namespace
 
 fs::path stored_names_path(const fs::path& host_dir) {
@@ -181,8 +193,10 @@ fs::path stored_names_path(const fs::path& host_dir) {
 }
 
 std::optional<DirectoryNames> read_directory_names_kept(const fs::path& host_dir) {
-    const auto before = stamp_of(host_dir);
-    if (!before) return read_directory_names(host_dir);
+    off_t size = 0;
+    const auto before = stamp_of(host_dir, &size);
+    // Most directories are small: neither the cache path nor the cached file.
+    if (!before || cannot_be_kept(size)) return read_directory_names(host_dir);
     const fs::path store = stored_names_path(host_dir);
     const bool keepable = !store.empty() && settled(*before);
     if (keepable) {
