@@ -35,7 +35,12 @@ Interpreter::Impl::Impl(dos::DosState& state, InterpreterOptions options)
         this->options.program_dirs =
             own.empty() ? std::vector<fs::path>{} : std::vector<fs::path>{own};
     }
-    environment = this->options.environment ? *this->options.environment : process_environment();
+    environment_ = this->options.environment;
+}
+
+std::map<std::string, std::string>& Interpreter::Impl::environment() {
+    if (!environment_) environment_ = process_environment();
+    return *environment_;
 }
 
 Interpreter::Interpreter(dos::DosState& state, InterpreterOptions options)
@@ -53,7 +58,7 @@ int Interpreter::run_line(std::string_view line) {
 }
 
 std::map<std::string, std::string>& Interpreter::environment() {
-    return impl_->environment;
+    return impl_->environment();
 }
 bool Interpreter::echo_on() const {
     return impl_->echo;

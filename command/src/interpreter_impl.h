@@ -150,7 +150,10 @@ struct Interpreter::Impl {
 
     dos::DosState& state;
     InterpreterOptions options;
-    std::map<std::string, std::string> environment;
+    // The environment children get; this process's is read at first use,
+    // as most lines run no program.
+    std::optional<std::map<std::string, std::string>> environment_;
+    std::map<std::string, std::string>& environment();
     bool echo = true;
     bool exit_requested = false;
     int exit_code = 0;

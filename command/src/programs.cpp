@@ -29,7 +29,7 @@ fs::path own_binary_dir() {
 std::vector<fs::path> Interpreter::Impl::search_dirs() {
     std::vector<fs::path> dirs;
     if (auto here = state.current_host_directory()) dirs.push_back(*here);
-    if (auto path = environment.find("ZORPEL_DOS_PATH"); path != environment.end()) {
+    if (auto path = environment().find("ZORPEL_DOS_PATH"); path != environment().end()) {
         std::string_view list = path->second;
         while (!list.empty()) {
             std::size_t semi = list.find(';');
@@ -42,7 +42,7 @@ std::vector<fs::path> Interpreter::Impl::search_dirs() {
         }
     }
     for (const fs::path& dir : *options.program_dirs) dirs.push_back(dir);
-    if (auto path = environment.find("PATH"); path != environment.end()) {
+    if (auto path = environment().find("PATH"); path != environment().end()) {
         std::string_view list = path->second;
         while (!list.empty()) {
             std::size_t colon = list.find(':');
@@ -114,7 +114,7 @@ int Interpreter::Impl::spawn(const std::vector<std::string>& argv, int input, in
     std::optional<StateFile> state_file;
     if (take_state_back) state_file.emplace();
     const std::vector<std::string> env =
-        child_environment(environment, state, state_file ? state_file->path() : fs::path());
+        child_environment(environment(), state, state_file ? state_file->path() : fs::path());
     dos::SpawnOptions spawn_options;
     spawn_options.working_dir = *here;
     spawn_options.stdin_fd = input;
@@ -158,7 +158,7 @@ void Interpreter::Impl::run_external(std::string_view word, std::string_view res
 
 int Interpreter::Impl::interactive_shell() {
     std::string shell = "/bin/sh";
-    if (auto it = environment.find("SHELL"); it != environment.end() && !it->second.empty())
+    if (auto it = environment().find("SHELL"); it != environment().end() && !it->second.empty())
         shell = it->second;
     // The shell's own cd cannot be taken back, and programs started from
     // it must not hand their state to us.
