@@ -2,8 +2,10 @@
 //   zorpel-command /C LINE...     runs one command line
 //   zorpel-command BATCH [ARGS]   runs a batch file (DOS or host path)
 //   zorpel-command                the user's interactive shell
-#include <iostream>
+#include <unistd.h>
+
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zorpel/cli/info.h"
@@ -24,6 +26,14 @@ constexpr zorpel::cli::ProgramInfo kInfo{
     "programs found in the current directory, beside this program or on the PATH.\n"
     "  --help, /?   show this text      --version   show the version\n",
     true};
+
+// Straight to the descriptor: the interpreter does without the C++ streams,
+// whose set-up would cost every run's start.
+void report(std::string_view message) {
+    const std::string line = "zorpel-command: " + std::string(message) + "\n";
+    ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
+    (void)ignored;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -32,8 +42,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     // The state files of the programs it runs go with it on any signal.
     dos::remove_files_on_ending_signals();
-    if (auto drives = dos::DriveTable::check_environment(); !drives)
-        std::cerr << "zorpel-command: " << drives.message() << "\n";
+    if (auto drives = dos::DriveTable::check_environment(); !drives) report(drives.message());
     dos::DosState state = dos::DosState::from_environment();
     command::Interpreter interpreter(state);
     int code = 0;
@@ -51,7 +60,6 @@ int main(int argc, char** argv) {
     } else {
         code = interpreter.run_line("");
     }
-    if (auto handed = state.hand_back(); !handed)
-        std::cerr << "zorpel-command: " << handed.message() << "\n";
+    if (auto handed = state.hand_back(); !handed) report(handed.message());
     return code;
 }

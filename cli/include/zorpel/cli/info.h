@@ -2,8 +2,10 @@
 // --help and --version, as Unix users expect them: the text goes to standard
 // output and the exit status is 0. Programs with DOS-style command lines
 // take "/?" for help as well.
-#include <iostream>
+#include <unistd.h>
+
 #include <optional>
+#include <string>
 #include <string_view>
 
 #ifndef ZORPEL_VERSION
@@ -20,18 +22,28 @@ struct ProgramInfo {
     bool dos_style = false;  // "/?" asks for help too
 };
 
+// Standard output written directly: a program that includes this need not
+// set up the C++ streams (the start of every run pays for that).
+inline void write_standard_output(std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
+        if (n <= 0) return;
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
 // When the first argument asks for help or the version, prints the answer
 // and returns the exit status; otherwise nullopt and the program goes on.
-inline std::optional<int> answer_information_request(int argc, char** argv, const ProgramInfo& info,
-                                                     std::ostream& out = std::cout) {
+inline std::optional<int> answer_information_request(int argc, char** argv,
+                                                     const ProgramInfo& info) {
     if (argc < 2 || argv[1] == nullptr) return std::nullopt;
     const std::string_view first = argv[1];
     if (first == "--version") {
-        out << info.name << " (ZORPEL) " << kVersion << '\n';
+        write_standard_output(std::string(info.name) + " (ZORPEL) " + std::string(kVersion) + "\n");
         return 0;
     }
     if (first == "--help" || (info.dos_style && first == "/?")) {
-        out << info.help;
+        write_standard_output(info.help);
         return 0;
     }
     return std::nullopt;
