@@ -568,7 +568,7 @@ CursesDriver::CursesDriver(CursesOptions options) : state_(std::make_unique<Stat
     }
     std::string refused;
     if (s.screen == nullptr) {
-        refused = opened ? unknown_terminal_type(term) : "the terminal cannot be opened";
+        refused = opened ? unknown_terminal_type(term) : "the terminal type is unknown (TERM)";
     } else {
         set_term(s.screen);
         refused = unaddressable_terminal(term);
