@@ -24,6 +24,13 @@
 #include "zorpel/terminal/terminal_output.h"
 #include "zorpel/terminal/viewport.h"
 
+// The leak checker of the sanitizer build: ncurses (6.4) loses the screen
+// it allocated for a newterm() that fails (a terminal type terminfo does not
+// know), 1.6 KB in a process that then ends; no pointer to it is left.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:new_prescr\n";
+}
+
 namespace zorpel::terminal {
 namespace {
 
