@@ -119,7 +119,9 @@ Control& Form::add_control(const ControlSpec& row) {
     Control& ref = *control;
     ref.set_container(container);
     controls_.push_back(std::move(control));
-    if (design.index != kNotArray) {
+    if (design.index == kNotArray) {
+        singles_.emplace(std::string(design.name), &ref);
+    } else {
         auto& array = arrays_[std::string(design.name)];
         if (!array) array = std::make_unique<ControlArray>(std::string(design.name));
         array->elements_[design.index] = &ref;
@@ -149,7 +151,9 @@ MenuItem& Form::add_menu(const MenuSpec& design, std::size_t position) {
     auto& list = parent ? parent->items_ : menu_bar_;
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(std::min(position, list.size())), &ref);
     controls_.push_back(std::move(item));
-    if (design.index != kNotArray) {
+    if (design.index == kNotArray) {
+        singles_.emplace(std::string(design.name), &ref);
+    } else {
         auto& array = arrays_[std::string(design.name)];
         if (!array) array = std::make_unique<ControlArray>(std::string(design.name));
         array->elements_[design.index] = &ref;
@@ -165,6 +169,7 @@ void Form::clear_controls() {
     controls_.clear();
     menu_bar_.clear();
     arrays_.clear();
+    singles_.clear();
     focused_ = nullptr;
     losing_focus_ = nullptr;
 }
@@ -333,9 +338,14 @@ void Form::refresh() {
 
 Control* Form::find(std::string_view name, int index) {
     ensure_loaded();
-    for (auto& c : controls_)
-        if (c->index() == index && c->name() == name) return c.get();
-    return nullptr;
+    if (index == kNotArray) {
+        const auto single = singles_.find(name);
+        return single != singles_.end() ? single->second : nullptr;
+    }
+    const auto array = arrays_.find(name);
+    if (array == arrays_.end()) return nullptr;
+    const auto element = array->second->elements_.find(index);
+    return element != array->second->elements_.end() ? element->second : nullptr;
 }
 
 Control& Form::control(std::string_view name, int index) {

@@ -276,6 +276,14 @@ bool ensure_utf8_locale() {
     return false;
 }
 
+// Points `fd` at /dev/null: what is still written through it is lost.
+void discard_output(int fd) {
+    const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null_fd < 0) return;
+    ::dup2(null_fd, fd);
+    ::close(null_fd);
+}
+
 // Terminal types that name only 8 colours although every terminal using
 // them today has 256.
 std::string preferred_terminal_type(const char* term) {
@@ -530,12 +538,8 @@ CursesDriver::CursesDriver(CursesOptions options) : state_(std::make_unique<Stat
     if (g_open_driver != nullptr) throw TerminalError("the terminal is in use already");
     if (!::isatty(options.input_fd) || !::isatty(options.output_fd))
         throw TerminalError("ZORPEL must run in a terminal");
-    {
-        const char* term =
-            options.term_type.empty() ? std::getenv("TERM") : options.term_type.c_str();
-        if (const std::string why = unusable_terminal(term, options.output_fd); !why.empty())
-            throw TerminalError(why);
-    }
+    const char* term = options.term_type.empty() ? std::getenv("TERM") : options.term_type.c_str();
+    if (const std::string why = missing_terminal_type(term); !why.empty()) throw TerminalError(why);
 
     s.utf8 = ensure_utf8_locale();
     g_signals.input_fd = options.input_fd;
@@ -554,14 +558,31 @@ CursesDriver::CursesDriver(CursesOptions options) : state_(std::make_unique<Stat
     const int in_fd = ::fcntl(options.input_fd, F_DUPFD_CLOEXEC, 3);
     s.out = out_fd >= 0 ? ::fdopen(out_fd, "w") : nullptr;
     s.in = in_fd >= 0 ? ::fdopen(in_fd, "r") : nullptr;
-    if (s.out != nullptr && s.in != nullptr) {
-        const char* term =
-            options.term_type.empty() ? std::getenv("TERM") : options.term_type.c_str();
+    const bool opened = s.out != nullptr && s.in != nullptr;
+    if (opened) {
+        // The terminfo entry is read once, here; whether it will do is asked
+        // of what curses loaded.
         const std::string preferred = preferred_terminal_type(term);
         if (!preferred.empty()) s.screen = newterm(preferred.c_str(), s.out, s.in);
-        if (s.screen == nullptr && term != nullptr) s.screen = newterm(term, s.out, s.in);
+        if (s.screen == nullptr) s.screen = newterm(term, s.out, s.in);
     }
+    std::string refused;
     if (s.screen == nullptr) {
+        refused = opened ? unknown_terminal_type(term) : "the terminal type is unknown (TERM)";
+    } else {
+        set_term(s.screen);
+        refused = unaddressable_terminal(term);
+        if (!refused.empty()) {
+            // Curses has set the terminal's modes and holds what it sends on
+            // starting (the alternate screen, the scroll region): the modes go
+            // back and the rest goes nowhere, so the terminal is as it was.
+            ::tcsetattr(options.input_fd, TCSANOW, &g_signals.shell_mode);
+            discard_output(out_fd);
+            delscreen(s.screen);
+            s.screen = nullptr;
+        }
+    }
+    if (!refused.empty()) {
         if (s.out != nullptr) std::fclose(s.out);
         if (s.in != nullptr) std::fclose(s.in);
         remove_fatal_handlers();
@@ -569,9 +590,8 @@ CursesDriver::CursesDriver(CursesOptions options) : state_(std::make_unique<Stat
         ::close(wake[0]);
         ::close(wake[1]);
         g_signals.wake_read = g_signals.wake_write = -1;
-        throw TerminalError("the terminal type is unknown (TERM)");
+        throw TerminalError(refused);
     }
-    set_term(s.screen);
     s.set_up_terminal();
     if (has_colors()) {
         start_color();

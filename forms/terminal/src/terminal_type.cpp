@@ -10,19 +10,26 @@
 
 namespace zorpel::terminal {
 
-std::string unusable_terminal(const char* term, int fd) {
-    const std::string hint = "ZORPEL needs a full-screen terminal (TERM=xterm, for one)";
-    if (term == nullptr || *term == '\0') return "TERM is not set; " + hint;
-    int error = 0;
-    if (setupterm(term, fd, &error) != OK)
-        return "the terminal type \"" + std::string(term) + "\" is unknown (TERM)";
+namespace {
+const std::string kFullScreenHint = "ZORPEL needs a full-screen terminal (TERM=xterm, for one)";
+}  // namespace
+
+std::string missing_terminal_type(const char* term) {
+    if (term == nullptr || *term == '\0') return "TERM is not set; " + kFullScreenHint;
+    return {};
+}
+
+std::string unknown_terminal_type(const char* term) {
+    return "the terminal type \"" + std::string(term) + "\" is unknown (TERM)";
+}
+
+std::string unaddressable_terminal(const char* term) {
     const char* cup = tigetstr("cup");
     const bool addressing =
         cup != nullptr && cup != reinterpret_cast<const char*>(-1) && *cup != '\0';
-    del_curterm(cur_term);
-    if (!addressing)
-        return "the terminal type \"" + std::string(term) + "\" cannot place the cursor; " + hint;
-    return {};
+    if (addressing) return {};
+    return "the terminal type \"" + std::string(term) + "\" cannot place the cursor; " +
+           kFullScreenHint;
 }
 
 }  // namespace zorpel::terminal

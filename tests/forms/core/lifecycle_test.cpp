@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "test_layouts.h"
 
 namespace zorpel::forms {
@@ -156,6 +160,29 @@ TEST(ControlArrays, LoadedElementCopiesElementZeroAndHandlersGetTheIndex) {
     EXPECT_EQ(f.find("txtRow", 2), nullptr);
     f.unload_element("txtRow", 0);  // layout elements stay
     EXPECT_NE(f.find("txtRow", 0), nullptr);
+}
+
+// A form loaded again has new controls: looked up by name, it gives them,
+// not the ones of the last load.
+TEST(Lookup, NamesFindTheControlsOfTheCurrentLoad) {
+    static const std::array rows{
+        ctl("txtName", ControlKind::TextBox, 1, 1, 1, 10, "layout", 0),
+        element(ctl("txtRow", ControlKind::TextBox, 2, 1, 1, 10, "row", 1), 0),
+    };
+    Headless h;
+    h.app.register_form(Layout{FormSpec{"Again", FormKind::Dialog, "A", 0, 0, 10, 30}, rows},
+                        [](Form&) {});
+    Form& f = h.app.form("Again");
+    f.text_box("txtName").set_text("typed");
+    f.text_box("txtRow", 0).set_text("typed");
+    f.unload();
+    const std::vector<Control*> now = f.controls();
+    for (const auto& [name, index] : {std::pair{"txtName", kNotArray}, std::pair{"txtRow", 0}}) {
+        Control* found = f.find(name, index);
+        ASSERT_NE(found, nullptr) << name;
+        EXPECT_NE(std::find(now.begin(), now.end(), found), now.end()) << name;
+        EXPECT_NE(found->text(), "typed") << name;
+    }
 }
 
 TEST(Handlers, AFormUnloadedByItsOwnButtonIsSafe) {

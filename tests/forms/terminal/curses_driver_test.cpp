@@ -13,11 +13,23 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
+#include "support/temp_dir.h"
 #include "zorpel/terminal/terminal_output.h"
 #include "zorpel/terminal/viewport.h"
+
+// The leak checker of the sanitizer build: ncurses (6.4) loses the screen
+// it allocated for a newterm() that fails (a terminal type terminfo does not
+// know), 1.6 KB in a process that then ends; no pointer to it is left.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:new_prescr\n";
+}
 
 namespace zorpel::terminal {
 namespace {
@@ -288,6 +300,31 @@ TEST(CursesDriver, RefusesWhatIsNotATerminalAndASecondDriver) {
     EXPECT_THROW(CursesDriver{options_for(pty)}, TerminalError);
 }
 
+// A private terminfo database (searched before the system's) holding one
+// entry compiled from `source`, for as long as the object lives.
+class ScopedTerminfo {
+  public:
+    explicit ScopedTerminfo(const std::string& source) {
+        const std::string src = dir_.path() / "entry.src";
+        std::ofstream(src) << source << "\n";
+        const std::string command = "tic -x -o '" + dir_.path().string() + "' '" + src + "'";
+        if (std::system(command.c_str()) != 0) throw std::runtime_error("tic failed: " + source);
+        const char* saved = std::getenv("TERMINFO");
+        saved_ = saved ? std::optional<std::string>(saved) : std::nullopt;
+        ::setenv("TERMINFO", dir_.path().c_str(), 1);
+    }
+    ~ScopedTerminfo() {
+        if (saved_)
+            ::setenv("TERMINFO", saved_->c_str(), 1);
+        else
+            ::unsetenv("TERMINFO");
+    }
+
+  private:
+    testing::TempDir dir_;
+    std::optional<std::string> saved_;
+};
+
 // A terminal type the program cannot draw on is refused with a reason
 // before anything is sent, so the shell's terminal is left as it was.
 TEST(CursesDriver, RefusesTerminalTypesWithoutCursorAddressing) {
@@ -299,10 +336,16 @@ TEST(CursesDriver, RefusesTerminalTypesWithoutCursorAddressing) {
         {nullptr, "TERM is not set"},
         {"", "TERM is not set"},
         {"dumb", "the terminal type \"dumb\" cannot place the cursor"},
+        // What curses sends on starting (the alternate screen, the scroll
+        // region, the keypad) must not go out either.
+        {"screen-no-cup", "the terminal type \"screen-no-cup\" cannot place the cursor"},
         {"no-such-terminal-type", "the terminal type \"no-such-terminal-type\" is unknown"},
     };
     const char* saved = std::getenv("TERM");
     const std::string saved_term = saved ? saved : "";
+    const ScopedTerminfo terminfo(
+        "screen-no-cup|a terminal with everything but cursor addressing,"
+        " use=screen, cup@,");
     for (const Case& c : cases) {
         Pty pty(24, 80);
         termios before{};

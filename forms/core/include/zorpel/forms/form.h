@@ -192,6 +192,9 @@ class Form {
     std::vector<std::unique_ptr<Control>> controls_;  // layout order
     std::vector<MenuItem*> menu_bar_;
     std::map<std::string, std::unique_ptr<ControlArray>, std::less<>> arrays_;
+    // The controls that are no array's elements, by name (those are found
+    // through arrays_): find() is asked for by name all through the start.
+    std::map<std::string, Control*, std::less<>> singles_;
     Control* focused_ = nullptr;
     Control* losing_focus_ = nullptr;
     Control* focus_target_ = nullptr;

@@ -58,10 +58,13 @@ inline constexpr char kBrailleFallback = '#';
 // 12 rows (smaller than that, no useful part of the screen fits).
 std::string too_small_message(Size size);
 
-// Whether a terminal type can run the program, asked of terminfo without
-// touching the terminal: empty when it can, else why not (no TERM, a type
-// terminfo does not know, one that cannot place the cursor).
-std::string unusable_terminal(const char* term, int fd);
+// Why a terminal type cannot run the program, in three steps of the start:
+// no type at all (TERM unset or empty; else empty), a type terminfo does
+// not know, and, asked of the entry curses has loaded for `term` (the
+// current terminal), one that cannot place the cursor (else empty).
+std::string missing_terminal_type(const char* term);
+std::string unknown_terminal_type(const char* term);
+std::string unaddressable_terminal(const char* term);
 
 // Asks an xterm-like terminal to become `rows` x `cols`.
 std::string resize_request(int rows, int cols);
