@@ -251,6 +251,16 @@ bool write_level_marker(forms::Form& form, ui::Program& program, const std::stri
     return saved.ok();
 }
 
+// The level list (F2) of `wad` as `file` now holds it, when it is the WAD
+// whose levels the launcher lists; nullopt for any other WAD.
+std::optional<WadLevels> relisted_levels(forms::Form& form, ui::Program& program,
+                                         const std::string& wad,
+                                         const std::filesystem::path& file) {
+    if (program.wad_levels_source != form.label("lblFileName").caption() + " " + wad)
+        return std::nullopt;
+    return read_wad_levels(file, level_game(ui::launch_doom_version(program)));
+}
+
 // Save: rename the first level marker of the WAD in lblEditBox to the
 // episode and mission of the boxes and put the WAD back into its archive.
 void save_level_clicked(forms::Form& form, ui::Program& program) {
@@ -273,10 +283,12 @@ void save_level_clicked(forms::Form& form, ui::Program& program) {
     if (is_loose_file(archive)) {
         // A loose WAD is its own file: the marker is rewritten where it lies.
         const std::filesystem::path file = loose_wad_file(form, program, wad);
-        if (file.empty())
+        if (file.empty()) {
             show(program, std::string(kSaveExtractionPrefix) + wad);
-        else
-            (void)write_level_marker(form, program, wad, file);
+        } else if (write_level_marker(form, program, wad, file)) {
+            if (auto levels = relisted_levels(form, program, wad, file))
+                program.wad_levels = std::move(*levels);
+        }
         return;
     }
     ScratchCopy copy(program, wad);
@@ -290,6 +302,7 @@ void save_level_clicked(forms::Form& form, ui::Program& program) {
     }
     // Nothing was written when it fails: the archive keeps its WAD as it was.
     if (!write_level_marker(form, program, wad, copy.host_path())) return;
+    std::optional<WadLevels> levels = relisted_levels(form, program, wad, copy.host_path());
     const std::string directory = form.dir_list("DirectoryBox").path();
     const std::string line = "pkzip " + join_dos_path(directory, archive) + " " + wad + " >NUL";
     const int exit_code = program.run_command(line, forms::OutsideMode::KeepScreen);
@@ -300,6 +313,7 @@ void save_level_clicked(forms::Form& form, ui::Program& program) {
         show(program, std::string(kSavePutBackPrefix) + wad);
         return;
     }
+    if (levels) program.wad_levels = std::move(*levels);
     keep_listed_archive_look(program, join_dos_path(directory, archive));  // the list stands
 }
 

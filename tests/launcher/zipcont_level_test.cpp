@@ -505,6 +505,26 @@ TEST_F(LevelToolsTest, SaveRenamesTheLevelInsideItsArchive) {
     EXPECT_TRUE(headless_.message_boxes().empty()) << titles_and_texts().front();
 }
 
+// The level list (F2) names the levels as the saved WAD now holds them.
+TEST_F(LevelToolsTest, TheLevelListShowsTheSavedMarker) {
+    make_zip("FDE1M1.ZIP", {{"FDE1M1.WAD", make_wad({"E1M1", "THINGS", "E1M2"})}});
+    open_launcher();
+    choose_archive_by_keys("FDE1M1.ZIP");
+    choose_wad_to_edit("FDE1M1.WAD");
+    type_into(launcher().combo_box("cmboEpisode"), "2");
+    type_into(launcher().combo_box("cmboMission"), "7");
+    press_save();
+    ASSERT_TRUE(headless_.message_boxes().empty()) << titles_and_texts().front();
+
+    std::vector<std::string> listed;
+    headless_.on_idle([&] {
+        listed = form("Levels").list_box("lstLevels").items();
+        headless_.esc();
+    });
+    headless_.key(terminal::Key::F2);
+    EXPECT_EQ(listed, (std::vector<std::string>{"E2M7", "E1M2"})) << "in the WAD's order";
+}
+
 TEST_F(LevelToolsTest, SaveTakesOneCharacterOfEachBox) {
     // DOOM II: its mission box takes 12, and Edit opens the episode box too.
     const std::string wad = make_wad({"E1M1"});
