@@ -9,10 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "support/config_records.h"
+#include "support/drive_c_tmux.h"
 #include "support/host_command.h"
-#include "support/temp_dir.h"
-#include "support/tmux_session.h"
 #include "support/wad_writer.h"
 #include "support/zip_fixture.h"
 
@@ -21,10 +19,7 @@ namespace {
 using zorpel::testing::binary_dir;
 using zorpel::testing::CommandOutcome;
 using zorpel::testing::run_host_command;
-using zorpel::testing::TempDir;
-using zorpel::testing::TmuxSession;
 using zorpel::testing::WadWriter;
-using zorpel::testing::zorpel_on_drive_c;
 
 namespace fs = std::filesystem;
 
@@ -36,42 +31,20 @@ const std::string kCard =
     "Game                    : DOOM2\r\n"
     "Advanced engine needed  : None\r\n";
 
-class CardInTmux : public testing::Test {
+class CardInTmux : public zorpel::testing::ZorpelOnDriveCInTmux {
   protected:
+    CardInTmux() : ZorpelOnDriveCInTmux("card") {}
+
     void SetUp() override {
-        if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+        ZorpelOnDriveCInTmux::SetUp();
+        if (IsSkipped()) return;
         if (run_host_command("command -v zip").status != 0) GTEST_SKIP() << "zip is missing";
-        for (const char* program :
-             {"zorpel", "zorpel-shell", "zorpel-command", "ZORPEL.BAT", "pkunzip"}) {
-            if (!fs::exists(binary_dir() / program)) GTEST_SKIP() << program << " is not built";
-        }
-        dir_.dir("c/DOOM");
-        dir_.dir("c/WADS");
-        std::ofstream(dir_ / "c/DOOM/zorpel3.cfg", std::ios::binary)
-            << zorpel::testing::record_file_bytes(zorpel::testing::player_configuration());
+        if (!fs::exists(binary_dir() / "pkunzip")) GTEST_SKIP() << "pkunzip is not built";
         const std::string wad = WadWriter().room_with_a_pillar("MAP01").bytes();
         const CommandOutcome zipped = zorpel::testing::make_zip(
-            dir_ / "c/WADS/FDAWN.ZIP", {{"FDAWN.WAD", wad}, {"FDAWN.TXT", kCard}});
+            wads() / "FDAWN.ZIP", {{"FDAWN.WAD", wad}, {"FDAWN.TXT", kCard}});
         ASSERT_EQ(zipped.status, 0) << zipped.output;
     }
-
-    void start() {
-        const CommandOutcome started = tmux_.start(zorpel_on_drive_c(dir_.path()));
-        ASSERT_EQ(started.status, 0) << started.output;
-        wait_for("Launch>");
-    }
-
-    void wait_for(const std::string& text) {
-        const CommandOutcome seen = tmux_.wait_for(text, 15);
-        ASSERT_EQ(seen.status, 0) << seen.output;
-    }
-    void wait_gone(const std::string& text) {
-        const CommandOutcome gone = tmux_.wait_gone(text, 15);
-        ASSERT_EQ(gone.status, 0) << gone.output;
-    }
-
-    TempDir dir_;
-    TmuxSession tmux_{"card"};
 };
 
 TEST_F(CardInTmux, ChoosingAnArchiveShowsItsCardAndF6ItsMapInBraille) {

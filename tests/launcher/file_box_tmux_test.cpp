@@ -12,20 +12,15 @@
 #include <string>
 #include <thread>
 
-#include "support/config_records.h"
+#include "support/drive_c_tmux.h"
 #include "support/host_command.h"
-#include "support/temp_dir.h"
-#include "support/tmux_session.h"
 #include "support/zip_fixture.h"
 
 namespace {
 
 using zorpel::testing::binary_dir;
 using zorpel::testing::CommandOutcome;
-using zorpel::testing::TempDir;
-using zorpel::testing::TmuxSession;
 using zorpel::testing::ZipMembers;
-using zorpel::testing::zorpel_on_drive_c;
 
 namespace fs = std::filesystem;
 
@@ -33,40 +28,16 @@ bool has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-class FileBoxInTmux : public testing::Test {
+class FileBoxInTmux : public zorpel::testing::ZorpelOnDriveCInTmux {
   protected:
+    FileBoxInTmux() : ZorpelOnDriveCInTmux("filebox") {}
+
     void SetUp() override {
-        if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-        for (const char* program : {"zorpel", "zorpel-shell", "zorpel-command", "ZORPEL.BAT"}) {
-            if (!fs::exists(binary_dir() / program)) GTEST_SKIP() << program << " is not built";
-        }
-        dir_.dir("c/DOOM");
-        dir_.dir("c/WADS");
-        std::ofstream(dir_ / "c/DOOM/zorpel3.cfg", std::ios::binary)
-            << zorpel::testing::record_file_bytes(zorpel::testing::player_configuration());
+        ZorpelOnDriveCInTmux::SetUp();
+        if (IsSkipped()) return;
         for (const char* name : {"alpha.zip", "FreeDoom Phase 1.zip", "FreeDoom Phase 2.zip"})
             std::ofstream(wads() / name) << name;
     }
-
-    fs::path wads() const { return dir_ / "c/WADS"; }
-
-    void start() {
-        const CommandOutcome started = tmux_.start(zorpel_on_drive_c(dir_.path()));
-        ASSERT_EQ(started.status, 0) << started.output;
-        wait_for("Launch>");
-    }
-
-    void wait_for(const std::string& text) {
-        const CommandOutcome seen = tmux_.wait_for(text, 15);
-        ASSERT_EQ(seen.status, 0) << seen.output;
-    }
-    void wait_gone(const std::string& text) {
-        const CommandOutcome gone = tmux_.wait_gone(text, 15);
-        ASSERT_EQ(gone.status, 0) << gone.output;
-    }
-
-    TempDir dir_;
-    TmuxSession tmux_{"filebox"};
 };
 
 TEST_F(FileBoxInTmux, SearchFindsALongNameAndNewArchivesShowAtTheNextKey) {
